@@ -1,0 +1,7 @@
+#include "app/KeywordHelpCommands.h"
+
+namespace kelvane {
+
+KeywordHelpCommands::KeywordHelpCommands(AppContext& context, QObject* parent) : QObject(parent), m_context(context) {}
+
+} // namespace kelvane

@@ -1,0 +1,178 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutBox.h"
+#include "app/AppContext.h"
+#include "app/EditorServices.h"
+#include "app/KeywordHelpCommands.h"
+#include "app/LibraryCommands.h"
+#include "app/MainMenus.h"
+#include "app/MainToolbar.h"
+#include "app/ProblemDocument.h"
+#include "app/RecentFilesMenu.h"
+#include "app/ResultsCommands.h"
+#include "app/SearchCommands.h"
+#include "app/SolvingCommands.h"
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/ProblemEditor.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+#include "core/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace kelvane {
+
+namespace {
+// Design sizes in twips.
+constexpr int stripHeight = 615;
+constexpr int editorTop = 600;
+constexpr int editorMargin = 24;
+constexpr int labelTop = 252;
+constexpr int labelHeight = 252;
+constexpr int lineCaptionWidth = 408;
+constexpr int lineWidth = 888;
+constexpr int lineCaptionFromRight = 1362;
+constexpr int lineFromCaption = 396;
+constexpr int clientWidth = 8910;
+constexpr int clientHeight = 5670;
+} // namespace
+
+MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_settings(settings), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmEditor"));
+    setWindowTitle(ProblemDocument::untitledCaption());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kelvane.svg")));
+
+    m_actions = createMainMenus(*menuBar());
+    buildLayout();
+    createMainToolbar(*m_toolbar, m_actions);
+
+    // The window's own shortcuts win over the editor's bindings (Ctrl+A saves as).
+    QList<QKeySequence> reserved;
+    for (QAction* action : findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty())
+            reserved << action->shortcut();
+    }
+    m_editor->setReservedShortcuts(reserved);
+
+    m_context = std::make_unique<AppContext>(
+        AppContext{m_state, m_settings, m_dialogs, *m_editor, m_actions, *this, *m_line});
+    m_recent = new RecentFilesMenu(m_state.recentFiles(), m_actions, this);
+    m_document = new ProblemDocument(m_state, m_dialogs, *m_editor, *m_recent, *this, this);
+    m_solving = new SolvingCommands(*m_context, this);
+    m_results = new ResultsCommands(*m_context, *m_solving, this);
+    m_library = new LibraryCommands(*m_context, this);
+    m_editorServices = new EditorServices(*m_context, *m_results, this);
+    m_search = new SearchCommands(*m_context, this);
+    m_keywordHelp = new KeywordHelpCommands(*m_context, this);
+
+    connectFileCommands();
+    connect(m_actions.helpAbout, &QAction::triggered, this, &MainWindow::showAbout);
+
+    resize(twipsToPixels(clientWidth, this), twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildLayout()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    // fraEditor: a strip whose left, top and right edges lie outside the window; only its lower edge shows.
+    auto* strip = new QFrame(central);
+    strip->setObjectName(QStringLiteral("fraEditor"));
+    strip->setFrameShape(QFrame::Box);
+    strip->setFrameShadow(QFrame::Sunken);
+    m_strip = strip;
+
+    m_toolbar = new QToolBar(strip);
+    m_lineCaption = new QLabel(QStringLiteral("Line:"), strip);
+    m_lineCaption->setObjectName(QStringLiteral("lblLineCaption"));
+    m_line = new QLabel(strip);
+    m_line->setObjectName(QStringLiteral("lblLine"));
+
+    m_editor = new ProblemEditor(central);
+}
+
+void MainWindow::placeChildren()
+{
+    const QWidget* client = centralWidget();
+    const int width = client->width();
+    const int height = client->height();
+    if (width == 0 || height == 0)
+        return;
+    auto px = [this](int twips) { return twipsToPixels(twips, this); };
+    m_strip->setGeometry(px(-120), px(-60), px(30375), px(stripHeight));
+    const int toolbarHeight = m_toolbar->sizeHint().height();
+    m_toolbar->setGeometry(px(120), (m_strip->height() - toolbarHeight) / 2, m_toolbar->sizeHint().width(),
+                           toolbarHeight);
+    const int captionLeft = frameGeometry().width() - px(lineCaptionFromRight);
+    // Label positions are relative to the client area; the strip starts outside it.
+    m_lineCaption->setGeometry(captionLeft - m_strip->x(), px(labelTop) - m_strip->y(), px(lineCaptionWidth),
+                               px(labelHeight));
+    m_line->setGeometry(captionLeft + px(lineFromCaption) - m_strip->x(), px(labelTop) - m_strip->y(), px(lineWidth),
+                        px(labelHeight));
+    m_editor->setGeometry(0, px(editorTop), width - px(editorMargin), height - px(editorTop) - px(editorMargin));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    placeChildren();
+}
+
+void MainWindow::connectFileCommands()
+{
+    connect(m_actions.fileNew, &QAction::triggered, m_document, &ProblemDocument::fileNew);
+    connect(m_actions.fileOpen, &QAction::triggered, m_document, &ProblemDocument::fileOpen);
+    connect(m_actions.fileSave, &QAction::triggered, m_document, &ProblemDocument::fileSave);
+    connect(m_actions.fileSaveAs, &QAction::triggered, m_document, &ProblemDocument::fileSaveAs);
+    connect(m_actions.fileExit, &QAction::triggered, this, [this] { closeSequence(CloseKind::Exit); });
+    connect(m_recent, &RecentFilesMenu::openRequested, this, [this](const QString& name) {
+        if (m_document->promptSaveChanges())
+            m_document->openTextFile(name);
+    });
+}
+
+bool MainWindow::closeSequence(CloseKind kind)
+{
+    try {
+        if (!m_document->promptSaveChanges())
+            return false;
+        if (!m_solving->promptSaveResults(kind))
+            return false;
+    } catch (const FailureError& error) {
+        showError(m_dialogs, report::exitForm(error.failure()));
+    }
+    m_state.recentFiles().save(m_settings);
+    m_settings.sync();
+    m_closeApproved = true;
+    Q_EMIT closeApproved();
+    QCoreApplication::quit();
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closeApproved || closeSequence(CloseKind::WindowClose))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::showAbout()
+{
+    auto* box = new AboutBox(this);
+    box->exec();
+}
+
+} // namespace kelvane

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/MainActions.h"
+#include "core/CloseKind.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QToolBar;
+
+namespace kelvane {
+
+class Dialogs;
+class EditorServices;
+class KeywordHelpCommands;
+class LibraryCommands;
+class ProblemDocument;
+class ProblemEditor;
+class RecentFilesMenu;
+class ResultsCommands;
+class SearchCommands;
+class Settings;
+class SharedState;
+class SolvingCommands;
+struct AppContext;
+
+// frmEditor: the problem editor under a strip holding the toolbar and the line indicator, the menu bar,
+// and the command groups that serve its menus.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Asks about unsaved text and results, saves the recent-file list and ends the program. Returns
+    // false when the user chose to stay.
+    bool closeSequence(CloseKind kind);
+
+    void showAbout();
+
+    ProblemEditor& editor() const { return *m_editor; }
+    MainActions& actions() { return m_actions; }
+    ProblemDocument& document() const { return *m_document; }
+    RecentFilesMenu& recentFiles() const { return *m_recent; }
+    SolvingCommands& solving() const { return *m_solving; }
+    ResultsCommands& results() const { return *m_results; }
+    LibraryCommands& library() const { return *m_library; }
+    QToolBar& toolbar() const { return *m_toolbar; }
+    QLabel& lineIndicator() const { return *m_line; }
+    AppContext& context() const { return *m_context; }
+
+Q_SIGNALS:
+    // The close sequence has run to its end; the program is about to exit.
+    void closeApproved();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildLayout();
+    void connectFileCommands();
+    void placeChildren();
+
+    SharedState& m_state;
+    Settings& m_settings;
+    Dialogs& m_dialogs;
+    MainActions m_actions;
+    ProblemEditor* m_editor = nullptr;
+    QWidget* m_strip = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QLabel* m_lineCaption = nullptr;
+    QLabel* m_line = nullptr;
+    std::unique_ptr<AppContext> m_context;
+    RecentFilesMenu* m_recent = nullptr;
+    ProblemDocument* m_document = nullptr;
+    SolvingCommands* m_solving = nullptr;
+    ResultsCommands* m_results = nullptr;
+    LibraryCommands* m_library = nullptr;
+    EditorServices* m_editorServices = nullptr;
+    SearchCommands* m_search = nullptr;
+    KeywordHelpCommands* m_keywordHelp = nullptr;
+    bool m_closeApproved = false;
+};
+
+} // namespace kelvane

@@ -1,0 +1,121 @@
+#include "app/ProblemDocument.h"
+
+#include "app/RecentFilesMenu.h"
+#include "core/Messages.h"
+#include "core/ProblemEditor.h"
+#include "core/SharedState.h"
+
+#include <QWidget>
+
+namespace kelvane {
+
+namespace {
+const QString problemFilter = QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt");
+const QString captionPrefix = QStringLiteral("Kelvane: ");
+} // namespace
+
+ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, ProblemEditor& editor, RecentFilesMenu& recent,
+                                 QWidget& window, QObject* parent)
+    : QObject(parent), m_state(state), m_dialogs(dialogs), m_editor(editor), m_recent(recent), m_window(window)
+{
+    connect(&m_editor, &QPlainTextEdit::textChanged, this, [this] { m_state.setTextChanged(true); });
+}
+
+QString ProblemDocument::untitledCaption()
+{
+    return captionPrefix + QStringLiteral("Untitled");
+}
+
+void ProblemDocument::setCaption(const QString& name)
+{
+    m_window.setWindowTitle(captionPrefix + name);
+}
+
+bool ProblemDocument::openTextFile(const QString& name)
+{
+    TextFileContent content;
+    try {
+        content = readTextFile(name);
+    } catch (const FailureError&) {
+        showError(m_dialogs, QStringLiteral("could not open ") + name);
+        return false;
+    }
+    m_editor.setPlainText(content.text);
+    m_encoding = content.encoding;
+    m_recent.add(name);
+    setCaption(name);
+    m_state.setProblemFile(name);
+    m_state.setTextChanged(false);
+    return true;
+}
+
+bool ProblemDocument::saveTextFile()
+{
+    const QString name = m_state.problemFile();
+    try {
+        const QString text = toFileText(m_editor.toPlainText()) + QLatin1String("\r\n");
+        writeFileSafely(name, encodeText(text, m_encoding));
+    } catch (const FailureError&) {
+        showError(m_dialogs, QStringLiteral("could not save file ") + name);
+        return false;
+    }
+    m_state.setTextChanged(false);
+    return true;
+}
+
+bool ProblemDocument::promptSaveChanges()
+{
+    if (!m_state.textChanged())
+        return true;
+    switch (askYesNoCancel(m_dialogs, QStringLiteral("changes not saved, save now?"))) {
+    case Button::Yes:
+        // A cancelled or failed save stops the calling command, so no text is lost.
+        return fileSave();
+    case Button::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ProblemDocument::fileNew()
+{
+    if (!promptSaveChanges())
+        return;
+    m_editor.clear();
+    m_window.setWindowTitle(untitledCaption());
+    // The new document has no name, so the next Save asks for one.
+    m_state.setProblemFile(QString());
+    m_encoding = TextEncoding::Utf8;
+    m_state.setTextChanged(false);
+}
+
+void ProblemDocument::fileOpen()
+{
+    if (!promptSaveChanges())
+        return;
+    const auto name = m_dialogs.openFile({QStringLiteral("Open"), problemFilter, 2, std::nullopt, false});
+    if (!name)
+        return;
+    openTextFile(*name);
+}
+
+bool ProblemDocument::fileSave()
+{
+    if (m_state.problemFile().isEmpty())
+        return fileSaveAs();
+    return saveTextFile();
+}
+
+bool ProblemDocument::fileSaveAs()
+{
+    const auto name = m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_state.problemFile(), true});
+    if (!name)
+        return false;
+    m_state.setProblemFile(*name);
+    const bool saved = saveTextFile();
+    setCaption(*name);
+    return saved;
+}
+
+} // namespace kelvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/TextFile.h"
+
+#include <QObject>
+
+class QWidget;
+
+namespace kelvane {
+
+class Dialogs;
+class ProblemEditor;
+class RecentFilesMenu;
+class SharedState;
+
+// The problem document: the editor's text, its file name and changed flag, the caption, and the File
+// menu's New, Open, Save and Save As.
+class ProblemDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProblemDocument(SharedState& state, Dialogs& dialogs, ProblemEditor& editor, RecentFilesMenu& recent,
+                    QWidget& window, QObject* parent = nullptr);
+
+    // Loads a file into the editor and makes it the document; reports "could not open <name>".
+    bool openTextFile(const QString& name);
+    // Writes the editor's text and one CR LF to the document's file; reports "could not save file <name>".
+    bool saveTextFile();
+    // "changes not saved, save now?": true when the caller may go on.
+    bool promptSaveChanges();
+
+    void fileNew();
+    void fileOpen();
+    // Both return whether the text was saved.
+    bool fileSave();
+    bool fileSaveAs();
+
+    static QString untitledCaption();
+
+private:
+    void setCaption(const QString& name);
+
+    SharedState& m_state;
+    Dialogs& m_dialogs;
+    ProblemEditor& m_editor;
+    RecentFilesMenu& m_recent;
+    QWidget& m_window;
+    TextEncoding m_encoding = TextEncoding::Utf8;
+};
+
+} // namespace kelvane

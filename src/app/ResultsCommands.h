@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/SolvingCommands.h"
+
+#include <QFont>
+#include <QObject>
+
+namespace kelvane {
+
+// The Results menu: animation, Matlab conversion, tabulation, Results Controls, and the X-server check.
+class ResultsCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+
+    ResultsCommands(AppContext& context, SolvingCommands& solving, QObject* parent = nullptr);
+    // Runs once at the end of start-up.
+    void checkXServer();
+    // The font command reaches the table window too (created hidden when needed).
+    void applyTableFont(const QFont& font);
+
+private:
+    AppContext& m_context;
+};
+
+} // namespace kelvane

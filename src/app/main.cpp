@@ -1,0 +1,39 @@
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "core/QtDialogs.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Kelvane"));
+    QApplication::setApplicationName(QStringLiteral("Kelvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kelvane.svg")));
+    QApplication::setQuitOnLastWindowClosed(false); // the run ends only through the close sequence
+
+    const QString startFolder = kelvane::enterProgramDirectory();
+
+    kelvane::StartupOptions options;
+    // The text after the program name is one file name, blanks included.
+    options.commandLineFile =
+        kelvane::resolveCommandLineFile(QApplication::arguments().mid(1).join(QLatin1Char(' ')), startFolder);
+    // Benchmarks measure start-up without the modal About box and the X-server query.
+    if (qEnvironmentVariableIsSet("KELVANE_SKIP_STARTUP_DIALOGS")) {
+        options.showAboutBox = false;
+        options.checkXServer = false;
+    }
+
+    kelvane::SharedState state;
+    kelvane::Settings settings;
+    state.recentFiles().load(settings);
+    kelvane::QtDialogs dialogs;
+    kelvane::MainWindow window(state, settings, dialogs);
+    dialogs.setParent(&window);
+
+    kelvane::runStartup(window, state, settings, options);
+    return app.exec();
+}

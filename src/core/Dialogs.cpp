@@ -1,0 +1,32 @@
+#include "core/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kelvane {
+
+std::optional<QString> Dialogs::openFile(const FileDialogSpec& spec)
+{
+    return runFileDialog(FileMode::Open, spec);
+}
+
+std::optional<QString> Dialogs::saveFile(const FileDialogSpec& spec)
+{
+    return runFileDialog(FileMode::Save, spec);
+}
+
+std::optional<QString> Dialogs::runFileDialog(FileMode mode, const FileDialogSpec& spec)
+{
+    const QString preset = spec.fileName.value_or(m_rememberedFileName);
+    auto chosen = fileDialog(mode, spec, preset);
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    m_rememberedFileName = *chosen;
+    // Relative names used later resolve against the folder of the file last chosen.
+    const QString folder = QFileInfo(*chosen).absolutePath();
+    if (QFileInfo(folder).isDir())
+        QDir::setCurrent(folder);
+    return chosen;
+}
+
+} // namespace kelvane

@@ -1,0 +1,85 @@
+#include "core/ProblemEditor.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QKeyEvent>
+
+namespace kelvane {
+
+ProblemEditor::ProblemEditor(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("txtEdit"));
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFont(defaultFont());
+}
+
+QFont ProblemEditor::defaultFont()
+{
+    QFont font(QStringLiteral("Courier New"), 9);
+    font.setStyleHint(QFont::TypeWriter);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(9);
+    }
+    return font;
+}
+
+void ProblemEditor::replaceSelection(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+bool ProblemEditor::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const QKeySequence pressed(key->modifiers() | key->key());
+        if (m_reserved.contains(pressed)) {
+            e->ignore();
+            return false;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void ProblemEditor::keyPressEvent(QKeyEvent* e)
+{
+    QPlainTextEdit::keyPressEvent(e);
+    Q_EMIT interacted();
+}
+
+void ProblemEditor::keyReleaseEvent(QKeyEvent* e)
+{
+    QPlainTextEdit::keyReleaseEvent(e);
+    Q_EMIT interacted();
+}
+
+void ProblemEditor::mousePressEvent(QMouseEvent* e)
+{
+    QPlainTextEdit::mousePressEvent(e);
+    Q_EMIT interacted();
+}
+
+void ProblemEditor::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+    Q_EMIT interacted();
+}
+
+void ProblemEditor::focusInEvent(QFocusEvent* e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    Q_EMIT interacted();
+}
+
+void ProblemEditor::dropEvent(QDropEvent* e)
+{
+    QPlainTextEdit::dropEvent(e);
+    Q_EMIT interacted();
+}
+
+} // namespace kelvane

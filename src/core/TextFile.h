@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Failure.h"
+
+#include <QString>
+
+namespace kelvane {
+
+// How a text file's bytes were decoded, so that they can be written back the same way.
+enum class TextEncoding { Utf8, Latin1 };
+
+struct TextFileContent
+{
+    QString text;           // line ends as in the file, CR LF kept
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// Reads a whole file: UTF-8 when its bytes are valid UTF-8, otherwise Latin-1. Throws FailureError.
+TextFileContent readTextFile(const QString& fileName);
+
+// Decodes bytes as readTextFile does.
+TextFileContent decodeText(const QByteArray& bytes);
+
+// Encodes text in the given encoding; text that Latin-1 cannot hold is written as UTF-8.
+QByteArray encodeText(const QString& text, TextEncoding encoding);
+
+// Writes the bytes safely: the old file stays as it was until the new one is complete. Throws FailureError.
+void writeFileSafely(const QString& fileName, const QByteArray& bytes);
+
+// Editor text (LF line ends) to file text (CR LF line ends) and back.
+QString toEditorText(QString fileText);
+QString toFileText(const QString& editorText);
+
+} // namespace kelvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+
+namespace kelvane {
+
+// Prints plain text as it is: the printer's default font, no wrapping, a new page when a page is full,
+// no headers, footers or page numbers. A line end is added after the text.
+void printPlainText(QPrinter& printer, const QString& text);
+
+} // namespace kelvane

@@ -1,0 +1,24 @@
+#include "solve/CommandLine.h"
+
+#include "solve/EnginePath.h"
+
+namespace kelvane {
+
+CommandLine::CommandLine(QString program) : m_program(std::move(program)) {}
+
+CommandLine& CommandLine::addFragment(const QString& fragment)
+{
+    m_tail += fragment;
+    m_arguments += fragment.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return *this;
+}
+
+CommandLine& CommandLine::addFile(const QString& path, const QString& prefix)
+{
+    const QString enginePath = toEnginePath(path);
+    m_tail += prefix + quoteArg(enginePath);
+    m_arguments += prefix + enginePath;
+    return *this;
+}
+
+} // namespace kelvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kelvane {
+
+// A command line of an external program: the program and the list of arguments it is started with (never
+// through a shell), and the text a user reads, in which every file argument is in engine form and quoted
+// and every option fragment keeps its blanks exactly.
+class CommandLine
+{
+public:
+    explicit CommandLine(QString program = QString());
+
+    // An option fragment with its leading blank, " -static" or " -sample 0.5"; its words become arguments.
+    CommandLine& addFragment(const QString& fragment);
+    // A file or directory argument in engine form, directly after prefix ("-I" for an include directory).
+    CommandLine& addFile(const QString& path, const QString& prefix = QString());
+
+    const QString& program() const { return m_program; }
+    const QStringList& arguments() const { return m_arguments; }
+    // The program as stored, unquoted, followed by the fragments and quoted files.
+    QString text() const { return m_program + m_tail; }
+
+private:
+    QString m_program;
+    QStringList m_arguments;
+    QString m_tail;
+};
+
+} // namespace kelvane

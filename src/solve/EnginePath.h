@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvane {
+
+// The slash form the external programs expect on their command lines: C:\TEMP\x becomes //C/TEMP/x,
+// D:data becomes //D/./data, every backslash a slash. Other paths pass through unchanged.
+QString toEnginePath(const QString& path);
+
+// The argument between two double-quote characters; embedded quotes are not escaped.
+QString quoteArg(const QString& argument);
+
+// quoteArg(toEnginePath(path)): how every file or directory argument is written on a command line.
+inline QString engineArg(const QString& path)
+{
+    return quoteArg(toEnginePath(path));
+}
+
+} // namespace kelvane

@@ -1,0 +1,63 @@
+#include "solve/ProgramRunner.h"
+
+#include "core/Failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kelvane {
+
+QString findProgram(const QString& name)
+{
+    if (name.isEmpty())
+        return QString();
+    const QFileInfo info(name);
+    if (info.isFile())
+        return info.absoluteFilePath();
+    const bool bare = !name.contains(QLatin1Char('/')) && !name.contains(QDir::separator());
+    if (!bare)
+        return QString();
+    return QStandardPaths::findExecutable(name);
+}
+
+namespace {
+
+QString resolvedOrThrow(const CommandLine& command)
+{
+    const QString program = findProgram(command.program());
+    if (program.isEmpty())
+        throw FailureError(int(QProcess::FailedToStart), QStringLiteral("program not found: ") + command.program());
+    return program;
+}
+
+} // namespace
+
+void startProgram(const CommandLine& command)
+{
+    QProcess process;
+    process.setProgram(resolvedOrThrow(command));
+    process.setArguments(command.arguments());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached())
+        throw FailureError(int(QProcess::FailedToStart), process.errorString());
+}
+
+void runProgramToEnd(const CommandLine& command)
+{
+    QProcess process;
+    process.setProgram(resolvedOrThrow(command));
+    process.setArguments(command.arguments());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1))
+        throw FailureError(int(process.error()), process.errorString());
+    process.waitForFinished(-1);
+}
+
+} // namespace kelvane

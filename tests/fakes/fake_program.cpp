@@ -1,0 +1,204 @@
+// Stand-ins for the external programs of Kelvane. Each keeps its program's contract with the front end:
+//   engine   prints progress, writes the file after -out and removes the file after -in (with -unlink)
+//   cpp      copies its input file (second to last argument) to its output file (last argument)
+//   animate  in query mode (-queryX FILE) writes an answer file: "up", or "down" and a message
+//   quillon  writes a small file under the name after -out
+//   tessary  writes a small table under the name after -static, -time or -snap
+// Every program appends its argument list, as one JSON line, to the file named by KELVANE_FAKE_LOG.
+// Environment switches change the behaviour for tests:
+//   FAKE_ENGINE_SECONDS   how long the engine runs (default 0.2)
+//   FAKE_ENGINE_LINES     how many progress lines it prints (default 5)
+//   FAKE_ENGINE_NO_RESULT the engine writes no result
+//   FAKE_ENGINE_KEEP_INPUT the engine does not remove its input file
+//   FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing
+//   FAKE_ANIMATE_ANSWER   the answer file's text (default "up")
+//   FAKE_TESSARY_NO_OUTPUT the tabulator writes nothing
+//   FAKE_TESSARY_LINES    how many table rows it writes (default 5)
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                out += buffer;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+void record(const std::vector<std::string>& args)
+{
+    const char* log = env("KELVANE_FAKE_LOG");
+    if (!log)
+        return;
+    std::ofstream out(log, std::ios::app | std::ios::binary);
+    out << "{\"role\":\"" << FAKE_ROLE << "\",\"args\":[";
+    for (size_t i = 0; i < args.size(); ++i)
+        out << (i ? "," : "") << jsonString(args[i]);
+    out << "]}\n";
+}
+
+// The argument after the first occurrence of flag, or "" when there is none.
+std::string after(const std::vector<std::string>& args, const std::string& flag)
+{
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == flag)
+            return args[i + 1];
+    }
+    return {};
+}
+
+bool has(const std::vector<std::string>& args, const std::string& flag)
+{
+    for (const auto& a : args) {
+        if (a == flag)
+            return true;
+    }
+    return false;
+}
+
+// The programs receive engine-form paths; on this platform they are the native paths.
+void writeFile(const std::string& name, const std::string& text)
+{
+    std::ofstream out(name, std::ios::binary);
+    out << text;
+}
+
+int engine(const std::vector<std::string>& args)
+{
+    const std::string in = after(args, "-in");
+    const std::string out = after(args, "-out");
+    const double seconds = env("FAKE_ENGINE_SECONDS") ? std::atof(env("FAKE_ENGINE_SECONDS")) : 0.2;
+    const long lines = env("FAKE_ENGINE_LINES") ? std::atol(env("FAKE_ENGINE_LINES")) : 5;
+    std::cout << "cable engine (stand-in): solving " << in << std::endl;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 1; i <= lines; ++i) {
+        std::cout << "step " << i << " of " << lines << ": residual " << 1.0 / double(i) << '\n';
+        if (i % 1000 == 0 || i == lines)
+            std::cout.flush();
+        const auto due = start + std::chrono::duration<double>(seconds * double(i) / double(lines));
+        std::this_thread::sleep_until(due);
+    }
+    if (lines <= 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    std::cerr << "engine: done" << std::endl;
+    if (!env("FAKE_ENGINE_NO_RESULT") && !out.empty())
+        writeFile(out, "cable results (stand-in)\r\n");
+    if (has(args, "-unlink") && !env("FAKE_ENGINE_KEEP_INPUT") && !in.empty())
+        std::filesystem::remove(in);
+    return 0;
+}
+
+int cpp(const std::vector<std::string>& args)
+{
+    if (args.size() < 2 || env("FAKE_CPP_NO_OUTPUT"))
+        return 1;
+    std::error_code ignored;
+    std::filesystem::copy_file(args[args.size() - 2], args.back(), std::filesystem::copy_options::overwrite_existing,
+                               ignored);
+    return 0;
+}
+
+int animate(const std::vector<std::string>& args)
+{
+    const std::string answerFile = after(args, "-queryX");
+    if (!answerFile.empty()) {
+        const char* answer = env("FAKE_ANIMATE_ANSWER");
+        writeFile(answerFile, std::string(answer ? answer : "up") + "\r\n");
+    }
+    return 0;
+}
+
+int quillon(const std::vector<std::string>& args)
+{
+    const std::string out = after(args, "-out");
+    if (!out.empty())
+        writeFile(out, "% Matlab data (stand-in)\n");
+    return 0;
+}
+
+int tessary(const std::vector<std::string>& args)
+{
+    std::string out = after(args, "-static");
+    if (out.empty())
+        out = after(args, "-time");
+    if (out.empty())
+        out = after(args, "-snap");
+    if (out.empty() || env("FAKE_TESSARY_NO_OUTPUT"))
+        return 1;
+    const long lines = env("FAKE_TESSARY_LINES") ? std::atol(env("FAKE_TESSARY_LINES")) : 5;
+    std::string variables;
+    bool inVariables = false;
+    for (const auto& a : args) {
+        if (a == "-variables") {
+            inVariables = true;
+        } else if (inVariables && !a.empty() && a[0] != '-') {
+            variables += "  " + a;
+        } else {
+            inVariables = false;
+        }
+    }
+    std::string table = "node" + variables + "\r\n";
+    for (long i = 1; i <= lines; ++i)
+        table += std::to_string(i) + "  " + std::to_string(double(i) * 0.5) + "\r\n";
+    writeFile(out, table);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    record(args);
+    const std::string role = FAKE_ROLE;
+    if (role == "engine")
+        return engine(args);
+    if (role == "cpp")
+        return cpp(args);
+    if (role == "animate")
+        return animate(args);
+    if (role == "quillon")
+        return quillon(args);
+    return tessary(args);
+}

@@ -1,0 +1,176 @@
+#include "support/ScriptedDialogs.h"
+
+#include <QPrinter>
+
+namespace kelvane::test {
+
+ScriptedDialogs::ScriptedDialogs() = default;
+ScriptedDialogs::~ScriptedDialogs() = default;
+
+ScriptedDialogs& ScriptedDialogs::answer(Button button)
+{
+    m_answers.append(button);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::chooseFile(const QString& name)
+{
+    m_answers.append(FileAnswer{name});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::cancelFile()
+{
+    m_answers.append(FileAnswer{std::nullopt});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::input(std::optional<QString> text)
+{
+    m_answers.append(InputAnswer{std::move(text)});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::printSetupAnswer(bool accepted)
+{
+    m_answers.append(PrintSetupAnswer{accepted});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::printAnswer(std::optional<PrintChoice> choice)
+{
+    m_answers.append(PrintAnswer{choice});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::fontAnswer(std::optional<QFont> font)
+{
+    m_answers.append(FontAnswer{std::move(font)});
+    return *this;
+}
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList texts;
+    for (const ShownDialog& d : m_shown) {
+        if (d.kind == ShownDialog::Kind::Message)
+            texts << d.message.text;
+    }
+    return texts;
+}
+
+QStringList ScriptedDialogs::problems() const
+{
+    QStringList all = m_unexpected;
+    if (!m_answers.isEmpty())
+        all << QStringLiteral("%1 scripted answer(s) not used").arg(m_answers.size());
+    return all;
+}
+
+void ScriptedDialogs::clear()
+{
+    m_answers.clear();
+    m_shown.clear();
+    m_unexpected.clear();
+}
+
+void ScriptedDialogs::setPdfOutput(const QString& fileName)
+{
+    printer().setOutputFormat(QPrinter::PdfFormat);
+    printer().setOutputFileName(fileName);
+}
+
+template <typename T> std::optional<T> ScriptedDialogs::take(const QString& what)
+{
+    if (m_answers.isEmpty() || !std::holds_alternative<T>(m_answers.constFirst())) {
+        m_unexpected << QStringLiteral("unexpected ") + what;
+        return std::nullopt;
+    }
+    return std::get<T>(m_answers.takeFirst());
+}
+
+void ScriptedDialogs::record(const ShownDialog& dialog)
+{
+    m_shown.append(dialog);
+    if (m_onShown)
+        m_onShown(dialog);
+}
+
+Button ScriptedDialogs::message(const MessageSpec& spec)
+{
+    ShownDialog d;
+    d.kind = ShownDialog::Kind::Message;
+    d.message = spec;
+    record(d);
+    const auto button = take<Button>(QStringLiteral("message: ") + spec.text);
+    if (button)
+        return *button;
+    // Unscripted boxes with only OK are plain reports; anything else is a question nobody expected.
+    if (spec.buttons == QList<Button>{Button::Ok}) {
+        m_unexpected.removeLast();
+        return Button::Ok;
+    }
+    return spec.buttons.contains(Button::Cancel) ? Button::Cancel : Button::No;
+}
+
+std::optional<QString> ScriptedDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec, const QString& presetName)
+{
+    ShownDialog d;
+    d.kind = mode == FileMode::Open ? ShownDialog::Kind::OpenFile : ShownDialog::Kind::SaveFile;
+    d.file = spec;
+    d.presetName = presetName;
+    record(d);
+    const auto answer = take<FileAnswer>(QStringLiteral("file dialog: ") + spec.title);
+    return answer ? answer->name : std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::inputText(const QString& title, const QString& prompt, const QString& initial)
+{
+    ShownDialog d;
+    d.kind = ShownDialog::Kind::Input;
+    d.title = title;
+    d.prompt = prompt;
+    d.initial = initial;
+    record(d);
+    const auto answer = take<InputAnswer>(QStringLiteral("input box: ") + title);
+    return answer ? answer->text : std::nullopt;
+}
+
+bool ScriptedDialogs::printSetup()
+{
+    ShownDialog d;
+    d.kind = ShownDialog::Kind::PrintSetup;
+    record(d);
+    const auto answer = take<PrintSetupAnswer>(QStringLiteral("print setup"));
+    return answer && answer->accepted;
+}
+
+std::optional<PrintChoice> ScriptedDialogs::print(bool selectionAvailable)
+{
+    ShownDialog d;
+    d.kind = ShownDialog::Kind::Print;
+    d.selectionAvailable = selectionAvailable;
+    record(d);
+    const auto answer = take<PrintAnswer>(QStringLiteral("print dialog"));
+    return answer ? answer->choice : std::nullopt;
+}
+
+std::optional<QFont> ScriptedDialogs::chooseFont()
+{
+    ShownDialog d;
+    d.kind = ShownDialog::Kind::Font;
+    record(d);
+    const auto answer = take<FontAnswer>(QStringLiteral("font dialog"));
+    return answer ? answer->font : std::nullopt;
+}
+
+QPrinter& ScriptedDialogs::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>();
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+    }
+    return *m_printer;
+}
+
+} // namespace kelvane::test

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QFont>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class QPrinter;
+
+namespace kelvane::test {
+
+// What a dialog showed the user.
+struct ShownDialog
+{
+    enum class Kind { Message, OpenFile, SaveFile, Input, PrintSetup, Print, Font };
+    Kind kind = Kind::Message;
+    MessageSpec message;           // Message
+    FileDialogSpec file;           // OpenFile, SaveFile
+    QString presetName;            // OpenFile, SaveFile: the name the dialog showed
+    QString title;                 // Input
+    QString prompt;                // Input
+    QString initial;               // Input
+    bool selectionAvailable = false; // Print
+};
+
+// Dialogs for tests: records everything shown and answers from a queue filled by the test. A dialog
+// that nobody scripted, or one of another kind than the next answer, is recorded as unexpected and
+// cancelled.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Answers, consumed in order.
+    ScriptedDialogs& answer(Button button);
+    ScriptedDialogs& chooseFile(const QString& name);
+    ScriptedDialogs& cancelFile();
+    ScriptedDialogs& input(std::optional<QString> text);
+    ScriptedDialogs& printSetupAnswer(bool accepted);
+    ScriptedDialogs& printAnswer(std::optional<PrintChoice> choice);
+    ScriptedDialogs& fontAnswer(std::optional<QFont> font);
+
+    // Runs while the next dialog is shown (after it is recorded), for a look at the state at that moment.
+    void onShown(std::function<void(const ShownDialog&)> callback) { m_onShown = std::move(callback); }
+
+    const QList<ShownDialog>& shown() const { return m_shown; }
+    // Texts of the message boxes shown, in order.
+    QStringList messages() const;
+    // Descriptions of dialogs that had no scripted answer, and answers left unused.
+    QStringList problems() const;
+    void clear();
+
+    // Prints go to this PDF file.
+    void setPdfOutput(const QString& fileName);
+
+    Button message(const MessageSpec& spec) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
+    bool printSetup() override;
+    std::optional<PrintChoice> print(bool selectionAvailable) override;
+    std::optional<QFont> chooseFont() override;
+    QPrinter& printer() override;
+
+protected:
+    std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec, const QString& presetName) override;
+
+private:
+    struct FileAnswer
+    {
+        std::optional<QString> name;
+    };
+    struct InputAnswer
+    {
+        std::optional<QString> text;
+    };
+    struct PrintSetupAnswer
+    {
+        bool accepted;
+    };
+    struct PrintAnswer
+    {
+        std::optional<PrintChoice> choice;
+    };
+    struct FontAnswer
+    {
+        std::optional<QFont> font;
+    };
+    using Answer = std::variant<Button, FileAnswer, InputAnswer, PrintSetupAnswer, PrintAnswer, FontAnswer>;
+
+    template <typename T> std::optional<T> take(const QString& what);
+    void record(const ShownDialog& dialog);
+
+    QList<Answer> m_answers;
+    QList<ShownDialog> m_shown;
+    QStringList m_unexpected;
+    std::function<void(const ShownDialog&)> m_onShown;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace kelvane::test
