@@ -1,0 +1,151 @@
+# Helpers for the end-to-end tests: a private X display with a window manager, the real program with a
+# private settings store, and xdotool to press keys and read window titles. Source it from a test script.
+set -euo pipefail
+
+E2E_TMP="$(mktemp -d)"
+E2E_PIDS=()
+export XDG_CONFIG_HOME="$E2E_TMP/config"
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+mkdir -p "$XDG_CONFIG_HOME/Kelvane" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export KELVANE_FAKE_LOG="$E2E_TMP/fake-programs.log"
+SETTINGS_FILE="$XDG_CONFIG_HOME/Kelvane/Kelvane.conf"
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null 2>&1; then
+        import -window root "/tmp/e2e-failure-$(basename "$0" .sh).png" 2>/dev/null || true
+        echo "screenshot: /tmp/e2e-failure-$(basename "$0" .sh).png" >&2
+    fi
+    exit 1
+}
+
+# Starts Xvfb on a free display and openbox on it.
+start_display() {
+    local n
+    for n in $(seq 90 160); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        E2E_PIDS+=($!)
+        export DISPLAY=":$n"
+        local i
+        for i in $(seq 1 50); do
+            xdpyinfo >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        xdpyinfo >/dev/null 2>&1 || continue
+        openbox >/dev/null 2>&1 &
+        E2E_PIDS+=($!)
+        sleep 0.5
+        return 0
+    done
+    fail "no free X display"
+}
+
+# Writes the settings store: write_settings "[Files]" "Engine=..." ...
+write_settings() {
+    printf '%s\n' "$@" > "$SETTINGS_FILE"
+}
+
+# Starts the program with the given arguments; KELVANE_PID is its process.
+start_kelvane() {
+    "$KELVANE_BIN" "$@" > "$E2E_TMP/kelvane.out" 2>&1 &
+    KELVANE_PID=$!
+    E2E_PIDS+=("$KELVANE_PID")
+}
+
+# Waits until a window whose title matches the regular expression is visible; prints its id.
+wait_window() {
+    local pattern="$1" timeout="${2:-20}" id i
+    for i in $(seq 1 $((timeout * 10))); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window titled /$pattern/ within ${timeout}s"
+}
+
+# Waits until no visible window's title matches.
+wait_no_window() {
+    local pattern="$1" timeout="${2:-20}" i
+    for i in $(seq 1 $((timeout * 10))); do
+        xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "window /$pattern/ still shown after ${timeout}s"
+}
+
+# Gives a window the focus, then waits until it has it.
+focus_window() {
+    local id="$1" i
+    xdotool windowactivate "$id" 2>/dev/null || true
+    for i in $(seq 1 50); do
+        [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] && return 0
+        sleep 0.1
+        xdotool windowfocus "$id" 2>/dev/null || true
+    done
+}
+
+active_title() {
+    xdotool getactivewindow getwindowname 2>/dev/null || true
+}
+
+key() {
+    xdotool key --clearmodifiers --delay 60 "$@"
+    sleep 0.3
+}
+
+type_text() {
+    xdotool type --clearmodifiers --delay 30 "$1"
+    sleep 0.3
+}
+
+# Waits for the program to end; prints its exit status.
+wait_exit() {
+    local timeout="${1:-20}" i
+    for i in $(seq 1 $((timeout * 10))); do
+        if ! kill -0 "$KELVANE_PID" 2>/dev/null; then
+            local status=0
+            wait "$KELVANE_PID" || status=$?
+            echo "$status"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the program did not end within ${timeout}s"
+}
+
+# Arguments that a fake program received on its last run, one per line.
+fake_arguments() {
+    local role="$1"
+    python3 - "$KELVANE_FAKE_LOG" "$role" <<'PY'
+import json, sys
+runs = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
+runs = [r for r in runs if r["role"] == sys.argv[2]]
+if runs:
+    print("\n".join(runs[-1]["args"]))
+PY
+}
+
+# The settings lines a test starts with: fake post-processors that answer "up", the sample library.
+default_settings() {
+    write_settings "[Files]" \
+        "Engine=$KELVANE_FAKES_DIR/fake_engine" \
+        "Animate=$KELVANE_FAKES_DIR/fake_animate" \
+        "Quillon=$KELVANE_FAKES_DIR/fake_quillon" \
+        "Tessary=$KELVANE_FAKES_DIR/fake_tessary" \
+        "Cpp=cpp" \
+        "TmpDir=$E2E_TMP" \
+        "$@"
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# A user starts Kelvane with a problem file, closes the About box, types, and exits without saving.
+source "$(dirname "$0")/e2e_lib.sh"
+start_display
+default_settings
+
+problem="$E2E_TMP/mooring line.cab"
+printf 'SECTION line\r\nlength = 100\r\n' > "$problem"
+
+start_kelvane "$problem"
+about=$(wait_window '^About$')
+focus_window "$about"
+key Return
+wait_no_window '^About$'
+
+main=$(wait_window '^Kelvane: ')
+title=$(xdotool getwindowname "$main")
+[ "$title" = "Kelvane: $problem" ] || fail "caption is '$title'"
+
+focus_window "$main"
+type_text "buoy"
+key alt+f
+key x
+question=$(wait_window '^Kelvane$')
+focus_window "$question"
+key alt+n
+
+status=$(wait_exit 20)
+[ "$status" = "0" ] || fail "exit status $status"
+grep -q "^File1=$problem\$" "$SETTINGS_FILE" || { cat "$SETTINGS_FILE" >&2; fail "recent list not written"; }
+cmp -s "$problem" <(printf 'SECTION line\r\nlength = 100\r\n') || fail "the problem file was changed"
+echo "PASS"
