@@ -2,8 +2,8 @@
 
 namespace kelvane {
 
-EditorServices::EditorServices(AppContext& context, ResultsCommands&, QObject* parent)
-    : QObject(parent), m_context(context)
+EditorServices::EditorServices(AppContext& context, ResultsCommands& results, QObject* parent)
+    : QObject(parent), m_context(context), m_results(results)
 {
 }
 

@@ -12,11 +12,11 @@ class EditorServices : public QObject
     Q_OBJECT
 
 public:
-
     EditorServices(AppContext& context, ResultsCommands& results, QObject* parent = nullptr);
 
 private:
     AppContext& m_context;
+    ResultsCommands& m_results;
 };
 
 } // namespace kelvane

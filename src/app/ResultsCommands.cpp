@@ -2,8 +2,8 @@
 
 namespace kelvane {
 
-ResultsCommands::ResultsCommands(AppContext& context, SolvingCommands&, QObject* parent)
-    : QObject(parent), m_context(context)
+ResultsCommands::ResultsCommands(AppContext& context, SolvingCommands& solving, QObject* parent)
+    : QObject(parent), m_context(context), m_solving(solving)
 {
 }
 

@@ -14,7 +14,6 @@ class ResultsCommands : public QObject
     Q_OBJECT
 
 public:
-
     ResultsCommands(AppContext& context, SolvingCommands& solving, QObject* parent = nullptr);
     // Runs once at the end of start-up.
     void checkXServer();
@@ -23,6 +22,7 @@ public:
 
 private:
     AppContext& m_context;
+    SolvingCommands& m_solving;
 };
 
 } // namespace kelvane

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "core/CloseKind.h"
+#include "solve/TempNames.h"
 
 #include <QObject>
 
@@ -23,8 +24,12 @@ public:
     // Clears and disables the run-time control panel option of Solution Control.
     void disableRuntimeControlPanel();
 
+    // The one series of temporary names of the run, shared with the post-processors.
+    TempNames& tempNames() { return m_tempNames; }
+
 private:
     AppContext& m_context;
+    TempNames m_tempNames;
 };
 
 } // namespace kelvane
