@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "core/ProblemEditor.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace kelvane::test {
+
+// A main window with scripted dialogs, a private settings store and a folder for files.
+struct MainWindowFixture
+{
+    QTemporaryDir dir;
+    Settings settings{dir.filePath(QStringLiteral("Kelvane.conf"))};
+    SharedState state;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(state, settings, dialogs);
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path(name);
+    }
+
+    static QByteArray read(const QString& fileName)
+    {
+        QFile file(fileName);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    ProblemEditor& editor() const { return window->editor(); }
+
+    // Types text into the editor as a user would, so the change counts as an edit.
+    void type(const QString& text) const { editor().replaceSelection(text); }
+};
+
+} // namespace kelvane::test

@@ -1,0 +1,287 @@
+#include "MainWindowFixture.h"
+
+#include "app/ProblemDocument.h"
+#include "app/RecentFilesMenu.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+const QString filter = QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt");
+}
+
+class TestProblemDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsUntitledAndUnchanged()
+    {
+        MainWindowFixture f;
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
+        QCOMPARE(f.state.problemFile(), QString());
+        QVERIFY(!f.state.textChanged());
+        f.type(QStringLiteral("x"));
+        QVERIFY(f.state.textChanged());
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
+    }
+
+    void openShowsFileAndClearsChangedFlag()
+    {
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("line.cab"), "SECTION a\r\nlength = 3\r\n");
+        f.dialogs.chooseFile(name);
+        f.window->actions().fileOpen->trigger();
+
+        const ShownDialog& open = f.dialogs.shown().at(0);
+        QCOMPARE(open.kind, ShownDialog::Kind::OpenFile);
+        QCOMPARE(open.file.title, QStringLiteral("Open"));
+        QCOMPARE(open.file.filter, filter);
+        QCOMPARE(open.file.filterIndex, 2);
+        QVERIFY(!open.file.fileName.has_value());
+        QCOMPARE(f.editor().toPlainText(), QStringLiteral("SECTION a\nlength = 3\n"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
+        QCOMPARE(f.state.problemFile(), name);
+        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.state.recentFiles().entries(), QStringList{name});
+        QVERIFY(f.dialogs.problems().isEmpty());
+    }
+
+    void openOfEmptyFile()
+    {
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("empty.cab"), "");
+        QVERIFY(f.window->document().openTextFile(name));
+        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
+    }
+
+    void failedOpenKeepsDocument_data()
+    {
+        QTest::addColumn<QString>("relativeName");
+        QTest::newRow("missing") << QStringLiteral("missing.cab");
+        QTest::newRow("directory") << QStringLiteral("folder");
+    }
+
+    void failedOpenKeepsDocument()
+    {
+        QFETCH(QString, relativeName);
+        MainWindowFixture f;
+        QDir(f.dir.path()).mkdir(QStringLiteral("folder"));
+        const QString first = f.write(QStringLiteral("first.cab"), "kept");
+        QVERIFY(f.window->document().openTextFile(first));
+
+        const QString name = f.path(relativeName);
+        QVERIFY(!f.window->document().openTextFile(name));
+        const MessageSpec& box = f.dialogs.shown().constLast().message;
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.icon, MessageIcon::Exclamation);
+        QCOMPARE(box.text, QStringLiteral("could not open ") + name);
+        QCOMPARE(box.buttons, QList<Button>{Button::Ok});
+        QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(f.state.problemFile(), first);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + first);
+        QCOMPARE(f.state.recentFiles().entries(), QStringList{first});
+    }
+
+    // An unedited file keeps its bytes; saving adds one CR LF, and line ends are written as CR LF.
+    void saveKeepsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("cr lf") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n\r\n");
+        QTest::newRow("lf") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n\r\n");
+        QTest::newRow("no final line end") << QByteArray("a") << QByteArray("a\r\n");
+        QTest::newRow("latin-1") << QByteArray("L\xe4nge = 5\r\n") << QByteArray("L\xe4nge = 5\r\n\r\n");
+        QTest::newRow("invalid utf-8") << QByteArray("x \xc3( \xff\r\n") << QByteArray("x \xc3( \xff\r\n\r\n");
+        QTest::newRow("utf-8") << QByteArray("\xc3\xa4\r\n") << QByteArray("\xc3\xa4\r\n\r\n");
+    }
+
+    void saveKeepsBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, saved);
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), bytes);
+        QVERIFY(f.window->document().openTextFile(name));
+        f.window->actions().fileSave->trigger();
+        QCOMPARE(MainWindowFixture::read(name), saved);
+        QVERIFY(!f.state.textChanged());
+        QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    void saveAsShowsDialogAndRenames()
+    {
+        MainWindowFixture f;
+        const QString first = f.write(QStringLiteral("first.cab"), "a");
+        QVERIFY(f.window->document().openTextFile(first));
+        const QString second = f.path(QStringLiteral("second.cab"));
+        f.dialogs.chooseFile(second);
+        f.window->actions().fileSaveAs->trigger();
+
+        const ShownDialog& dialog = f.dialogs.shown().at(0);
+        QCOMPARE(dialog.kind, ShownDialog::Kind::SaveFile);
+        QCOMPARE(dialog.file.title, QStringLiteral("Save As"));
+        QCOMPARE(dialog.file.filter, filter);
+        QCOMPARE(dialog.file.filterIndex, 2);
+        QCOMPARE(dialog.presetName, first);
+        QVERIFY(dialog.file.overwritePrompt);
+        QCOMPARE(MainWindowFixture::read(second), QByteArray("a\r\n"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + second);
+        // Saving under a new name does not add it to the recent list.
+        QCOMPARE(f.state.recentFiles().entries(), QStringList{first});
+    }
+
+    void failedSaveAsStillTakesTheName()
+    {
+        MainWindowFixture f;
+        f.type(QStringLiteral("text"));
+        const QString name = f.path(QStringLiteral("no/such/folder/p.cab"));
+        f.dialogs.chooseFile(name);
+        f.window->actions().fileSaveAs->trigger();
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + name});
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
+        QCOMPARE(f.state.problemFile(), name);
+        QVERIFY(f.state.textChanged());
+    }
+
+    void cancelledSaveAsChangesNothing()
+    {
+        MainWindowFixture f;
+        f.type(QStringLiteral("text"));
+        f.dialogs.cancelFile();
+        f.window->actions().fileSaveAs->trigger();
+        QCOMPARE(f.state.problemFile(), QString());
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
+        QVERIFY(f.dialogs.messages().isEmpty());
+    }
+
+    void newLeavesDocumentUnnamed()
+    {
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), "a");
+        QVERIFY(f.window->document().openTextFile(name));
+        f.window->actions().fileNew->trigger();
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
+        QCOMPARE(f.state.problemFile(), QString());
+        QVERIFY(!f.state.textChanged());
+        // The next Save asks for a name.
+        f.dialogs.cancelFile();
+        f.window->actions().fileSave->trigger();
+        QCOMPARE(f.dialogs.shown().at(0).file.title, QStringLiteral("Save As"));
+        QCOMPARE(MainWindowFixture::read(name), QByteArray("a"));
+    }
+
+    // The question before unsaved text is lost, for each command that asks it and each answer.
+    void promptBeforeLosingText_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("answers"); // Y, N, C: buttons; F: choose a file; X: cancel the file dialog
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+
+        for (const QString& command : {QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("exit"),
+                                      QStringLiteral("close"), QStringLiteral("recent")}) {
+            const QByteArray c = command.toLatin1();
+            QTest::newRow(c + " yes saves") << command << true << QStringLiteral("Y") << true << true;
+            QTest::newRow(c + " yes unnamed save as") << command << false << QStringLiteral("YF") << true << true;
+            QTest::newRow(c + " yes unnamed cancelled") << command << false << QStringLiteral("YX") << false << false;
+            QTest::newRow(c + " yes failing save") << command << true << QStringLiteral("Y!") << false << false;
+            QTest::newRow(c + " no") << command << true << QStringLiteral("N") << true << false;
+            QTest::newRow(c + " cancel") << command << true << QStringLiteral("C") << false << false;
+        }
+    }
+
+    void promptBeforeLosingText()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, named);
+        QFETCH(QString, answers);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+
+        MainWindowFixture f;
+        const QString other = f.write(QStringLiteral("other.cab"), "other");
+        f.state.recentFiles().add(other);
+        f.window->recentFiles().refresh();
+        QString target = f.path(QStringLiteral("p.cab"));
+        if (answers.contains(QLatin1Char('!')))
+            target = f.path(QStringLiteral("missing/p.cab"));
+        if (named)
+            f.state.setProblemFile(target);
+        f.type(QStringLiteral("typed"));
+
+        for (const QChar a : answers) {
+            if (a == QLatin1Char('Y'))
+                f.dialogs.answer(Button::Yes);
+            else if (a == QLatin1Char('N'))
+                f.dialogs.answer(Button::No);
+            else if (a == QLatin1Char('C'))
+                f.dialogs.answer(Button::Cancel);
+            else if (a == QLatin1Char('F'))
+                f.dialogs.chooseFile(target);
+            else if (a == QLatin1Char('X'))
+                f.dialogs.cancelFile();
+        }
+        if (goesOn && command == QLatin1String("open"))
+            f.dialogs.cancelFile();
+
+        QSignalSpy approved(f.window.get(), &MainWindow::closeApproved);
+        if (command == QLatin1String("new"))
+            f.window->actions().fileNew->trigger();
+        else if (command == QLatin1String("open"))
+            f.window->actions().fileOpen->trigger();
+        else if (command == QLatin1String("exit"))
+            f.window->actions().fileExit->trigger();
+        else if (command == QLatin1String("close"))
+            f.window->close();
+        else
+            f.window->recentFiles().entries().at(0)->trigger();
+
+        const MessageSpec& question = f.dialogs.shown().at(0).message;
+        QCOMPARE(question.text, QStringLiteral("changes not saved, save now?"));
+        QCOMPARE(question.title, QStringLiteral("Kelvane"));
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QCOMPARE(question.buttons, (QList<Button>{Button::Yes, Button::No, Button::Cancel}));
+        QCOMPARE(question.defaultButton, Button::No);
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char(';'))));
+
+        QCOMPARE(QFile::exists(target), saved);
+        if (saved)
+            QCOMPARE(MainWindowFixture::read(target), QByteArray("typed\r\n"));
+
+        bool wentOn = false;
+        if (command == QLatin1String("new"))
+            wentOn = f.editor().toPlainText().isEmpty();
+        else if (command == QLatin1String("open"))
+            wentOn = f.dialogs.shown().constLast().kind == ShownDialog::Kind::OpenFile &&
+                     f.dialogs.shown().constLast().file.title == QLatin1String("Open");
+        else if (command == QLatin1String("recent"))
+            wentOn = f.editor().toPlainText() == QLatin1String("other");
+        else
+            wentOn = approved.count() == 1;
+        QCOMPARE(wentOn, goesOn);
+        if (!goesOn)
+            QCOMPARE(f.editor().toPlainText(), QStringLiteral("typed"));
+    }
+
+    void exitWritesRecentList()
+    {
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), "a");
+        QVERIFY(f.window->document().openTextFile(name));
+        QVERIFY(f.window->closeSequence(CloseKind::Exit));
+        Settings reread(f.path(QStringLiteral("Kelvane.conf")));
+        QCOMPARE(reread.read(Settings::recent, QStringLiteral("File1"), QString()), name);
+    }
+};
+
+QTEST_MAIN(TestProblemDocument)
+#include "tst_problemdocument.moc"

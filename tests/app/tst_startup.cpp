@@ -1,0 +1,129 @@
+#include "MainWindowFixture.h"
+
+#include "app/RecentFilesMenu.h"
+#include "app/Startup.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+void start(MainWindowFixture& f, const QString& commandLineFile)
+{
+    f.state.recentFiles().load(f.settings);
+    StartupOptions options;
+    options.commandLineFile = commandLineFile;
+    options.showAboutBox = false;
+    options.checkXServer = false;
+    runStartup(*f.window, f.state, f.settings, options);
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void withoutCommandLineFile()
+    {
+        MainWindowFixture f;
+        start(f, QString());
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
+        QCOMPARE(f.state.problemFile(), QString());
+        QVERIFY(!f.state.textChanged());
+        QVERIFY(f.state.resultsSaved());
+        QVERIFY(f.window->isVisible());
+        QVERIFY(f.dialogs.shown().isEmpty());
+        // Nothing is written to the settings store at start-up.
+        f.settings.sync();
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("Kelvane.conf"))));
+    }
+
+    void existingCommandLineFileIsOpened()
+    {
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("my problem.cab"), "SECTION a\r\n");
+        start(f, name);
+        QCOMPARE(f.editor().toPlainText(), QStringLiteral("SECTION a\n"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
+        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.state.recentFiles().entries().value(0), name);
+        QCOMPARE(f.window->recentFiles().entries().at(0)->text(), QStringLiteral("&1 ") + name);
+    }
+
+    // A name that names no file is adopted silently; a later Save writes there without asking.
+    void missingCommandLineFileBecomesTheName()
+    {
+        MainWindowFixture f;
+        const QString name = f.path(QStringLiteral("new.cab"));
+        start(f, name);
+        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
+        QCOMPARE(f.state.problemFile(), name);
+        QVERIFY(f.dialogs.shown().isEmpty());
+        f.type(QStringLiteral("x"));
+        f.window->actions().fileSave->trigger();
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QCOMPARE(MainWindowFixture::read(name), QByteArray("x\r\n"));
+    }
+
+    void unreadableCommandLineFileIsReported()
+    {
+        MainWindowFixture f;
+        const QString name = f.path(QStringLiteral("folder.cab"));
+        QVERIFY(QDir().mkdir(name));
+        start(f, name);
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + name});
+        QCOMPARE(f.editor().toPlainText(), QString());
+        QVERIFY(f.window->isVisible());
+    }
+
+    void editCaptionsShowTheEditorsShortcuts()
+    {
+        MainWindowFixture f;
+        start(f, QString());
+        QCOMPARE(f.window->actions().editCut->text(), QStringLiteral("Cu&t\tCtrl+X"));
+        QCOMPARE(f.window->actions().editCopy->text(), QStringLiteral("&Copy\tCtrl+C"));
+        QCOMPARE(f.window->actions().editPaste->text(), QStringLiteral("&Paste\tCtrl+V"));
+    }
+
+    void recentEntriesFromTheStore()
+    {
+        MainWindowFixture f;
+        f.settings.write(Settings::recent, QStringLiteral("File1"), QStringLiteral("/w/R&D.cab"));
+        f.settings.write(Settings::recent, QStringLiteral("File2"), QStringLiteral("/w/b.cab"));
+        QVERIFY(!f.window->actions().recentSeparator->isVisible());
+        start(f, QString());
+        QVERIFY(f.window->actions().recentSeparator->isVisible());
+        const QList<QAction*> entries = f.window->recentFiles().entries();
+        QCOMPARE(entries.size(), 2);
+        // A "&" in a name is shown as it is.
+        QCOMPARE(entries.at(0)->text(), QStringLiteral("&1 /w/R&&D.cab"));
+        QCOMPARE(entries.at(1)->text(), QStringLiteral("&2 /w/b.cab"));
+        const QList<QAction*> fileItems = f.window->actions().fileMenu->actions();
+        QCOMPARE(fileItems.indexOf(entries.at(1)) + 1, fileItems.indexOf(f.window->actions().exitSeparator));
+    }
+
+    void commandLineNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("absolute") << QStringLiteral("/data/a b.cab") << QStringLiteral("/data/a b.cab");
+        QTest::newRow("relative") << QStringLiteral("runs/a.cab") << QStringLiteral("/home/u/runs/a.cab");
+    }
+
+    void commandLineNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(resolveCommandLineFile(text, QStringLiteral("/home/u")), expected);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

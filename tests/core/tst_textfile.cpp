@@ -1,0 +1,101 @@
+#include "core/TextFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kelvane;
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Bytes that are read and written back unchanged keep every byte, whatever their encoding.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("ascii") << QByteArray("SECTION a\r\nlength = 1\r\n") << TextEncoding::Utf8;
+        QTest::newRow("utf-8 letters") << QByteArray("Kabel \xc3\xa4\xc3\xb6\xc3\xbc \xe2\x82\xac\r\n") << TextEncoding::Utf8;
+        QTest::newRow("latin-1 letters") << QByteArray("Kabel \xe4\xf6\xfc \xb0" "C\r\n") << TextEncoding::Latin1;
+        QTest::newRow("broken utf-8 sequence") << QByteArray("a \xc3( b \xff\xfe") << TextEncoding::Latin1;
+        QTest::newRow("nul bytes") << QByteArray("a\0b\0c", 5) << TextEncoding::Utf8;
+        QTest::newRow("empty") << QByteArray() << TextEncoding::Utf8;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        const TextFileContent content = decodeText(bytes);
+        QCOMPARE(content.encoding, encoding);
+        QCOMPARE(encodeText(content.text, content.encoding), bytes);
+    }
+
+    void latin1TextGainingOtherLettersIsWrittenAsUtf8()
+    {
+        const QString text = QStringLiteral("\u00e4 \u20ac");
+        QCOMPARE(encodeText(text, TextEncoding::Latin1), text.toUtf8());
+    }
+
+    void lineEndsAreWrittenAsCrLf()
+    {
+        QCOMPARE(toFileText(QStringLiteral("a\nb\n")), QStringLiteral("a\r\nb\r\n"));
+    }
+
+    void readsWholeFile()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("p.cab"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x\r\ny");
+        file.close();
+        QCOMPARE(readTextFile(name).text, QStringLiteral("x\r\ny"));
+    }
+
+    void readFailures_data()
+    {
+        QTest::addColumn<QString>("relativeName");
+        QTest::newRow("missing") << QStringLiteral("missing.cab");
+        QTest::newRow("directory") << QStringLiteral("folder");
+    }
+
+    void readFailures()
+    {
+        QFETCH(QString, relativeName);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY_THROWS_EXCEPTION(FailureError, readTextFile(dir.filePath(relativeName)));
+    }
+
+    // A save that cannot complete leaves the old file as it was.
+    void failedWriteKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("p.cab"));
+        writeFileSafely(name, "old");
+        QVERIFY_THROWS_EXCEPTION(FailureError, writeFileSafely(dir.filePath(QStringLiteral("no/such/dir/p.cab")), "new"));
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        bool failed = false;
+        try {
+            writeFileSafely(name, "new");
+        } catch (const FailureError&) {
+            failed = true;
+        }
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // As root the folder stays writable; then the new content must be complete.
+        QCOMPARE(file.readAll(), failed ? QByteArray("old") : QByteArray("new"));
+    }
+
+    void emptyNameFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(FailureError, writeFileSafely(QString(), "x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"
