@@ -1,10 +1,149 @@
 #include "app/EditorServices.h"
 
+#include "app/MainActions.h"
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/ProblemEditor.h"
+#include "core/TextPrinter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QTextBlock>
+
 namespace kelvane {
+
+namespace {
+
+const QString menuProcedures = QStringLiteral("error occurred in main menu procedures");
+
+// The selection as plain text with ordinary line feeds.
+QString selectedPlainText(const QPlainTextEdit& editor)
+{
+    QString text = editor.textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void putOnClipboard(const QString& text)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
+}
+
+} // namespace
+
+QString lineIndicatorText(const QPlainTextEdit& editor)
+{
+    const QTextDocument* document = editor.document();
+    const int line = document->findBlock(editor.textCursor().selectionStart()).blockNumber() + 1;
+    return QStringLiteral("%1 of %2").arg(line).arg(document->blockCount());
+}
 
 EditorServices::EditorServices(AppContext& context, ResultsCommands& results, QObject* parent)
     : QObject(parent), m_context(context), m_results(results)
 {
+    ProblemEditor& editor = m_context.editor;
+    connect(&editor, &ProblemEditor::interacted, this, &EditorServices::updateLineIndicator);
+    connect(&editor, &QPlainTextEdit::textChanged, this, &EditorServices::updateLineIndicator);
+    connect(&editor, &QPlainTextEdit::selectionChanged, this, &EditorServices::updateLineIndicator);
+    connect(&editor, &QPlainTextEdit::cursorPositionChanged, this, &EditorServices::updateLineIndicator);
+
+    const MainActions& a = m_context.actions;
+    connect(a.editMenu, &QMenu::aboutToShow, this, &EditorServices::enableEditItems);
+    connect(a.editUndo, &QAction::triggered, this, &EditorServices::undo);
+    connect(a.editCut, &QAction::triggered, this, &EditorServices::cut);
+    connect(a.editCopy, &QAction::triggered, this, &EditorServices::copy);
+    connect(a.editPaste, &QAction::triggered, this, &EditorServices::paste);
+    connect(a.filePrintSetup, &QAction::triggered, this, &EditorServices::printSetup);
+    connect(a.filePrint, &QAction::triggered, this, &EditorServices::print);
+    connect(a.setupFonts, &QAction::triggered, this, &EditorServices::chooseFont);
+}
+
+void EditorServices::updateLineIndicator()
+{
+    m_context.lineIndicator.setText(lineIndicatorText(m_context.editor));
+}
+
+void EditorServices::enableEditItems()
+{
+    const ProblemEditor& editor = m_context.editor;
+    const bool selection = editor.textCursor().hasSelection();
+    const MainActions& a = m_context.actions;
+    a.editUndo->setEnabled(editor.document()->isUndoAvailable());
+    a.editCut->setEnabled(selection);
+    a.editCopy->setEnabled(selection);
+    a.editPaste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+}
+
+void EditorServices::undo()
+{
+    ProblemEditor& editor = m_context.editor;
+    if (!editor.document()->isUndoAvailable()) {
+        showError(m_context.dialogs, QStringLiteral("could not perform undo"));
+        return;
+    }
+    editor.undo();
+}
+
+void EditorServices::cut()
+{
+    putOnClipboard(selectedPlainText(m_context.editor));
+    if (m_context.editor.textCursor().hasSelection())
+        m_context.editor.replaceSelection(QString());
+}
+
+void EditorServices::copy()
+{
+    putOnClipboard(selectedPlainText(m_context.editor));
+}
+
+void EditorServices::paste()
+{
+    const QString text = QApplication::clipboard()->text();
+    if (!text.isEmpty())
+        m_context.editor.replaceSelection(text);
+}
+
+void EditorServices::printSetup()
+{
+    try {
+        m_context.dialogs.printSetup();
+    } catch (const FailureError& error) {
+        showError(m_context.dialogs, report::dialogForm(menuProcedures, error.failure()));
+    }
+}
+
+void EditorServices::print()
+{
+    try {
+        const ProblemEditor& editor = m_context.editor;
+        const bool selection = editor.textCursor().hasSelection();
+        const std::optional<PrintChoice> choice = m_context.dialogs.print(selection);
+        if (!choice)
+            return;
+        const QString text = selection && choice->selectionOnly ? selectedPlainText(editor) : editor.toPlainText();
+        printPlainText(m_context.dialogs.printer(), text);
+    } catch (const FailureError& error) {
+        showError(m_context.dialogs, report::dialogForm(menuProcedures, error.failure()));
+    }
+}
+
+void EditorServices::chooseFont()
+{
+    const std::optional<QFont> chosen = m_context.dialogs.chooseFont();
+    if (!chosen)
+        return;
+    QFont font(chosen->family(), chosen->pointSize(), chosen->bold() ? QFont::Bold : QFont::Normal, chosen->italic());
+    if (chosen->pointSize() <= 0)
+        font.setPixelSize(chosen->pixelSize());
+    m_context.editor.setFont(font);
+    m_results.applyTableFont(font);
 }
 
 } // namespace kelvane
+

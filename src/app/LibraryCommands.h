@@ -3,8 +3,11 @@
 #include "app/AppContext.h"
 
 #include <QObject>
+#include <QPointer>
 
 namespace kelvane {
+
+class ObjectBrowser;
 
 // The Insert menu: templates and the object browser.
 class LibraryCommands : public QObject
@@ -17,8 +20,16 @@ public:
     // Reads the object databases once, at start-up; the browser is created hidden.
     void readDatabaseFiles();
 
+    // Inserts a template of the library into the editor.
+    void insertTemplate(const QString& fileName);
+    // Shows the object browser (modeless).
+    void showObjectBrowser();
+
+    ObjectBrowser& objectBrowser();
+
 private:
     AppContext& m_context;
+    QPointer<ObjectBrowser> m_browser;
 };
 
 } // namespace kelvane

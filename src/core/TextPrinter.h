@@ -7,7 +7,8 @@ class QPrinter;
 namespace kelvane {
 
 // Prints plain text as it is: the printer's default font, no wrapping, a new page when a page is full,
-// no headers, footers or page numbers. A line end is added after the text.
+// no headers, footers or page numbers. A line end is added after the text. Throws FailureError when the
+// printer cannot be started.
 void printPlainText(QPrinter& printer, const QString& text);
 
 } // namespace kelvane

@@ -1,0 +1,28 @@
+#include "library/TemplateInsertion.h"
+
+#include "core/Messages.h"
+#include "core/ProblemEditor.h"
+#include "core/Settings.h"
+#include "core/TextFile.h"
+
+namespace kelvane {
+
+QString libraryPath(const Settings& settings, const QString& fileName)
+{
+    return settings.file(Settings::libDir, QString()) + fileName;
+}
+
+void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& dialogs, ProblemEditor& editor)
+{
+    const QString path = libraryPath(settings, fileName);
+    QString text;
+    try {
+        text = readTextFile(path).text;
+    } catch (const FailureError&) {
+        showError(dialogs, QStringLiteral("could not open template ") + path);
+        return;
+    }
+    editor.replaceSelection(toEditorText(text));
+}
+
+} // namespace kelvane
