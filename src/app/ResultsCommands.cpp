@@ -1,14 +1,39 @@
 #include "app/ResultsCommands.h"
 
+#include "app/MainActions.h"
+#include "post/PostProcessors.h"
+
+#include <QAction>
+#include <QMainWindow>
+
 namespace kelvane {
 
 ResultsCommands::ResultsCommands(AppContext& context, SolvingCommands& solving, QObject* parent)
-    : QObject(parent), m_context(context), m_solving(solving)
+    : QObject(parent), m_context(context), m_solving(solving),
+      m_post(new PostProcessors(context.state, context.settings, context.dialogs, solving.tempNames(),
+                                &context.window, this))
 {
+    const MainActions& actions = m_context.actions;
+    connect(actions.resultsAnimate, &QAction::triggered, m_post, &PostProcessors::runAnimate);
+    connect(actions.resultsMatlab, &QAction::triggered, m_post, &PostProcessors::runMatlabConversion);
+    connect(actions.resultsTabulate, &QAction::triggered, m_post, &PostProcessors::showTabulate);
+    connect(actions.resultsControls, &QAction::triggered, m_post, &PostProcessors::showControls);
+
+    // The menu item and the toolbar button share the action; nothing enables it again during the run.
+    connect(m_post, &PostProcessors::animationSwitchedOff, this,
+            [this] { m_context.actions.resultsAnimate->setEnabled(false); });
+    connect(m_post, &PostProcessors::runtimeControlPanelSwitchedOff, this,
+            [this] { m_solving.disableRuntimeControlPanel(); });
 }
 
-void ResultsCommands::checkXServer() {}
+void ResultsCommands::checkXServer()
+{
+    m_post->checkXServer();
+}
 
-void ResultsCommands::applyTableFont(const QFont&) {}
+void ResultsCommands::applyTableFont(const QFont& font)
+{
+    m_post->applyTableFont(font);
+}
 
 } // namespace kelvane

@@ -8,6 +8,8 @@
 
 namespace kelvane {
 
+class PostProcessors;
+
 // The Results menu: animation, Matlab conversion, tabulation, Results Controls, and the X-server check.
 class ResultsCommands : public QObject
 {
@@ -20,9 +22,12 @@ public:
     // The font command reaches the table window too (created hidden when needed).
     void applyTableFont(const QFont& font);
 
+    PostProcessors& postProcessors() const { return *m_post; }
+
 private:
     AppContext& m_context;
     SolvingCommands& m_solving;
+    PostProcessors* m_post = nullptr;
 };
 
 } // namespace kelvane

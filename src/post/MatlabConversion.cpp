@@ -1,0 +1,92 @@
+#include "post/MatlabConversion.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+#include "post/CurrentResult.h"
+#include "solve/ProgramRunner.h"
+
+namespace kelvane {
+
+namespace {
+
+QString withMatExtension(const QString& name, QLatin1String extension)
+{
+    if (name.isEmpty() || !name.endsWith(extension, Qt::CaseSensitive))
+        return QString();
+    return name.chopped(4) + QLatin1String(".mat");
+}
+
+} // namespace
+
+QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultFileName, const QString& problemFile)
+{
+    if (!lastMatlabFile.isEmpty())
+        return lastMatlabFile;
+    if (const QString name = withMatExtension(resultFileName, QLatin1String(".crs")); !name.isEmpty())
+        return name;
+    return withMatExtension(problemFile, QLatin1String(".cab"));
+}
+
+CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values, const QString& resultFile,
+                          const QString& matlabFile)
+{
+    CommandLine command(program);
+    const std::pair<bool, QLatin1String> options[] = {
+        {values.totals, QLatin1String(" -totals")},
+        {values.global, QLatin1String(" -global")},
+        {values.pounds, QLatin1String(" -lbs")},
+        {values.feet, QLatin1String(" -ft")},
+    };
+    for (const auto& [ticked, fragment] : options) {
+        if (ticked)
+            command.addFragment(fragment);
+    }
+    command.addFragment(QStringLiteral(" -in "));
+    command.addFile(resultFile);
+    command.addFragment(QStringLiteral(" -out "));
+    command.addFile(matlabFile);
+    return command;
+}
+
+MatlabConversion::MatlabConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs)
+    : m_state(state), m_settings(settings), m_dialogs(dialogs)
+{
+}
+
+void MatlabConversion::run(const ResultsControlsValues& values)
+{
+    QString result;
+    try {
+        result = currentResultOrTell(m_state, m_dialogs);
+        if (result.isEmpty())
+            return;
+        FileDialogSpec spec;
+        spec.title = QStringLiteral("Matlab Conversion");
+        spec.filter = QStringLiteral("All Files (*.*)|*.*|Matlab files (*.mat)|*.mat");
+        spec.filterIndex = 2;
+        spec.fileName = proposedMatlabName(m_lastMatlabFile, m_state.resultFileName(), m_state.problemFile());
+        spec.overwritePrompt = false;
+        const auto chosen = m_dialogs.saveFile(spec);
+        if (!chosen)
+            return;
+        m_lastMatlabFile = *chosen;
+    } catch (const FailureError& error) {
+        showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in Matlab conversion procedure"),
+                                                error.failure()));
+        return;
+    }
+    try {
+        const QString program = m_settings.file(Settings::quillon, QStringLiteral("quillon"));
+        if (findProgram(program).isEmpty()) {
+            showError(m_dialogs, QStringLiteral("could not find quillon converter"));
+            return;
+        }
+        startProgram(matlabCommand(program, values, result, m_lastMatlabFile));
+    } catch (const FailureError& error) {
+        showError(m_dialogs, report::runForm(QStringLiteral("error with quillon"), error.failure()));
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "post/ResultsControlsValues.h"
+#include "solve/CommandLine.h"
+
+#include <QString>
+
+namespace kelvane {
+
+class Dialogs;
+class Settings;
+class SharedState;
+
+// The name the save dialog proposes: the last chosen name; else the result file's or the problem file's
+// name with ".mat" in place of an exact ".crs" or ".cab"; else nothing.
+QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultFileName, const QString& problemFile);
+
+// The converter's command line: program, transformations, " -in " result, " -out " Matlab file.
+CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values, const QString& resultFile,
+                          const QString& matlabFile);
+
+// Matlab conversion: asks for the output name and starts the converter without waiting for it. The chosen
+// name is proposed again for the rest of the run.
+class MatlabConversion
+{
+public:
+    MatlabConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs);
+
+    void run(const ResultsControlsValues& values);
+
+    QString lastMatlabFile() const { return m_lastMatlabFile; }
+
+private:
+    const SharedState& m_state;
+    const Settings& m_settings;
+    Dialogs& m_dialogs;
+    QString m_lastMatlabFile;
+};
+
+} // namespace kelvane

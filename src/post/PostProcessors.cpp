@@ -1,0 +1,123 @@
+#include "post/PostProcessors.h"
+
+#include "core/ProblemEditor.h"
+#include "post/ResultsControlsDialog.h"
+#include "post/RunAnimate.h"
+#include "post/RunTabulator.h"
+#include "post/TableWindow.h"
+#include "post/TabulateDialog.h"
+#include "post/XServerCheck.h"
+
+#include <QPushButton>
+
+namespace kelvane {
+
+namespace {
+
+void bringUp(QWidget& widget)
+{
+    widget.show();
+    widget.raise();
+    widget.activateWindow();
+}
+
+} // namespace
+
+PostProcessors::PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names,
+                               QWidget* window, QObject* parent)
+    : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_names(names), m_window(window),
+      m_matlab(state, settings, dialogs), m_xServer(new XServerCheck(settings, dialogs, names, window, this))
+{
+    connect(m_xServer, &XServerCheck::animationSwitchedOff, this, &PostProcessors::switchAnimationOff);
+    connect(m_xServer, &XServerCheck::runtimeControlPanelSwitchedOff, this,
+            &PostProcessors::runtimeControlPanelSwitchedOff);
+}
+
+PostProcessors::~PostProcessors()
+{
+    // The windows have the main window as parent; they go with it, or here when it is already gone.
+    delete m_controls.data();
+    delete m_tabulate.data();
+    delete m_table.data();
+}
+
+ResultsControlsDialog& PostProcessors::controls()
+{
+    if (!m_controls) {
+        m_controls = new ResultsControlsDialog(m_window);
+        m_controls->animateButton().setEnabled(m_animationEnabled);
+        connect(m_controls, &ResultsControlsDialog::animateRequested, this, &PostProcessors::runAnimate);
+        connect(m_controls, &ResultsControlsDialog::quillonRequested, this, &PostProcessors::runMatlabConversion);
+    }
+    return *m_controls;
+}
+
+TabulateDialog& PostProcessors::tabulate()
+{
+    if (!m_tabulate) {
+        m_tabulate = new TabulateDialog(m_window);
+        connect(m_tabulate, &TabulateDialog::tabulateRequested, this, &PostProcessors::runTabulator);
+    }
+    return *m_tabulate;
+}
+
+TableWindow& PostProcessors::table()
+{
+    if (!m_table)
+        m_table = new TableWindow(m_dialogs, m_window);
+    return *m_table;
+}
+
+void PostProcessors::runAnimate()
+{
+    // The menu item and the toolbar button share one action, disabled with the button; this guards any
+    // other way in.
+    if (!m_animationEnabled)
+        return;
+    kelvane::runAnimate(m_state, m_settings, m_dialogs, controls().values());
+}
+
+void PostProcessors::runMatlabConversion()
+{
+    m_matlab.run(controls().values());
+}
+
+void PostProcessors::runTabulator()
+{
+    TabulationOptions options = tabulate().options();
+    const ResultsControlsValues units = controls().values();
+    options.pounds = units.pounds;
+    options.feet = units.feet;
+    kelvane::runTabulator(m_state, m_settings, m_dialogs, m_names, options,
+                          [this]() -> TableWindow& { return table(); });
+}
+
+void PostProcessors::showControls()
+{
+    bringUp(controls());
+}
+
+void PostProcessors::showTabulate()
+{
+    bringUp(tabulate());
+}
+
+void PostProcessors::checkXServer()
+{
+    m_xServer->run();
+}
+
+void PostProcessors::applyTableFont(const QFont& font)
+{
+    table().table().setFont(font);
+}
+
+void PostProcessors::switchAnimationOff()
+{
+    m_animationEnabled = false;
+    if (m_controls)
+        m_controls->animateButton().setEnabled(false);
+    Q_EMIT animationSwitchedOff();
+}
+
+} // namespace kelvane

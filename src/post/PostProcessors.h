@@ -1,0 +1,71 @@
+#pragma once
+
+#include "post/MatlabConversion.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QFont;
+class QWidget;
+
+namespace kelvane {
+
+class Dialogs;
+class ResultsControlsDialog;
+class Settings;
+class SharedState;
+class TableWindow;
+class TabulateDialog;
+class TempNames;
+class XServerCheck;
+
+// The Results commands and the windows they share: Results Controls, Tabulate Results and the table
+// window exist once per run, are created on first use and are only ever hidden.
+class PostProcessors : public QObject
+{
+    Q_OBJECT
+
+public:
+    PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names, QWidget* window,
+                   QObject* parent = nullptr);
+    ~PostProcessors() override;
+
+    void runAnimate();
+    void runMatlabConversion();
+    void runTabulator();
+    void showControls();
+    void showTabulate();
+    void checkXServer();
+    void applyTableFont(const QFont& font);
+
+    // Created hidden on first use.
+    ResultsControlsDialog& controls();
+    TabulateDialog& tabulate();
+    TableWindow& table();
+    XServerCheck& xServerCheck() const { return *m_xServer; }
+
+    bool animationEnabled() const { return m_animationEnabled; }
+
+Q_SIGNALS:
+    // The X-server check switched the animation commands off for the rest of the run.
+    void animationSwitchedOff();
+    void runtimeControlPanelSwitchedOff();
+
+private:
+    void switchAnimationOff();
+
+    SharedState& m_state;
+    Settings& m_settings;
+    Dialogs& m_dialogs;
+    TempNames& m_names;
+    QPointer<QWidget> m_window;
+    MatlabConversion m_matlab;
+    XServerCheck* m_xServer = nullptr;
+    QPointer<ResultsControlsDialog> m_controls;
+    QPointer<TabulateDialog> m_tabulate;
+    QPointer<TableWindow> m_table;
+    bool m_animationEnabled = true;
+};
+
+} // namespace kelvane

@@ -1,0 +1,34 @@
+#include "post/RunAnimate.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "post/AnimateCommand.h"
+#include "post/CurrentResult.h"
+#include "solve/ProgramRunner.h"
+
+#include <QGuiApplication>
+
+namespace kelvane {
+
+void runAnimate(const SharedState& state, const Settings& settings, Dialogs& dialogs,
+                const ResultsControlsValues& values)
+{
+    const QString result = currentResultOrTell(state, dialogs);
+    if (result.isEmpty())
+        return;
+    try {
+        const QString program = settings.file(Settings::animate, QStringLiteral("animate"));
+        if (findProgram(program).isEmpty()) {
+            showError(dialogs, QStringLiteral("could not find animate post-processor"));
+            return;
+        }
+        startProgram(animateCommand(program, values, result));
+    } catch (const FailureError& error) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        showError(dialogs, report::runForm(QStringLiteral("error starting animate"), error.failure()));
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,58 @@
+#include "post/RunTabulator.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "post/CurrentResult.h"
+#include "post/TableWindow.h"
+#include "solve/ProgramRunner.h"
+#include "solve/TempNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace kelvane {
+
+void runTabulator(const SharedState& state, const Settings& settings, Dialogs& dialogs, TempNames& names,
+                  const TabulationOptions& options, const std::function<TableWindow&()>& tableWindow)
+{
+    const QString result = currentResultOrTell(state, dialogs);
+    if (result.isEmpty())
+        return;
+    if (options.symbols.isEmpty()) {
+        showInformation(dialogs, QStringLiteral("must select variables to tabulate"));
+        return;
+    }
+    QString output;
+    try {
+        output = makeTempName(names, settings, dialogs);
+        if (output.isEmpty())
+            throw FailureError(52, QStringLiteral("Bad file name or number"));
+        const QString program = settings.file(Settings::tessary, QStringLiteral("tessary"));
+        if (findProgram(program).isEmpty()) {
+            showError(dialogs, QStringLiteral("could not find tessary post-processor"));
+            return;
+        }
+        runProgramToEnd(tabulatorCommand(program, options, result, output));
+        if (!QFileInfo(output).isFile()) {
+            showError(dialogs, QStringLiteral("error running tessary"));
+            return;
+        }
+        const TextFileContent table = readTextFile(output);
+        QFile::remove(output);
+        TableWindow& window = tableWindow();
+        window.setTable(table);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    } catch (const FailureError& error) {
+        if (!output.isEmpty())
+            QFile::remove(output);
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        showError(dialogs, report::runForm(QStringLiteral("error starting tessary"), error.failure()));
+    }
+}
+
+} // namespace kelvane

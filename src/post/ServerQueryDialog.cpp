@@ -1,0 +1,63 @@
+#include "post/ServerQueryDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+ServerQueryDialog::ServerQueryDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmServer"));
+    setWindowTitle(QStringLiteral("Server Query"));
+    setModal(true);
+
+    auto* label1 = new QLabel(QStringLiteral("Could not communicate with X-server for status check.  Query returns:"));
+    label1->setObjectName(QStringLiteral("Label1"));
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("lblMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    QFont bold = m_message->font();
+    bold.setBold(true);
+    m_message->setFont(bold);
+    auto* label2 = new QLabel(QStringLiteral("What would you like to do now?"));
+    label2->setObjectName(QStringLiteral("Label2"));
+
+    auto* server = new QPushButton(QStringLiteral("Start &Server"));
+    server->setObjectName(QStringLiteral("cmdServer"));
+    server->setDefault(true);
+    auto* display = new QPushButton(QStringLiteral("Set &Display"));
+    display->setObjectName(QStringLiteral("cmdDisplay"));
+    display->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"));
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(server);
+    buttons->addWidget(display);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label1);
+    layout->addWidget(m_message);
+    layout->addWidget(label2);
+    layout->addLayout(buttons);
+
+    connect(server, &QPushButton::clicked, this, &ServerQueryDialog::startServerRequested);
+    connect(display, &QPushButton::clicked, this, &ServerQueryDialog::setDisplayRequested);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ServerQueryDialog::setMessage(const QString& message)
+{
+    m_message->setText(message);
+}
+
+QString ServerQueryDialog::message() const
+{
+    return m_message->text();
+}
+
+} // namespace kelvane

@@ -1,0 +1,172 @@
+#include "post/XServerCheck.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "post/ServerAnswer.h"
+#include "post/ServerQueryDialog.h"
+#include "solve/CommandLine.h"
+#include "solve/ProgramRunner.h"
+#include "solve/TempNames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSysInfo>
+
+namespace kelvane {
+
+namespace {
+
+// The two fields of interest sit at the start; a runaway answer file is not read whole.
+constexpr qint64 answerReadLimit = 64 * 1024;
+
+// Failure codes and descriptions as the file operations of the original report them.
+const Failure fileNotFound{53, QStringLiteral("File not found")};
+const Failure inputPastEnd{62, QStringLiteral("Input past end of file")};
+const Failure badFileName{52, QStringLiteral("Bad file name or number")};
+
+QString display()
+{
+    return qEnvironmentVariable("DISPLAY");
+}
+
+// The busy pointer for the length of the query.
+class BusyPointer
+{
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+QStringList readAnswerFile(const QString& name)
+{
+    QFile file(name);
+    if (!file.exists())
+        throw FailureError(fileNotFound);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FailureError(int(file.error()), file.errorString());
+    return answerFields(file.read(answerReadLimit));
+}
+
+} // namespace
+
+XServerCheck::XServerCheck(Settings& settings, Dialogs& dialogs, TempNames& names, QWidget* dialogParent,
+                           QObject* parent)
+    : QObject(parent), m_settings(settings), m_dialogs(dialogs), m_names(names), m_dialogParent(dialogParent),
+      m_hostName([] { return QSysInfo::machineHostName(); })
+{
+}
+
+void XServerCheck::run()
+{
+    QString message;
+    while (query(message) == Answer::ServerDown) {
+        ServerQueryDialog dialog(m_dialogParent);
+        dialog.setMessage(message);
+        connect(&dialog, &ServerQueryDialog::startServerRequested, &dialog, [this, &dialog] {
+            if (startServer())
+                dialog.accept();
+        });
+        connect(&dialog, &ServerQueryDialog::setDisplayRequested, &dialog, [this, &dialog] {
+            if (setDisplay())
+                dialog.accept();
+        });
+        if (dialog.exec() != QDialog::Accepted) {
+            Q_EMIT runtimeControlPanelSwitchedOff();
+            Q_EMIT animationSwitchedOff();
+            return;
+        }
+    }
+}
+
+void XServerCheck::prepareDisplay()
+{
+    if (!display().isEmpty())
+        return;
+    const QString value = displayForHost(m_hostName());
+    if (!value.isEmpty())
+        qputenv("DISPLAY", value.toLocal8Bit());
+}
+
+XServerCheck::Answer XServerCheck::query(QString& message)
+{
+    const QString program = m_settings.file(Settings::animate, QStringLiteral("animate"));
+    if (program.isEmpty() || findProgram(program).isEmpty()) {
+        showError(m_dialogs, QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
+        Q_EMIT animationSwitchedOff();
+        return Answer::Settled;
+    }
+    QString answerFile;
+    try {
+        prepareDisplay();
+        answerFile = makeTempName(m_names, m_settings, m_dialogs);
+        if (answerFile.isEmpty())
+            throw FailureError(badFileName);
+        CommandLine command(program);
+        command.addFragment(QStringLiteral(" -queryX "));
+        command.addFile(answerFile);
+        {
+            BusyPointer busy;
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            runProgramToEnd(command);
+        }
+        const QStringList fields = readAnswerFile(answerFile);
+        if (fields.isEmpty())
+            throw FailureError(inputPastEnd);
+        const bool down = fields.first() == QLatin1String("down");
+        if (down && fields.size() < 2)
+            throw FailureError(inputPastEnd);
+        QFile::remove(answerFile);
+        if (!down)
+            return Answer::Settled;
+        message = fields.at(1);
+        return Answer::ServerDown;
+    } catch (const FailureError& error) {
+        showError(m_dialogs, report::serverForm(error.failure()));
+        if (!answerFile.isEmpty())
+            QFile::remove(answerFile);
+        Q_EMIT animationSwitchedOff();
+        return Answer::Settled;
+    }
+}
+
+bool XServerCheck::startServer()
+{
+    try {
+        FileDialogSpec spec;
+        spec.title = QStringLiteral("Start X Server");
+        spec.filter = QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe");
+        spec.filterIndex = 2;
+        spec.fileName = m_settings.file(Settings::xServer, QString());
+        // A cancelled choice starts nothing and stores nothing; the check still runs again.
+        if (const auto chosen = m_dialogs.openFile(spec)) {
+            startProgram(CommandLine(*chosen));
+            m_settings.write(Settings::files, Settings::xServer, *chosen);
+        }
+        m_dialogs.setRememberedFileName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+        return true;
+    } catch (const FailureError& error) {
+        showError(m_dialogs, report::serverForm(error.failure()));
+        Q_EMIT runtimeControlPanelSwitchedOff();
+        Q_EMIT animationSwitchedOff();
+        return false;
+    }
+}
+
+bool XServerCheck::setDisplay()
+{
+    const auto answer = m_dialogs.inputText(QStringLiteral("Display Variable"),
+                                            QStringLiteral("Enter DISPLAY name in the form name:0.0"), display());
+    if (!answer || answer->isEmpty())
+        return false;
+    qputenv("DISPLAY", answer->toLocal8Bit());
+    return true;
+}
+
+} // namespace kelvane

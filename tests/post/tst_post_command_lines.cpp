@@ -1,0 +1,290 @@
+// The command lines of the viewer, the converter and the tabulator, and the small rules behind them.
+#include "post/AnimateCommand.h"
+#include "post/MatlabConversion.h"
+#include "post/ServerAnswer.h"
+#include "post/Tabulation.h"
+
+#include <QTest>
+
+using namespace kelvane;
+
+namespace {
+
+// Shorthand for the quoted engine form in expected texts.
+QString q(const QString& path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+} // namespace
+
+class PostCommandLines : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void animate_data();
+    void animate();
+    void matlab_data();
+    void matlab();
+    void tabulator_data();
+    void tabulator();
+    void proposedMatlabName_data();
+    void proposedMatlabName();
+    void answerFields_data();
+    void answerFields();
+    void displayForHost_data();
+    void displayForHost();
+    void tabulationChoicesFollowTheFrame();
+    void addSelection_data();
+    void addSelection();
+};
+
+void PostCommandLines::animate_data()
+{
+    QTest::addColumn<ResultsControlsValues>("values");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QStringList>("optionArguments");
+
+    const ResultsControlsValues initial;
+    QTest::newRow("initial values") << initial << QString() << QStringList();
+
+    ResultsControlsValues worked;
+    worked.totals = true;
+    worked.color = false;
+    worked.buoys = {QStringLiteral("3"), QStringLiteral("12")};
+    QTest::newRow("totals, no colour, buoys 3 and 12")
+        << worked << QStringLiteral(" -totals +color -buoys 3 12")
+        << QStringList{"-totals", "+color", "-buoys", "3", "12"};
+
+    ResultsControlsValues plain;
+    plain.reference = false;
+    plain.control = false;
+    plain.realtime = true;
+    plain.threeD = true;
+    QTest::newRow("+box and +control between -realtime and -threeD")
+        << plain << QStringLiteral(" -realtime +box +control -threeD")
+        << QStringList{"-realtime", "+box", "+control", "-threeD"};
+
+    ResultsControlsValues all;
+    all.realtime = all.thick = all.global = all.totals = all.pounds = all.feet = all.threeD = all.yz = true;
+    all.reference = all.color = all.control = false;
+    all.anchors = {QStringLiteral("7")};
+    all.buoys = {QStringLiteral("5"), QStringLiteral("5")};
+    QTest::newRow("everything: feet adds nothing, buoys before anchors, duplicates kept")
+        << all << QStringLiteral(" -totals -global -lbs -realtime +color +box +control -threeD -yz -thick -buoys 5 5 -anchors 7")
+        << QStringList{"-totals", "-global", "-lbs",  "-realtime", "+color", "+box", "+control", "-threeD",
+                       "-yz",     "-thick",  "-buoys", "5",        "5",      "-anchors", "7"};
+}
+
+void PostCommandLines::animate()
+{
+    QFETCH(ResultsControlsValues, values);
+    QFETCH(QString, options);
+    QFETCH(QStringList, optionArguments);
+
+    const CommandLine command =
+        animateCommand(QStringLiteral("C:\\cable\\animate.exe"), values, QStringLiteral("C:\\work\\run.crs"));
+    QCOMPARE(command.text(), QStringLiteral("C:\\cable\\animate.exe") + options + QStringLiteral(" -in ") +
+                                 q(QStringLiteral("//C/work/run.crs")));
+    QCOMPARE(command.program(), QStringLiteral("C:\\cable\\animate.exe"));
+    const QStringList expected = optionArguments + QStringList{"-in", "//C/work/run.crs"};
+    QCOMPARE(command.arguments(), expected);
+}
+
+void PostCommandLines::matlab_data()
+{
+    QTest::addColumn<ResultsControlsValues>("values");
+    QTest::addColumn<QString>("options");
+
+    QTest::newRow("no transformation") << ResultsControlsValues{} << QString();
+    ResultsControlsValues all;
+    all.totals = all.global = all.pounds = all.feet = true;
+    all.realtime = all.threeD = true; // drawing options are not the converter's
+    all.buoys = {QStringLiteral("3")};
+    QTest::newRow("all four in order") << all << QStringLiteral(" -totals -global -lbs -ft");
+    ResultsControlsValues feet;
+    feet.feet = true;
+    QTest::newRow("feet only") << feet << QStringLiteral(" -ft");
+}
+
+void PostCommandLines::matlab()
+{
+    QFETCH(ResultsControlsValues, values);
+    QFETCH(QString, options);
+
+    const CommandLine command = matlabCommand(QStringLiteral("/opt/cable/quillon"), values,
+                                              QStringLiteral("C:\\work\\run.crs"), QStringLiteral("D:out\\run.mat"));
+    QCOMPARE(command.text(), QStringLiteral("/opt/cable/quillon") + options + QStringLiteral(" -in ") +
+                                 q(QStringLiteral("//C/work/run.crs")) + QStringLiteral(" -out ") +
+                                 q(QStringLiteral("//D/./out/run.mat")));
+    const QStringList expected = options.split(QLatin1Char(' '), Qt::SkipEmptyParts) +
+                                 QStringList{"-in", "//C/work/run.crs", "-out", "//D/./out/run.mat"};
+    QCOMPARE(command.arguments(), expected);
+}
+
+void PostCommandLines::tabulator_data()
+{
+    QTest::addColumn<TabulationOptions>("options");
+    QTest::addColumn<QString>("tail");
+
+    TabulationOptions worked;
+    worked.symbols = {QStringLiteral("T"), QStringLiteral("Sn")};
+    QTest::newRow("static T Sn") << worked << QStringLiteral(" -static ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                                  QStringLiteral(" -variables T Sn ");
+
+    TabulationOptions time = worked;
+    time.table = TabulationOptions::Table::TimeSeries;
+    QTest::newRow("time series") << time << QStringLiteral(" -time ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                                 QStringLiteral(" -variables T Sn ");
+
+    TabulationOptions snap;
+    snap.table = TabulationOptions::Table::Snapshot;
+    snap.symbols = {QStringLiteral("Fz"), QStringLiteral("phi")};
+    snap.global = snap.totals = snap.pounds = snap.feet = true;
+    QTest::newRow("snapshot, every option: two blanks before -global")
+        << snap << QStringLiteral(" -snap ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                       QStringLiteral(" -variables Fz phi  -global -totals -lbs -ft");
+
+    TabulationOptions feet = worked;
+    feet.feet = true;
+    QTest::newRow("feet alone") << feet << QStringLiteral(" -static ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                               QStringLiteral(" -variables T Sn  -ft");
+}
+
+void PostCommandLines::tabulator()
+{
+    QFETCH(TabulationOptions, options);
+    QFETCH(QString, tail);
+
+    const CommandLine command = tabulatorCommand(QStringLiteral("C:\\cable\\tessary.exe"), options,
+                                                 QStringLiteral("C:\\work\\run.crs"),
+                                                 QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
+    QCOMPARE(command.text(), QStringLiteral("C:\\cable\\tessary.exe -in ") + q(QStringLiteral("//C/work/run.crs")) + tail);
+    QStringList expected{"-in", "//C/work/run.crs"};
+    expected << tail.section(QLatin1Char(' '), 1, 1) << QStringLiteral("//C/TEMP/kvtf101.tm0");
+    expected << tail.section(QLatin1Char(' '), 3).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(command.arguments(), expected);
+}
+
+void PostCommandLines::proposedMatlabName_data()
+{
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("proposed");
+
+    QTest::newRow("last name first") << "/a/last.mat" << "/r/x.crs" << "/p/p.cab" << "/a/last.mat";
+    QTest::newRow("result .crs") << "" << "/r/x.crs" << "/p/p.cab" << "/r/x.mat";
+    QTest::newRow("result .CRS falls back to the problem") << "" << "/r/x.CRS" << "/p/p.cab" << "/p/p.mat";
+    QTest::newRow("no result name: problem .cab") << "" << "" << "/p/p.cab" << "/p/p.mat";
+    QTest::newRow("problem .Cab and no result") << "" << "" << "/p/p.Cab" << "";
+    QTest::newRow("problem .txt") << "" << "/r/x.res" << "/p/p.txt" << "";
+    QTest::newRow("nothing") << "" << "" << "" << "";
+    QTest::newRow("the name is just the extension") << "" << ".crs" << "" << ".mat";
+}
+
+void PostCommandLines::proposedMatlabName()
+{
+    QFETCH(QString, last);
+    QFETCH(QString, result);
+    QFETCH(QString, problem);
+    QFETCH(QString, proposed);
+    QCOMPARE(kelvane::proposedMatlabName(last, result, problem), proposed);
+}
+
+void PostCommandLines::answerFields_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("up") << QByteArray("up\r\n") << QStringList{"up"};
+    QTest::newRow("down, quoted message with commas")
+        << QByteArray("down,\"no server, sorry, really\"\r\n") << QStringList{"down", "no server, sorry, really"};
+    QTest::newRow("UP is kept as written") << QByteArray("UP\r\n") << QStringList{"UP"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("down alone") << QByteArray("down\r\n") << QStringList{"down"};
+    QTest::newRow("leading blanks") << QByteArray("   down,   \"  kept inside\"") << QStringList{"down", "  kept inside"};
+    QTest::newRow("fields across CR LF lines") << QByteArray("down\r\nunquoted message\r\n")
+                                               << QStringList{"down", "unquoted message"};
+    QTest::newRow("LF line ends") << QByteArray("down\nplain,more\n") << QStringList{"down", "plain", "more"};
+    QTest::newRow("unclosed quote runs to the end") << QByteArray("down,\"open, text") << QStringList{"down", "open, text"};
+    QTest::newRow("text after the closing quote is dropped") << QByteArray("down,\"a\"b,c")
+                                                             << QStringList{"down", "a", "c"};
+    QTest::newRow("empty second field") << QByteArray("down,") << QStringList{"down", ""};
+    QTest::newRow("Latin-1 message") << QByteArray("down,\"caf\xe9\"") << QStringList{"down", QStringLiteral("caf\u00e9")};
+}
+
+void PostCommandLines::answerFields()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, fields);
+    QCOMPARE(kelvane::answerFields(bytes), fields);
+}
+
+void PostCommandLines::displayForHost_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("display");
+
+    QTest::newRow("MyHost with a trailing blank") << "MyHost " << "myhost:0.0";
+    QTest::newRow("default") << "default" << "";
+    QTest::newRow("DEFAULT") << "DEFAULT" << "";
+    QTest::newRow("no host name") << "" << "";
+    QTest::newRow("blanks only") << "   " << "";
+    QTest::newRow("dotted name") << " Box.Example.ORG" << "box.example.org:0.0";
+}
+
+void PostCommandLines::displayForHost()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, display);
+    QCOMPARE(kelvane::displayForHost(host), display);
+}
+
+void PostCommandLines::tabulationChoicesFollowTheFrame()
+{
+    const QStringList local = tabulationChoices(true);
+    const QStringList global = tabulationChoices(false);
+    QCOMPARE(local.size(), 18);
+    QCOMPARE(global.size(), 18);
+    for (int i = 0; i < 18; ++i)
+        QCOMPARE(local.at(i) == global.at(i), i < 4 || i > 12);
+    QCOMPARE(local.at(4), QStringLiteral("T - tension"));
+    QCOMPARE(global.at(12), QStringLiteral("My - moment about y axis"));
+    QCOMPARE(choiceSymbol(local.at(13)), QStringLiteral("phi"));
+    QCOMPARE(choiceSymbol(QStringLiteral("no dash-here")), QStringLiteral("no dash-here"));
+    QCOMPARE(choiceSymbol(QStringLiteral("a - b - c")), QStringLiteral("a"));
+}
+
+void PostCommandLines::addSelection_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("append") << QStringList{"T"} << "Sn" << -1 << QStringList{"T", "Sn"} << true;
+    QTest::newRow("duplicate refused") << QStringList{"T", "Sn"} << "T" << -1 << QStringList{"T", "Sn"} << false;
+    QTest::newRow("duplicate refused with a selection") << QStringList{"T", "Sn"} << "Sn" << 0 << QStringList{"T", "Sn"}
+                                                        << false;
+    QTest::newRow("insert before the selected entry") << QStringList{"T", "Sn"} << "Mb" << 1
+                                                      << QStringList{"T", "Mb", "Sn"} << true;
+    QTest::newRow("insert at the top") << QStringList{"T"} << "s" << 0 << QStringList{"s", "T"} << true;
+    QTest::newRow("into an empty list") << QStringList{} << "z" << -1 << QStringList{"z"} << true;
+}
+
+void PostCommandLines::addSelection()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, symbol);
+    QFETCH(int, selected);
+    QFETCH(QStringList, after);
+    QFETCH(bool, changed);
+    QCOMPARE(kelvane::addSelection(before, symbol, selected), changed);
+    QCOMPARE(before, after);
+}
+
+QTEST_GUILESS_MAIN(PostCommandLines)
+#include "tst_post_command_lines.moc"
