@@ -1,16 +1,148 @@
 #include "app/SolvingCommands.h"
 
+#include "app/MainActions.h"
+#include "app/MainWindow.h"
+#include "core/Failure.h"
+#include "core/ProblemEditor.h"
+#include "core/SharedState.h"
+#include "core/TextFile.h"
+#include "solve/EngineOutputWindow.h"
+#include "solve/EngineRunner.h"
+#include "solve/ResultFiles.h"
+#include "solve/SetupDialog.h"
+#include "solve/SolutionControlDialog.h"
+#include "solve/SolveCommand.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPushButton>
+
 namespace kelvane {
 
-SolvingCommands::SolvingCommands(AppContext& context, QObject* parent) : QObject(parent), m_context(context) {}
+namespace {
 
-void SolvingCommands::fillSetup() {}
-
-bool SolvingCommands::promptSaveResults(CloseKind)
+// The input file is written in the encoding the problem file was read in.
+TextEncoding problemEncoding(const SharedState& state)
 {
-    return true;
+    const QString name = state.problemFile();
+    if (name.isEmpty() || !QFileInfo(name).isFile())
+        return TextEncoding::Utf8;
+    try {
+        return readTextFile(name).encoding;
+    } catch (const FailureError&) {
+        return TextEncoding::Utf8;
+    }
 }
 
-void SolvingCommands::disableRuntimeControlPanel() {}
+} // namespace
+
+SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
+    : QObject(parent), m_context(context),
+      m_resultFiles(std::make_unique<ResultFiles>(context.state, context.dialogs)),
+      m_engine(new EngineRunner(this)),
+      m_solve(std::make_unique<SolveCommand>(context.state, context.settings, context.dialogs, m_tempNames,
+                                             *m_resultFiles, *m_engine))
+{
+    m_solve->setSolveEnabledHandler([this](bool enabled) { setSolveEnabled(enabled); });
+    // The output window exists before the first solve so that it sees the engine start.
+    engineOutput();
+
+    const MainActions& actions = context.actions;
+    connect(actions.solutionsControls, &QAction::triggered, this, &SolvingCommands::showControl);
+    connect(actions.solutionsSolve, &QAction::triggered, this, &SolvingCommands::runSolve);
+    connect(actions.setupFiles, &QAction::triggered, this, &SolvingCommands::showSetup);
+    connect(actions.fileSaveResults, &QAction::triggered, this, [this] { m_resultFiles->saveResults(); });
+    connect(actions.fileSaveResultsAs, &QAction::triggered, this, [this] { m_resultFiles->saveResultsAs(); });
+    connect(actions.fileLoadResults, &QAction::triggered, this, [this] { m_resultFiles->loadResults(); });
+
+    // Once the close sequence has run, the dialogs that only hide on their close box let the program end.
+    if (auto* main = qobject_cast<MainWindow*>(&context.window)) {
+        connect(main, &MainWindow::closeApproved, this, [this] {
+            m_closing = true;
+            if (m_control)
+                m_control->allowClose();
+            if (m_setup)
+                m_setup->allowClose();
+        });
+    }
+}
+
+SolvingCommands::~SolvingCommands() = default;
+
+SolutionControlDialog& SolvingCommands::control()
+{
+    if (!m_control) {
+        m_control = new SolutionControlDialog(m_context.dialogs, &m_context.window);
+        m_control->solveButton().setEnabled(!m_context.state.solveRunning());
+        if (m_closing)
+            m_control->allowClose();
+        connect(m_control, &SolutionControlDialog::solveRequested, this, &SolvingCommands::runSolve);
+    }
+    return *m_control;
+}
+
+SetupDialog& SolvingCommands::setup()
+{
+    if (!m_setup) {
+        m_setup = new SetupDialog(m_context.settings, m_context.dialogs, &m_context.window);
+        if (m_closing)
+            m_setup->allowClose();
+    }
+    return *m_setup;
+}
+
+EngineOutputWindow& SolvingCommands::engineOutput()
+{
+    if (!m_output)
+        m_output = new EngineOutputWindow(*m_engine, &m_context.window);
+    return *m_output;
+}
+
+void SolvingCommands::showControl()
+{
+    SolutionControlDialog& dialog = control();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void SolvingCommands::showSetup()
+{
+    SetupDialog& dialog = setup();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void SolvingCommands::fillSetup()
+{
+    setup().fill();
+}
+
+bool SolvingCommands::promptSaveResults(CloseKind kind)
+{
+    return m_resultFiles->promptSaveResults(kind);
+}
+
+void SolvingCommands::disableRuntimeControlPanel()
+{
+    control().disableRuntimeControlPanel();
+}
+
+void SolvingCommands::setSolveEnabled(bool enabled)
+{
+    m_context.state.setSolveRunning(!enabled);
+    m_context.actions.solutionsSolve->setEnabled(enabled);
+    control().solveButton().setEnabled(enabled);
+}
+
+void SolvingCommands::runSolve()
+{
+    // The dialog's values count even when it was never opened.
+    const SolveChoices choices = control().choices();
+    const QString text = m_context.editor.toPlainText();
+    m_solve->run(text, problemEncoding(m_context.state), choices);
+}
 
 } // namespace kelvane

@@ -5,8 +5,17 @@
 #include "solve/TempNames.h"
 
 #include <QObject>
+#include <QPointer>
+#include <memory>
 
 namespace kelvane {
+
+class EngineOutputWindow;
+class EngineRunner;
+class ResultFiles;
+class SetupDialog;
+class SolutionControlDialog;
+class SolveCommand;
 
 // The Solutions and Setup menus and the result-file commands of the File menu.
 class SolvingCommands : public QObject
@@ -15,6 +24,7 @@ class SolvingCommands : public QObject
 
 public:
     explicit SolvingCommands(AppContext& context, QObject* parent = nullptr);
+    ~SolvingCommands() override;
 
     // Fills the Setup dialog from the settings store (start-up).
     void fillSetup();
@@ -24,12 +34,34 @@ public:
     // Clears and disables the run-time control panel option of Solution Control.
     void disableRuntimeControlPanel();
 
+    // Solutions > Solve, the toolbar's solve button and Solution Control's Solve.
+    void runSolve();
+    // The solve-running flag and the three solve triggers.
+    void setSolveEnabled(bool enabled);
+
     // The one series of temporary names of the run, shared with the post-processors.
     TempNames& tempNames() { return m_tempNames; }
+    ResultFiles& resultFiles() { return *m_resultFiles; }
+
+    // Created hidden on first use.
+    SolutionControlDialog& control();
+    SetupDialog& setup();
+    EngineOutputWindow& engineOutput();
+    EngineRunner& engine() { return *m_engine; }
 
 private:
+    void showControl();
+    void showSetup();
+
     AppContext& m_context;
     TempNames m_tempNames;
+    std::unique_ptr<ResultFiles> m_resultFiles;
+    EngineRunner* m_engine = nullptr;
+    std::unique_ptr<SolveCommand> m_solve;
+    QPointer<SolutionControlDialog> m_control;
+    QPointer<SetupDialog> m_setup;
+    QPointer<EngineOutputWindow> m_output;
+    bool m_closing = false;
 };
 
 } // namespace kelvane

@@ -21,4 +21,11 @@ CommandLine& CommandLine::addFile(const QString& path, const QString& prefix)
     return *this;
 }
 
+CommandLine& CommandLine::append(const CommandLine& other)
+{
+    m_tail += other.m_tail;
+    m_arguments += other.m_arguments;
+    return *this;
+}
+
 } // namespace kelvane

@@ -17,11 +17,15 @@ public:
     CommandLine& addFragment(const QString& fragment);
     // A file or directory argument in engine form, directly after prefix ("-I" for an include directory).
     CommandLine& addFile(const QString& path, const QString& prefix = QString());
+    // The fragments and files of other, after those already here (its program is not used).
+    CommandLine& append(const CommandLine& other);
 
     const QString& program() const { return m_program; }
     const QStringList& arguments() const { return m_arguments; }
     // The program as stored, unquoted, followed by the fragments and quoted files.
     QString text() const { return m_program + m_tail; }
+    // Everything after the program, as rendered in text().
+    const QString& tail() const { return m_tail; }
 
 private:
     QString m_program;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "solve/CommandLine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringDecoder>
+
+class QProcess;
+
+namespace kelvane {
+
+// How a run of the cable engine ended, as the output window tells it.
+enum class EngineOutcome { ResultWritten, NoResult, Stopped };
+
+// Runs the cable engine: starts it without a console, passes on what it writes on its standard output and
+// error as it arrives, and waits -- processing interface events -- until it has removed its input file
+// or has exited.
+class EngineRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EngineRunner(QObject* parent = nullptr);
+    ~EngineRunner() override;
+
+    enum class WaitEnd { InputRemoved, Exited, Interrupted };
+
+    // Starts the engine and waits. Interrupted means the application is quitting: the engine has been
+    // told to stop and the caller should touch nothing more. Throws FailureError when it cannot start.
+    WaitEnd run(const CommandLine& command, const QString& inputFile);
+
+    bool isRunning() const;
+    // Ends the running engine: asked to terminate, killed a few seconds later if it is still there.
+    void stop();
+    bool stopRequested() const { return m_stopRequested; }
+
+    // Told by the solve once it has looked for the result.
+    void announceOutcome(EngineOutcome outcome);
+
+Q_SIGNALS:
+    void started(const QString& commandText);
+    void output(const QString& text);
+    void processEnded();
+    void outcome(kelvane::EngineOutcome outcome);
+
+private:
+    void readOutput();
+
+    QPointer<QProcess> m_process;
+    QStringDecoder m_decoder;
+    bool m_stopRequested = false;
+};
+
+} // namespace kelvane

@@ -1,0 +1,213 @@
+#include "solve/ResultFiles.h"
+
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "core/Failure.h"
+#include "core/Messages.h"
+#include "core/SharedState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kelvane {
+
+void safeKill(const QString& name)
+{
+    if (!name.isEmpty())
+        QFile::remove(name);
+}
+
+namespace {
+
+std::filesystem::path toPath(const QString& name)
+{
+    return std::filesystem::path(name.toStdU16String());
+}
+
+[[noreturn]] void fail(const QFileDevice& file)
+{
+    throw FailureError(int(file.error()), file.errorString());
+}
+
+// The copy of a move across file systems: the target is replaced only once the copy is complete.
+void copyThenRemove(const QString& from, const QString& target)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        fail(source);
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly))
+        fail(copy);
+    QByteArray block;
+    while (!(block = source.read(1 << 20)).isEmpty()) {
+        if (copy.write(block) != block.size())
+            fail(copy);
+    }
+    if (source.error() != QFileDevice::NoError)
+        fail(source);
+    if (!copy.commit())
+        fail(copy);
+    source.close();
+    QFile::remove(from);
+}
+
+} // namespace
+
+void moveFile(const QString& from, const QString& target)
+{
+    if (from.isEmpty() || target.isEmpty())
+        throw FailureError(int(QFileDevice::RenameError), QStringLiteral("No file name"));
+    const QFileInfo source(from);
+    if (!source.isFile())
+        throw FailureError(int(QFileDevice::RenameError), QStringLiteral("No such file: ") + from);
+    if (QFileInfo(target).isDir())
+        throw FailureError(int(QFileDevice::RenameError), QStringLiteral("Is a directory: ") + target);
+    std::error_code error;
+    // rename replaces an existing target in one step, so the old file survives a failed move.
+    std::filesystem::rename(toPath(from), toPath(target), error);
+    if (!error)
+        return;
+    if (error == std::errc::cross_device_link) {
+        copyThenRemove(from, target);
+        return;
+    }
+    throw FailureError(error.value(), QString::fromStdString(error.message()));
+}
+
+ResultFiles::ResultFiles(SharedState& state, Dialogs& dialogs) : m_state(state), m_dialogs(dialogs) {}
+
+QString ResultFiles::resultFilter()
+{
+    return QStringLiteral("All Files (*.*)|*.*|Cable Results (*.crs)|*.crs");
+}
+
+void ResultFiles::saveResultCopy()
+{
+    if (!m_state.tempResultFile().isEmpty()) {
+        try {
+            moveFile(m_state.tempResultFile(), m_state.resultFileName());
+        } catch (const FailureError&) {
+            showError(m_dialogs, QStringLiteral("could not save file ") + m_state.resultFileName());
+            return;
+        }
+        m_state.setTempResultFile(QString());
+    }
+    m_state.setResultsSaved(true);
+}
+
+bool ResultFiles::chooseResultName(const QString& title, const QString& preset)
+{
+    FileDialogSpec spec;
+    spec.title = title;
+    spec.filter = resultFilter();
+    spec.filterIndex = 2;
+    spec.fileName = preset;
+    spec.overwritePrompt = true;
+    const auto chosen = m_dialogs.saveFile(spec);
+    if (!chosen)
+        return false;
+    m_state.setResultFileName(*chosen);
+    return true;
+}
+
+void ResultFiles::menuCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const FailureError& error) {
+        showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in main menu procedures"),
+                                                error.failure()));
+    }
+}
+
+void ResultFiles::saveOrAsk(bool askForName)
+{
+    if (m_state.tempResultFile().isEmpty())
+        return;
+    if (askForName || m_state.resultFileName().isEmpty()) {
+        if (!chooseResultName(QStringLiteral("Save Result As"), m_state.resultFileName()))
+            return;
+    }
+    saveResultCopy();
+}
+
+void ResultFiles::saveResults()
+{
+    menuCommand([this] { saveOrAsk(false); });
+}
+
+void ResultFiles::saveResultsAs()
+{
+    menuCommand([this] { saveOrAsk(true); });
+}
+
+void ResultFiles::loadResults()
+{
+    menuCommand([this] { doLoadResults(); });
+}
+
+void ResultFiles::doLoadResults()
+{
+    if (!m_state.resultsSaved()) {
+        switch (askYesNoCancel(m_dialogs, QStringLiteral("current results not saved, save now?"))) {
+        case Button::Yes:
+            // With a name already set the result goes there; no second dialog.
+            if (m_state.resultFileName().isEmpty() && !chooseResultName(QStringLiteral("Save Results As"), QString()))
+                return;
+            saveResultCopy();
+            break;
+        case Button::No:
+            safeKill(m_state.tempResultFile());
+            m_state.setTempResultFile(QString());
+            m_state.setResultsSaved(true);
+            break;
+        default:
+            return;
+        }
+    }
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Load Results");
+    spec.filter = resultFilter();
+    spec.filterIndex = 2;
+    const auto chosen = m_dialogs.openFile(spec);
+    if (!chosen)
+        return;
+    if (!QFileInfo(*chosen).isFile()) {
+        m_state.setResultFileName(QString());
+        showError(m_dialogs, QStringLiteral("file not found"));
+        return;
+    }
+    m_state.setResultFileName(*chosen);
+}
+
+bool ResultFiles::promptSaveResults(CloseKind kind)
+{
+    if (m_state.resultsSaved())
+        return true;
+    switch (askYesNoCancel(m_dialogs, QStringLiteral("current results not saved, save now?"))) {
+    case Button::Yes:
+        if (m_state.resultFileName().isEmpty() && !chooseResultName(QStringLiteral("Save Result As"), QString()))
+            return false;
+        saveResultCopy();
+        return true;
+    case Button::No: {
+        const QString temp = m_state.tempResultFile();
+        if (kind == CloseKind::WindowClose) {
+            safeKill(temp);
+        } else if (!temp.isEmpty() && QFileInfo::exists(temp)) {
+            QFile file(temp);
+            if (!file.remove())
+                throw FailureError(int(file.error()), file.errorString());
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/CloseKind.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace kelvane {
+
+class Dialogs;
+class SharedState;
+
+// Deletes a file; any failure (no such file, no permission) is ignored.
+void safeKill(const QString& name);
+
+// Moves a file onto target. An existing target is replaced only when the move succeeds; across file
+// systems the file is copied and the original removed. Throws FailureError.
+void moveFile(const QString& from, const QString& target);
+
+// The result-file state: the unsaved result of the latest solve, the named result file, and the File
+// menu's Save Results, Save Results As and Load Results.
+class ResultFiles
+{
+public:
+    ResultFiles(SharedState& state, Dialogs& dialogs);
+
+    // Makes the unsaved result the named one. Reports its own failures.
+    void saveResultCopy();
+
+    void saveResults();
+    void saveResultsAs();
+    void loadResults();
+
+    // "current results not saved, save now?" before the program ends: true to go on. For File > Exit a
+    // discarded result that cannot be deleted throws FailureError.
+    bool promptSaveResults(CloseKind kind);
+
+    // The Save Result As dialog; false when cancelled, otherwise the chosen name is the result name.
+    bool chooseResultName(const QString& title, const QString& preset);
+
+    static QString resultFilter();
+
+private:
+    void menuCommand(const std::function<void()>& command);
+    void saveOrAsk(bool askForName);
+    void doLoadResults();
+
+    SharedState& m_state;
+    Dialogs& m_dialogs;
+};
+
+} // namespace kelvane

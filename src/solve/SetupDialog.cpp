@@ -1,0 +1,146 @@
+#include "solve/SetupDialog.h"
+
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "core/Failure.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+namespace {
+
+// Programs have no extension on systems other than Windows.
+QString programDefault(const char* name)
+{
+#ifdef Q_OS_WIN
+    return QLatin1String(name) + QLatin1String(".exe");
+#else
+    return QLatin1String(name);
+#endif
+}
+
+struct Row
+{
+    const char* caption;
+    const char* box;
+    QString key;
+    QString startupDefault;
+};
+
+const QList<Row>& rows()
+{
+    static const QList<Row> table{
+        {"Cable Engine", "txtEngine", Settings::engine, programDefault("cable")},
+        {"Animate Post-Processor", "txtAnimate", Settings::animate, programDefault("animate")},
+        {"Quillon Converter", "txtQuillon", Settings::quillon, programDefault("quillon")},
+        {"Tessary Converter", "txtTessary", Settings::tessary, programDefault("tessary")},
+        {"C Pre-processor", "txtCpp", Settings::cpp, programDefault("cpp")},
+        {"Directory for Database Files", "txtLib", Settings::libDir, QString()},
+        {"Directory for Temporary Files", "txtTemp", Settings::tmpDir, QString()},
+    };
+    return table;
+}
+
+} // namespace
+
+SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmFiles"));
+    setWindowTitle(QStringLiteral("Setup "));
+    setModal(false);
+
+    auto* frame = new QGroupBox(QStringLiteral("File and directories"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* grid = new QGridLayout(frame);
+    for (int i = 0; i < rowCount; ++i) {
+        const Row& row = rows().at(i);
+        auto* label = new QLabel(QLatin1String(row.caption), frame);
+        auto* box = new QLineEdit(frame);
+        box->setObjectName(QLatin1String(row.box));
+        auto* browseButton = new QPushButton(QStringLiteral("..."), frame);
+        browseButton->setObjectName(QStringLiteral("cmdBrowse%1").arg(i + 1));
+        browseButton->setAutoDefault(false);
+        connect(browseButton, &QPushButton::clicked, this, [this, i] { browse(i); });
+        grid->addWidget(label, 2 * i, 0, 1, 2);
+        grid->addWidget(box, 2 * i + 1, 0);
+        grid->addWidget(browseButton, 2 * i + 1, 1);
+        m_boxes << box;
+    }
+    grid->setColumnStretch(0, 1);
+
+    auto* applyButton = new QPushButton(QStringLiteral("&Apply"), this);
+    applyButton->setObjectName(QStringLiteral("cmdApply"));
+    applyButton->setAutoDefault(false);
+    auto* dismiss = new QPushButton(QStringLiteral("&Dismiss"), this);
+    dismiss->setObjectName(QStringLiteral("cmdDismiss"));
+    dismiss->setDefault(true);
+    connect(applyButton, &QPushButton::clicked, this, &SetupDialog::apply);
+    connect(dismiss, &QPushButton::clicked, this, &QWidget::hide);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(applyButton);
+    buttons->addWidget(dismiss);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+    resize(440, sizeHint().height());
+}
+
+void SetupDialog::fill()
+{
+    for (int i = 0; i < rowCount; ++i)
+        m_boxes.at(i)->setText(m_settings.file(rows().at(i).key, rows().at(i).startupDefault));
+}
+
+void SetupDialog::apply()
+{
+    // The order in which the keys are written.
+    static const int order[] = {0, 1, 2, 3, 4, 6, 5};
+    for (const int i : order)
+        m_settings.write(Settings::files, rows().at(i).key, m_boxes.at(i)->text());
+    m_settings.sync();
+}
+
+void SetupDialog::browse(int index)
+{
+    try {
+        FileDialogSpec spec;
+        spec.title = QStringLiteral("Browse application files");
+        spec.filter = QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe");
+        spec.filterIndex = 2;
+        if (const auto chosen = m_dialogs.openFile(spec))
+            m_boxes.at(index)->setText(*chosen);
+    } catch (const FailureError& error) {
+        showError(m_dialogs,
+                  report::dialogForm(QStringLiteral("error occurred in setup browse procedure"), error.failure()));
+    }
+}
+
+void SetupDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAllowed) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    hide();
+}
+
+void SetupDialog::reject()
+{
+    hide();
+}
+
+} // namespace kelvane

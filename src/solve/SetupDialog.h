@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QLineEdit;
+
+namespace kelvane {
+
+class Dialogs;
+class Settings;
+
+// frmFiles, "Setup ": the locations of the five external programs and of the database and temporary
+// directories. Apply writes all seven to the settings store without any check; Dismiss and the close
+// box hide the dialog, keeping what was typed.
+class SetupDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    static constexpr int rowCount = 7;
+
+    // Loads every box from the settings store with the start-up defaults.
+    void fill();
+    void apply();
+    // The browse button of a row (0 Engine ... 6 TmpDir).
+    void browse(int index);
+
+    QLineEdit& box(int index) const { return *m_boxes.at(index); }
+    void allowClose() { m_closeAllowed = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    Settings& m_settings;
+    Dialogs& m_dialogs;
+    QList<QLineEdit*> m_boxes;
+    bool m_closeAllowed = false;
+};
+
+} // namespace kelvane

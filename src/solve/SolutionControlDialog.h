@@ -1,0 +1,103 @@
+#pragma once
+
+#include "solve/SolveChoices.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace kelvane {
+
+class Dialogs;
+class NodeListBox;
+
+// frmControl, "Solution Control": how the next solve runs. It only keeps its controls consistent; the
+// solve reads them through choices(). Hidden, never destroyed, by Dismiss and by the close box.
+class SolutionControlDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SolutionControlDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~SolutionControlDialog() override;
+
+    SolveChoices choices() const;
+
+    QPushButton& solveButton() const { return *m_solve; }
+    // Clears and disables the run-time control panel option.
+    void disableRuntimeControlPanel();
+    // From now on a close goes ahead (the program is ending).
+    void allowClose() { m_closeAllowed = true; }
+
+    // cmdBrowse: the static solution file.
+    void browse();
+    // cmdAdd and Enter in the node field.
+    void addNode();
+
+Q_SIGNALS:
+    void solveRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    void buildControls();
+    void updateEnabling();
+
+    Dialogs& m_dialogs;
+    QRadioButton* m_2D = nullptr;
+    QRadioButton* m_3D = nullptr;
+    QCheckBox* m_autoSolve = nullptr;
+    QRadioButton* m_static = nullptr;
+    QRadioButton* m_dynamic = nullptr;
+    QRadioButton* m_load = nullptr;
+    QLineEdit* m_loadFile = nullptr;
+    QPushButton* m_browse = nullptr;
+    QCheckBox* m_motion = nullptr;
+    QCheckBox* m_velocity = nullptr;
+    QCheckBox* m_force = nullptr;
+    QCheckBox* m_moment = nullptr;
+    QCheckBox* m_euler = nullptr;
+    QGroupBox* m_dynamicFrame = nullptr;
+    QLineEdit* m_sample = nullptr;
+    QLineEdit* m_snap = nullptr;
+    NodeListBox* m_nodes = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_remove = nullptr;
+    QPushButton* m_clear = nullptr;
+    QCheckBox* m_first = nullptr;
+    QCheckBox* m_last = nullptr;
+    QCheckBox* m_connectors = nullptr;
+    QCheckBox* m_terminals = nullptr;
+    QCheckBox* m_cpp = nullptr;
+    QCheckBox* m_runtimePanel = nullptr;
+    QPushButton* m_dismiss = nullptr;
+    QPushButton* m_solve = nullptr;
+    bool m_closeAllowed = false;
+};
+
+// lstNodes: a simple combo box, an edit field with its list always shown below it.
+class NodeListBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NodeListBox(QWidget* parent = nullptr);
+
+    QLineEdit& field() const { return *m_field; }
+    QListWidget& list() const { return *m_list; }
+    QStringList entries() const;
+
+private:
+    QLineEdit* m_field = nullptr;
+    QListWidget* m_list = nullptr;
+};
+
+} // namespace kelvane

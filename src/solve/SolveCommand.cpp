@@ -1,0 +1,187 @@
+#include "solve/SolveCommand.h"
+
+#include "core/Dialogs.h"
+#include "core/ErrorReport.h"
+#include "core/Failure.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+#include "solve/EngineRunner.h"
+#include "solve/ProgramRunner.h"
+#include "solve/ResultFiles.h"
+#include "solve/SolveOptions.h"
+#include "solve/TempNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kelvane {
+
+CommandLine preprocessorCommand(const QString& cpp, const QString& libDir, const QString& input,
+                                const QString& output)
+{
+    const QString include = libDir.isEmpty() ? QDir::toNativeSeparators(QDir::currentPath()) : libDir;
+    CommandLine command(cpp);
+    command.addFragment(QStringLiteral(" -nostdinc "))
+        .addFile(include, QStringLiteral("-I"))
+        .addFragment(QStringLiteral(" "))
+        .addFile(input)
+        .addFragment(QStringLiteral(" "))
+        .addFile(output);
+    return command;
+}
+
+CommandLine engineCommand(const QString& engine, const CommandLine& options, const QString& input,
+                          const QString& result, const QString& tmpDir)
+{
+    CommandLine command(engine);
+    command.addFragment(QStringLiteral(" -unlink -nocpp"))
+        .append(options)
+        .addFragment(QStringLiteral(" -in "))
+        .addFile(input)
+        .addFragment(QStringLiteral(" -out "))
+        .addFile(result)
+        .addFragment(QStringLiteral(" -tmpdir "))
+        .addFile(tmpDir);
+    return command;
+}
+
+void writeNewFile(const QString& name, const QByteArray& bytes)
+{
+    if (name.isEmpty())
+        throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw FailureError(int(file.error()), file.errorString() + QStringLiteral(": ") + name);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw FailureError(int(file.error()), file.errorString() + QStringLiteral(": ") + name);
+}
+
+namespace {
+
+bool isFile(const QString& name)
+{
+    return !name.isEmpty() && QFileInfo(name).isFile();
+}
+
+} // namespace
+
+SolveCommand::SolveCommand(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& tempNames,
+                           ResultFiles& results, EngineRunner& engine)
+    : m_state(state), m_settings(settings), m_dialogs(dialogs), m_tempNames(tempNames), m_results(results),
+      m_engine(engine)
+{
+}
+
+void SolveCommand::setSolveEnabled(bool enabled)
+{
+    if (m_setSolveEnabled)
+        m_setSolveEnabled(enabled);
+    else
+        m_state.setSolveRunning(!enabled);
+}
+
+bool SolveCommand::askAboutPreviousResults()
+{
+    if (m_state.resultsSaved() || !isFile(m_state.tempResultFile()))
+        return true;
+    switch (askYesNoCancel(m_dialogs, QStringLiteral("previous results not saved, save now?"))) {
+    case Button::Yes:
+        if (m_state.resultFileName().isEmpty()) {
+            try {
+                if (!m_results.chooseResultName(QStringLiteral("Save Result As"), QString())) {
+                    setSolveEnabled(true);
+                    return false;
+                }
+            } catch (const FailureError& error) {
+                showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in save dialog procedures"),
+                                                        error.failure()));
+                setSolveEnabled(true);
+                return false;
+            }
+        }
+        m_results.saveResultCopy();
+        return true;
+    case Button::No:
+        safeKill(m_state.tempResultFile());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SolveCommand::run(const QString& editorText, TextEncoding encoding, const SolveChoices& choices)
+{
+    if (m_state.solveRunning() || editorText.isEmpty())
+        return;
+    try {
+        if (!askAboutPreviousResults())
+            return;
+        const SolveOptions options = buildSolveOptions(choices);
+        if (!options.error.isEmpty()) {
+            showError(m_dialogs, options.error);
+            return;
+        }
+        const QString engine = m_settings.file(Settings::engine, QStringLiteral("cable"));
+        if (findProgram(engine).isEmpty()) {
+            showError(m_dialogs, QStringLiteral("could not find cable egine"));
+            return;
+        }
+        solve(editorText, encoding, choices, options.fragments, engine);
+    } catch (const FailureError& error) {
+        showError(m_dialogs,
+                  report::runForm(QStringLiteral("error occurred during problem solution"), error.failure()));
+        setSolveEnabled(true);
+    }
+}
+
+void SolveCommand::solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
+                         const CommandLine& options, const QString& engine)
+{
+    // An absent or empty setting is the current directory, here as for the names.
+    const QString tmpDir = TempNames::directory(m_settings);
+    const QString input = makeTempName(m_tempNames, m_settings, m_dialogs);
+    const QString preprocessed = makeTempName(m_tempNames, m_settings, m_dialogs);
+
+    writeNewFile(input, encodeText(toFileText(editorText) + QLatin1String("\r\n"), encoding));
+
+    if (choices.cpp) {
+        const QString cpp = m_settings.file(Settings::cpp, QStringLiteral("cpp"));
+        if (findProgram(cpp).isEmpty()) {
+            showError(m_dialogs, QStringLiteral("could not find C pre-processor"));
+            return;
+        }
+        const QString libDir = m_settings.file(Settings::libDir, QString());
+        runProgramToEnd(preprocessorCommand(cpp, libDir, input, preprocessed));
+        if (!isFile(preprocessed)) {
+            showError(m_dialogs, QStringLiteral("error running Cpp"));
+            return;
+        }
+        moveFile(preprocessed, input);
+    }
+
+    const QString result = makeTempName(m_tempNames, m_settings, m_dialogs);
+    m_state.setTempResultFile(result);
+    if (result.isEmpty())
+        throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
+    const CommandLine command = engineCommand(engine, options, input, result, tmpDir);
+
+    setSolveEnabled(false);
+    if (m_engine.run(command, input) == EngineRunner::WaitEnd::Interrupted)
+        return; // the program is ending
+    setSolveEnabled(true);
+
+    if (isFile(result)) {
+        m_state.setResultsSaved(false);
+    } else {
+        m_state.setResultsSaved(true);
+        m_state.setTempResultFile(QString());
+    }
+    if (m_engine.stopRequested())
+        m_engine.announceOutcome(EngineOutcome::Stopped);
+    else
+        m_engine.announceOutcome(isFile(result) ? EngineOutcome::ResultWritten : EngineOutcome::NoResult);
+}
+
+} // namespace kelvane
