@@ -12,6 +12,7 @@
 //   FAKE_ENGINE_KEEP_INPUT the engine does not remove its input file
 //   FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing
 //   FAKE_ANIMATE_ANSWER   the answer file's text (default "up")
+//   FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file
 //   FAKE_TESSARY_NO_OUTPUT the tabulator writes nothing
 //   FAKE_TESSARY_LINES    how many table rows it writes (default 5)
 
@@ -142,7 +143,7 @@ int cpp(const std::vector<std::string>& args)
 int animate(const std::vector<std::string>& args)
 {
     const std::string answerFile = after(args, "-queryX");
-    if (!answerFile.empty()) {
+    if (!answerFile.empty() && !env("FAKE_ANIMATE_NO_ANSWER")) {
         const char* answer = env("FAKE_ANIMATE_ANSWER");
         writeFile(answerFile, std::string(answer ? answer : "up") + "\r\n");
     }
