@@ -1,0 +1,342 @@
+// The start-up X-server check: the viewer's query, its answer, the Server Query dialog and what each
+// outcome switches off.
+#include "core/Settings.h"
+#include "post/ServerQueryDialog.h"
+#include "post/XServerCheck.h"
+#include "solve/TempNames.h"
+#include "support/FakePrograms.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using namespace kelvane;
+using kelvane::test::FakePrograms;
+using kelvane::test::ScriptedDialogs;
+
+namespace {
+
+const QString notFound = QStringLiteral("Could not find animate to check\rX server status. Assuming no X server.");
+
+// Runs action on the Server Query dialog each time it is shown, one action per showing.
+class ServerDialogScript : public QObject
+{
+public:
+    explicit ServerDialogScript(QList<std::function<void(ServerQueryDialog&)>> actions) : m_actions(std::move(actions))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+    int shown() const { return m_shown; }
+    QStringList messages() const { return m_messages; }
+
+private:
+    void poll()
+    {
+        auto* dialog = qobject_cast<ServerQueryDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == m_current || !dialog->isVisible())
+            return;
+        m_current = dialog;
+        ++m_shown;
+        m_messages << dialog->findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+        if (!m_actions.isEmpty())
+            m_actions.takeFirst()(*dialog);
+        // An unexpected showing, or an action stopped by a failed check, must not hang the test.
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+    QList<std::function<void(ServerQueryDialog&)>> m_actions;
+    QTimer m_timer;
+    QPointer<ServerQueryDialog> m_current;
+    int m_shown = 0;
+    QStringList m_messages;
+};
+
+void click(ServerQueryDialog& dialog, const char* name)
+{
+    dialog.findChild<QPushButton*>(QLatin1String(name))->click();
+}
+
+} // namespace
+
+class XServerCheckTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void missingViewerSwitchesAnimationOffOnly_data();
+    void missingViewerSwitchesAnimationOffOnly();
+    void upChangesNothing_data();
+    void upChangesNothing();
+    void downThenCancelSwitchesBothOff();
+    void downThenSetDisplayChecksAgain();
+    void setDisplayWithoutAnswerKeepsTheDialog();
+    void startServerCancelledStartsAndStoresNothing();
+    void startServerStartsTheChosenProgram();
+    void queryFailures_data();
+    void queryFailures();
+    void displayFromHostName_data();
+    void displayFromHostName();
+
+private:
+    struct Outcome
+    {
+        int animationOff = 0;
+        int runtimeOff = 0;
+    };
+    Outcome runCheck(const QString& host = QStringLiteral("testhost"));
+    QStringList leftInTemp() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<FakePrograms> m_fakes;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TempNames> m_names;
+    QByteArray m_display;
+};
+
+void XServerCheckTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString logs = m_dir->path() + QStringLiteral("/logs");
+    QDir().mkpath(logs);
+    m_settings = std::make_unique<Settings>(logs + QStringLiteral("/settings.ini"));
+    m_settings->write(Settings::files, Settings::animate, FakePrograms::path(QStringLiteral("animate")));
+    m_settings->write(Settings::files, Settings::tmpDir, m_dir->path() + QLatin1Char('/'));
+    m_fakes = std::make_unique<FakePrograms>(logs);
+    m_names = std::make_unique<TempNames>();
+    m_dialogs.clear();
+    m_display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":42");
+    qunsetenv("FAKE_ANIMATE_ANSWER");
+    qunsetenv("FAKE_ANIMATE_NO_ANSWER");
+}
+
+void XServerCheckTest::cleanup()
+{
+    QVERIFY2(m_dialogs.problems().isEmpty(), qPrintable(m_dialogs.problems().join(QLatin1Char('\n'))));
+    if (m_display.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", m_display);
+    qunsetenv("FAKE_ANIMATE_ANSWER");
+    qunsetenv("FAKE_ANIMATE_NO_ANSWER");
+}
+
+XServerCheckTest::Outcome XServerCheckTest::runCheck(const QString& host)
+{
+    XServerCheck check(*m_settings, m_dialogs, *m_names, nullptr);
+    check.setHostNameSource([host] { return host; });
+    QSignalSpy animation(&check, &XServerCheck::animationSwitchedOff);
+    QSignalSpy runtime(&check, &XServerCheck::runtimeControlPanelSwitchedOff);
+    check.run();
+    return {int(animation.count()) ? 1 : 0, int(runtime.count()) ? 1 : 0};
+}
+
+void XServerCheckTest::missingViewerSwitchesAnimationOffOnly_data()
+{
+    QTest::addColumn<QString>("animate");
+    QTest::newRow("missing file") << QStringLiteral("/no/such/dir/animate");
+    QTest::newRow("empty setting") << QString();
+}
+
+void XServerCheckTest::missingViewerSwitchesAnimationOffOnly()
+{
+    QFETCH(QString, animate);
+    m_settings->write(Settings::files, Settings::animate, animate);
+    const Outcome outcome = runCheck();
+    QCOMPARE(outcome.animationOff, 1);
+    QCOMPARE(outcome.runtimeOff, 0);
+    QCOMPARE(m_dialogs.shown().size(), 1);
+    const MessageSpec& box = m_dialogs.shown().first().message;
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.icon, MessageIcon::Exclamation);
+    QCOMPARE(box.text, notFound);
+    QCOMPARE(m_fakes->runCount(QStringLiteral("animate")), 0);
+}
+
+void XServerCheckTest::upChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("up") << QByteArray("up");
+    QTest::newRow("UP counts as anything else") << QByteArray("UP,\"whatever\"");
+    QTest::newRow("anything else") << QByteArray("maybe");
+}
+
+void XServerCheckTest::upChangesNothing()
+{
+    QFETCH(QByteArray, answer);
+    qputenv("FAKE_ANIMATE_ANSWER", answer);
+    const Outcome outcome = runCheck();
+    QCOMPARE(outcome.animationOff, 0);
+    QCOMPARE(outcome.runtimeOff, 0);
+    QVERIFY(m_dialogs.shown().isEmpty());
+    const QString answerFile = m_dir->path() + QStringLiteral("/kvtf101.tm0");
+    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")), (QStringList{"-queryX", answerFile}));
+    QVERIFY2(leftInTemp().isEmpty(), qPrintable(leftInTemp().join(QLatin1Char(' '))));
+    QCOMPARE(qgetenv("DISPLAY"), QByteArray(":42")); // a DISPLAY already set is left alone
+}
+
+void XServerCheckTest::downThenCancelSwitchesBothOff()
+{
+    qputenv("FAKE_ANIMATE_ANSWER", "down,\"no server, sorry\"");
+    ServerDialogScript script({[](ServerQueryDialog& d) {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Server Query"));
+        QVERIFY(d.isModal());
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Could not communicate with X-server for status check.  Query returns:"));
+        QVERIFY(d.findChild<QPushButton*>(QStringLiteral("cmdServer"))->isDefault());
+        click(d, "cmdCancel");
+    }});
+    const Outcome outcome = runCheck();
+    QCOMPARE(script.shown(), 1);
+    QCOMPARE(script.messages(), QStringList{QStringLiteral("no server, sorry")});
+    QCOMPARE(outcome.animationOff, 1);
+    QCOMPARE(outcome.runtimeOff, 1);
+    QVERIFY(leftInTemp().isEmpty());
+}
+
+void XServerCheckTest::downThenSetDisplayChecksAgain()
+{
+    qputenv("FAKE_ANIMATE_ANSWER", "down,\"cannot open display\"");
+    m_dialogs.input(QStringLiteral("workstation:0.0"));
+    ServerDialogScript script({[](ServerQueryDialog& d) {
+        qputenv("FAKE_ANIMATE_ANSWER", "up"); // the display now works
+        click(d, "cmdDisplay");
+    }});
+    const Outcome outcome = runCheck();
+    QCOMPARE(script.shown(), 1);
+    QCOMPARE(outcome.animationOff, 0);
+    QCOMPARE(outcome.runtimeOff, 0);
+    QCOMPARE(qgetenv("DISPLAY"), QByteArray("workstation:0.0"));
+    const auto& input = m_dialogs.shown().first();
+    QCOMPARE(input.kind, test::ShownDialog::Kind::Input);
+    QCOMPARE(input.title, QStringLiteral("Display Variable"));
+    QCOMPARE(input.prompt, QStringLiteral("Enter DISPLAY name in the form name:0.0"));
+    QCOMPARE(input.initial, QStringLiteral(":42"));
+    QCOMPARE(m_fakes->runCount(QStringLiteral("animate")), 2);
+    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")).last(), m_dir->path() + QStringLiteral("/kvtf102.tm0"));
+    QVERIFY(leftInTemp().isEmpty());
+}
+
+void XServerCheckTest::setDisplayWithoutAnswerKeepsTheDialog()
+{
+    qputenv("FAKE_ANIMATE_ANSWER", "down,gone");
+    m_dialogs.input(QString()).input(std::nullopt);
+    ServerDialogScript script({[](ServerQueryDialog& d) {
+        click(d, "cmdDisplay");
+        QVERIFY(d.isVisible());
+        click(d, "cmdDisplay");
+        QVERIFY(d.isVisible());
+        click(d, "cmdCancel");
+    }});
+    const Outcome outcome = runCheck();
+    QCOMPARE(script.shown(), 1);
+    QCOMPARE(qgetenv("DISPLAY"), QByteArray(":42"));
+    QCOMPARE(m_fakes->runCount(QStringLiteral("animate")), 1);
+    QCOMPARE(outcome.animationOff, 1);
+}
+
+void XServerCheckTest::startServerCancelledStartsAndStoresNothing()
+{
+    qputenv("FAKE_ANIMATE_ANSWER", "down,gone");
+    m_settings->write(Settings::files, Settings::xServer, QStringLiteral("/opt/x/xserver"));
+    m_dialogs.cancelFile();
+    ServerDialogScript script({[](ServerQueryDialog& d) {
+        qputenv("FAKE_ANIMATE_ANSWER", "up");
+        click(d, "cmdServer");
+    }});
+    const Outcome outcome = runCheck();
+    QCOMPARE(script.shown(), 1);
+    const auto& open = m_dialogs.shown().first();
+    QCOMPARE(open.kind, test::ShownDialog::Kind::OpenFile);
+    QCOMPARE(open.file.title, QStringLiteral("Start X Server"));
+    QCOMPARE(open.file.filter, QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe"));
+    QCOMPARE(open.file.filterIndex, 2);
+    QCOMPARE(open.presetName, QStringLiteral("/opt/x/xserver"));
+    QCOMPARE(m_settings->file(Settings::xServer, QString()), QStringLiteral("/opt/x/xserver"));
+    QCOMPARE(m_dialogs.rememberedFileName(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    // The check ran again at once and found the server.
+    QCOMPARE(m_fakes->runCount(QStringLiteral("animate")), 2);
+    QCOMPARE(outcome.animationOff, 0);
+    QCOMPARE(outcome.runtimeOff, 0);
+}
+
+void XServerCheckTest::startServerStartsTheChosenProgram()
+{
+    qputenv("FAKE_ANIMATE_ANSWER", "down,gone");
+    const QString server = FakePrograms::path(QStringLiteral("quillon")); // any program will do
+    m_dialogs.chooseFile(server);
+    ServerDialogScript script({[](ServerQueryDialog& d) { click(d, "cmdServer"); },
+                               [](ServerQueryDialog& d) { click(d, "cmdCancel"); }});
+    const Outcome outcome = runCheck();
+    QCOMPARE(script.shown(), 2); // no pause for the server: still down, the dialog again
+    QCOMPARE(m_settings->file(Settings::xServer, QString()), server);
+    QTRY_COMPARE(m_fakes->runCount(QStringLiteral("quillon")), 1);
+    QCOMPARE(m_fakes->lastArguments(QStringLiteral("quillon")), QStringList{});
+    QCOMPARE(outcome.animationOff, 1);
+    QCOMPARE(outcome.runtimeOff, 1);
+}
+
+void XServerCheckTest::queryFailures_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("down without a message") << QByteArray("FAKE_ANIMATE_ANSWER") << QByteArray("down")
+                                            << QStringLiteral("Input past end of file");
+    QTest::newRow("no answer file") << QByteArray("FAKE_ANIMATE_NO_ANSWER") << QByteArray("1")
+                                    << QStringLiteral("File not found");
+}
+
+void XServerCheckTest::queryFailures()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, description);
+    qputenv(variable.constData(), value);
+    const Outcome outcome = runCheck();
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{QStringLiteral("error in X server query and start procedures: ") + description});
+    QCOMPARE(outcome.animationOff, 1);
+    QCOMPARE(outcome.runtimeOff, 0);
+    QVERIFY(leftInTemp().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void XServerCheckTest::displayFromHostName_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QByteArray>("display");
+    QTest::newRow("MyHost ") << QStringLiteral("MyHost ") << QByteArray("myhost:0.0");
+    QTest::newRow("default") << QStringLiteral("Default") << QByteArray();
+    QTest::newRow("no host name") << QString() << QByteArray();
+}
+
+void XServerCheckTest::displayFromHostName()
+{
+    QFETCH(QString, host);
+    QFETCH(QByteArray, display);
+    qunsetenv("DISPLAY");
+    const Outcome outcome = runCheck(host);
+    QCOMPARE(qgetenv("DISPLAY"), display);
+    QCOMPARE(m_fakes->runCount(QStringLiteral("animate")), 1); // the query runs either way
+    QCOMPARE(outcome.animationOff, 0);
+}
+
+QTEST_MAIN(XServerCheckTest)
+#include "tst_xserver_check.moc"
