@@ -1,7 +1,17 @@
 #include "app/KeywordHelpCommands.h"
 
+#include "app/MainActions.h"
+#include "core/ProblemEditor.h"
+
+#include <QAction>
+#include <QMainWindow>
+
 namespace kelvane {
 
-KeywordHelpCommands::KeywordHelpCommands(AppContext& context, QObject* parent) : QObject(parent), m_context(context) {}
+KeywordHelpCommands::KeywordHelpCommands(AppContext& context, QObject* parent)
+    : QObject(parent), m_context(context), m_help(context.settings, context.dialogs, context.editor, context.window)
+{
+    connect(context.actions.helpKeyword, &QAction::triggered, this, [this] { m_help.showHelpForSelection(); });
+}
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppContext.h"
+#include "library/KeywordHelp.h"
 
 #include <QObject>
 
@@ -14,8 +15,11 @@ class KeywordHelpCommands : public QObject
 public:
     explicit KeywordHelpCommands(AppContext& context, QObject* parent = nullptr);
 
+    KeywordHelp& keywordHelp() { return m_help; }
+
 private:
     AppContext& m_context;
+    KeywordHelp m_help;
 };
 
 } // namespace kelvane

@@ -1,0 +1,64 @@
+#include "library/KeywordHelp.h"
+
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/TextFile.h"
+#include "library/KeywordHelpWindow.h"
+#include "library/KeywordSearch.h"
+#include "library/ScrollSelectionToTop.h"
+#include "search/TextSearch.h"
+
+#include <QPlainTextEdit>
+
+namespace kelvane {
+
+KeywordHelp::KeywordHelp(Settings& settings, Dialogs& dialogs, QPlainTextEdit& editor, QWidget& windowParent)
+    : m_settings(settings), m_dialogs(dialogs), m_editor(editor), m_windowParent(windowParent)
+{
+}
+
+QString KeywordHelp::helpFilePath() const
+{
+    return m_settings.file(Settings::libDir, QString()) + QStringLiteral("keyword.clp");
+}
+
+KeywordHelpWindow& KeywordHelp::ensureWindow()
+{
+    if (!m_window) {
+        m_window = new KeywordHelpWindow(m_editor, m_dialogs, &m_windowParent);
+        // Its deletion runs later; the next command must already create a new one.
+        QObject::connect(m_window, &KeywordHelpWindow::discarded, m_window, [this] { m_window = nullptr; });
+    }
+    return *m_window;
+}
+
+void KeywordHelp::showHelpForSelection()
+{
+    const QString selection = selectedPlainText(m_editor);
+    if (stripBlanks(selection).isEmpty()) {
+        showInformation(m_dialogs, QStringLiteral("no keyword highlighted for help search"));
+        return;
+    }
+
+    const QString path = helpFilePath();
+    QString text;
+    try {
+        text = toEditorText(readTextFile(path).text);
+    } catch (const FailureError&) {
+        showError(m_dialogs, QStringLiteral("could not find keyword help file ") + path);
+        return;
+    }
+    KeywordHelpWindow& window = ensureWindow();
+    window.helpText().setPlainText(text);
+
+    if (findFirstEntry(window.helpText(), keywordSearchKey(selection, KeyColon::Always)) < 0) {
+        showError(m_dialogs, QStringLiteral("could not find help for keyword ") + selection);
+        return;
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+    scrollSelectionToTop(window.helpText());
+}
+
+} // namespace kelvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "library/KeywordHelpWindow.h"
+
+#include <QPointer>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace kelvane {
+
+class Dialogs;
+class Settings;
+
+// Help > Keyword: loads the keyword help file afresh and shows the entry for the keyword selected in the
+// editor. Owns the help window, created on first use.
+class KeywordHelp
+{
+public:
+    // windowParent owns the help window; it stays a window of its own.
+    KeywordHelp(Settings& settings, Dialogs& dialogs, QPlainTextEdit& editor, QWidget& windowParent);
+
+    void showHelpForSelection();
+
+    // "LibDir" followed directly by the file name.
+    QString helpFilePath() const;
+
+    // The help window, or null before first use and after its close box discarded it.
+    KeywordHelpWindow* window() const { return m_window; }
+
+private:
+    KeywordHelpWindow& ensureWindow();
+
+    Settings& m_settings;
+    Dialogs& m_dialogs;
+    QPlainTextEdit& m_editor;
+    QWidget& m_windowParent;
+    QPointer<KeywordHelpWindow> m_window;
+};
+
+} // namespace kelvane

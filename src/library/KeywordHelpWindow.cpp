@@ -1,0 +1,79 @@
+#include "library/KeywordHelpWindow.h"
+
+#include "core/Messages.h"
+#include "library/KeywordSearch.h"
+#include "library/ScrollSelectionToTop.h"
+#include "search/TextSearch.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+KeywordHelpWindow::KeywordHelpWindow(QPlainTextEdit& editor, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_editor(editor), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("Keyword Help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_help = new QPlainTextEdit(this);
+    m_help->setObjectName(QStringLiteral("txtHelp"));
+    // One line per text line, so that a line number is a scroll position.
+    m_help->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    auto* dismiss = new QPushButton(QStringLiteral("&Dismiss"), this);
+    dismiss->setObjectName(QStringLiteral("cmdDismiss"));
+    auto* nextButton = new QPushButton(QStringLiteral("&Next"), this);
+    nextButton->setObjectName(QStringLiteral("cmdNext"));
+    auto* copyButton = new QPushButton(QStringLiteral("&Copy"), this);
+    copyButton->setObjectName(QStringLiteral("cmdCopy"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(dismiss);
+    buttons->addWidget(nextButton);
+    buttons->addWidget(copyButton);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_help, 1);
+    layout->addLayout(buttons);
+    resize(560, 420);
+
+    connect(dismiss, &QPushButton::clicked, this, &QWidget::hide);
+    connect(nextButton, &QPushButton::clicked, this, &KeywordHelpWindow::next);
+    connect(copyButton, &QPushButton::clicked, this, &KeywordHelpWindow::copy);
+}
+
+void KeywordHelpWindow::next()
+{
+    // A click into the text has removed the entry's selection: there is nothing to go on from.
+    if (stripBlanks(selectedPlainText(*m_help)).isEmpty())
+        return;
+    const QString key = keywordSearchKey(selectedPlainText(m_editor), KeyColon::WhenMissing);
+    if (findNextEntry(*m_help, key) < 0) {
+        showInformation(m_dialogs, QStringLiteral("text not found"));
+        return;
+    }
+    scrollSelectionToTop(*m_help);
+}
+
+void KeywordHelpWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT discarded();
+}
+
+void KeywordHelpWindow::copy()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(selectedPlainText(*m_help));
+}
+
+} // namespace kelvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelvane {
+
+class Dialogs;
+
+// frmFind: finds text in the editor, ignoring letter case and word boundaries. Cancel hides it with its
+// text kept; the close box discards it.
+class FindDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FindDialog(QPlainTextEdit& editor, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    QLineEdit& findField() const { return *m_find; }
+
+    // cmdFindNext; also Edit > Find Next, whether the dialog is shown or not.
+    void findNext();
+
+    void reject() override;
+
+Q_SIGNALS:
+    // The close box closed the dialog; it deletes itself.
+    void discarded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPlainTextEdit& m_editor;
+    Dialogs& m_dialogs;
+    QLineEdit* m_find = nullptr;
+    QPushButton* m_findNext = nullptr;
+};
+
+} // namespace kelvane
