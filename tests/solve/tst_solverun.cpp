@@ -1,0 +1,460 @@
+// The solve run with the fake engine and preprocessor (and once with the real GNU cpp): the command
+// lines they receive, the checks before anything runs, the engine wait and the hand-over of the result.
+#include "core/Failure.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+#include "solve/EngineOutputWindow.h"
+#include "solve/EngineRunner.h"
+#include "solve/ResultFiles.h"
+#include "solve/SolveCommand.h"
+#include "solve/TempNames.h"
+#include "support/FakePrograms.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace kelvane;
+using kelvane::test::FakePrograms;
+using kelvane::test::ScriptedDialogs;
+
+Q_DECLARE_METATYPE(std::function<void(kelvane::SolveChoices&)>)
+
+namespace {
+
+const QString problem = QStringLiteral("SECTION line\nlength = 100");
+
+QByteArray contents(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One program run's worth of solve machinery over a private folder.
+struct SolveFixture
+{
+    QTemporaryDir dir;
+    QString tmp = dir.filePath(QStringLiteral("tmp")) + QLatin1Char('/');
+    QString lib = dir.filePath(QStringLiteral("lib")) + QLatin1Char('/');
+    Settings settings{dir.filePath(QStringLiteral("Kelvane.conf"))};
+    FakePrograms fakes{dir.path()};
+    SharedState state;
+    ScriptedDialogs dialogs;
+    TempNames names;
+    ResultFiles results{state, dialogs};
+    EngineRunner engine;
+    EngineOutputWindow output{engine};
+    SolveCommand solve{state, settings, dialogs, names, results, engine};
+    QList<bool> enabledCalls;
+
+    SolveFixture()
+    {
+        QDir().mkpath(tmp);
+        QDir().mkpath(lib);
+        settings.write(Settings::files, Settings::engine, FakePrograms::path(QStringLiteral("engine")));
+        settings.write(Settings::files, Settings::cpp, FakePrograms::path(QStringLiteral("cpp")));
+        settings.write(Settings::files, Settings::tmpDir, tmp);
+        settings.write(Settings::files, Settings::libDir, lib);
+        solve.setSolveEnabledHandler([this](bool enabled) {
+            enabledCalls << enabled;
+            state.setSolveRunning(!enabled);
+        });
+    }
+
+    void run(const SolveChoices& choices = SolveChoices(), const QString& text = problem)
+    {
+        solve.run(text, TextEncoding::Utf8, choices);
+    }
+
+    QString temp(const QString& name) const { return tmp + name; }
+    QStringList tmpFiles() const { return QDir(tmp).entryList(QDir::Files, QDir::Name); }
+};
+
+} // namespace
+
+class TestSolveRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        for (const char* name : {"FAKE_ENGINE_SECONDS", "FAKE_ENGINE_LINES", "FAKE_ENGINE_NO_RESULT",
+                                 "FAKE_ENGINE_KEEP_INPUT", "FAKE_CPP_NO_OUTPUT"})
+            qunsetenv(name);
+    }
+
+    // The worked examples, with this platform's paths.
+    void workedExamples_data()
+    {
+        using Change = std::function<void(SolveChoices&)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<bool>("cppRuns");
+        QTest::newRow("initial state") << Change([](SolveChoices&) {}) << " -static" << true;
+        QTest::newRow("3D dynamics, nodes, no preprocessor") << Change([](SolveChoices& c) {
+            c.threeD = true;
+            c.mode = SolveMode::Dynamic;
+            c.velocity = false;
+            c.sample = QStringLiteral("0.5");
+            c.nodes = {QStringLiteral("1"), QStringLiteral("25")};
+            c.first = true;
+            c.cpp = false;
+        }) << " +twoD +vel -sample 0.5 -nodes 1 25 -first"
+                                                             << false;
+    }
+    void workedExamples()
+    {
+        QFETCH(std::function<void(SolveChoices&)>, change);
+        QFETCH(QString, options);
+        QFETCH(bool, cppRuns);
+        SolveFixture f;
+        SolveChoices choices;
+        change(choices);
+        f.run(choices);
+        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
+
+        const QString engine = FakePrograms::path(QStringLiteral("engine"));
+        const QString in = f.temp(QStringLiteral("kvtf101.tm0"));
+        const QString out = f.temp(QStringLiteral("kvtf103.tm0"));
+        const QString text = engine + QStringLiteral(" -unlink -nocpp") + options + QStringLiteral(" -in \"") + in +
+                             QStringLiteral("\" -out \"") + out + QStringLiteral("\" -tmpdir \"") + f.tmp +
+                             QLatin1Char('"');
+        QCOMPARE(f.output.commandText(), text);
+        QStringList arguments{QStringLiteral("-unlink"), QStringLiteral("-nocpp")};
+        arguments += options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        arguments += QStringList{QStringLiteral("-in"), in, QStringLiteral("-out"), out, QStringLiteral("-tmpdir"), f.tmp};
+        QCOMPARE(f.fakes.lastArguments(QStringLiteral("engine")), arguments);
+
+        if (cppRuns) {
+            const QString cpp = FakePrograms::path(QStringLiteral("cpp"));
+            const QString preprocessed = f.temp(QStringLiteral("kvtf102.tm0"));
+            QCOMPARE(preprocessorCommand(cpp, f.lib, in, preprocessed).text(),
+                     cpp + QStringLiteral(" -nostdinc -I\"") + f.lib + QStringLiteral("\" \"") + in +
+                         QStringLiteral("\" \"") + preprocessed + QLatin1Char('"'));
+            QCOMPARE(f.fakes.lastArguments(QStringLiteral("cpp")),
+                     (QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I") + f.lib, in, preprocessed}));
+        } else {
+            QCOMPARE(f.fakes.runCount(QStringLiteral("cpp")), 0);
+        }
+
+        // Hand-over: the result is the current, unsaved one; the input is gone.
+        QCOMPARE(f.state.tempResultFile(), out);
+        QVERIFY(!f.state.resultsSaved());
+        QCOMPARE(f.state.currentResultFile(), out);
+        QCOMPARE(f.tmpFiles(), QStringList{QStringLiteral("kvtf103.tm0")});
+        QCOMPARE(f.enabledCalls, (QList<bool>{false, true}));
+        QVERIFY(!f.state.solveRunning());
+        QCOMPARE(f.output.statusText(), QStringLiteral("Finished: result written"));
+        QVERIFY(f.output.outputText().contains(QStringLiteral("engine: done")));
+    }
+
+    // The include option always names a directory: an empty library directory is the current one.
+    void emptyLibraryDirectory()
+    {
+        const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
+        const CommandLine c = preprocessorCommand(QStringLiteral("cpp"), QString(), QStringLiteral("in"), QStringLiteral("out"));
+        QCOMPARE(c.text(), QStringLiteral("cpp -nostdinc -I\"") + cwd + QStringLiteral("\" \"in\" \"out\""));
+    }
+
+    // The checks before anything is written, and the preprocessor failures after the input is written.
+    void checks_data()
+    {
+        using Change = std::function<void(SolveChoices&)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("key");   // a setting changed for the row
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("env");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("leftBehind");
+        const Change none = [](SolveChoices&) {};
+        QTest::newRow("load without a file") << Change([](SolveChoices& c) { c.mode = SolveMode::Load; }) << "" << ""
+                                             << QByteArray() << "must specify a file to load static solution from"
+                                             << QStringList{};
+        QTest::newRow("load of a missing file") << Change([](SolveChoices& c) {
+            c.mode = SolveMode::Load;
+            c.loadFile = QStringLiteral("/no/such.crs");
+        }) << "" << "" << QByteArray() << "could not read static solution from\r/no/such.crs"
+                                                << QStringList{};
+        QTest::newRow("dynamic without output") << Change([](SolveChoices& c) { c.mode = SolveMode::Dynamic; }) << ""
+                                                << "" << QByteArray() << "no dynamic output options were selected"
+                                                << QStringList{};
+        QTest::newRow("time series without nodes") << Change([](SolveChoices& c) {
+            c.sample = QStringLiteral("1");
+            c.nodes = {QStringLiteral("4")};
+            c.sample = QStringLiteral("1");
+            c.nodes.clear();
+        }) << "" << "" << QByteArray() << "cannot create time series output without node list"
+                                                   << QStringList{};
+        QTest::newRow("engine missing") << none << Settings::engine << "/no/such/cable" << QByteArray()
+                                        << "could not find cable egine" << QStringList{};
+        QTest::newRow("engine default not on PATH") << none << Settings::engine << "" << QByteArray()
+                                                    << "could not find cable egine" << QStringList{};
+        QTest::newRow("preprocessor missing") << none << Settings::cpp << "/no/such/cpp" << QByteArray()
+                                              << "could not find C pre-processor" << QStringList{"kvtf101.tm0"};
+        QTest::newRow("preprocessor writes nothing") << none << "" << "" << QByteArray("FAKE_CPP_NO_OUTPUT")
+                                                     << "error running Cpp" << QStringList{"kvtf101.tm0"};
+    }
+    void checks()
+    {
+        QFETCH(std::function<void(SolveChoices&)>, change);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, env);
+        QFETCH(QString, message);
+        QFETCH(QStringList, leftBehind);
+        SolveFixture f;
+        if (key == Settings::engine && value.isEmpty()) {
+            // The default "cable": absent from the store, and not on PATH here.
+            QVERIFY(QStandardPaths::findExecutable(QStringLiteral("cable")).isEmpty());
+            Settings fresh(f.dir.filePath(QStringLiteral("fresh.conf")));
+            fresh.write(Settings::files, Settings::tmpDir, f.tmp);
+            SolveCommand solve(f.state, fresh, f.dialogs, f.names, f.results, f.engine);
+            f.dialogs.answer(Button::Ok);
+            solve.run(problem, TextEncoding::Utf8, SolveChoices());
+        } else {
+            if (!key.isEmpty())
+                f.settings.write(Settings::files, key, value);
+            if (!env.isEmpty())
+                qputenv(env.constData(), "1");
+            SolveChoices choices;
+            change(choices);
+            f.dialogs.answer(Button::Ok);
+            f.run(choices);
+        }
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QCOMPARE(f.dialogs.messages(), QStringList{message});
+        QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs.shown().first().message.icon, MessageIcon::Exclamation);
+        QCOMPARE(f.tmpFiles(), leftBehind);
+        QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), 0);
+        QVERIFY(f.state.resultsSaved());
+        QCOMPARE(f.state.tempResultFile(), QString());
+        QVERIFY(f.enabledCalls.isEmpty());
+
+        // The next solve takes new names around what was left behind.
+        if (!leftBehind.isEmpty()) {
+            qunsetenv("FAKE_CPP_NO_OUTPUT");
+            f.settings.write(Settings::files, Settings::cpp, FakePrograms::path(QStringLiteral("cpp")));
+            f.run();
+            QCOMPARE(f.fakes.lastArguments(QStringLiteral("engine")).mid(3, 4),
+                     (QStringList{QStringLiteral("-in"), f.temp(QStringLiteral("kvtf103.tm0")), QStringLiteral("-out"),
+                                  f.temp(QStringLiteral("kvtf105.tm0"))}));
+        }
+    }
+
+    void guardsDoNothing_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("solve running") << true << problem;
+        QTest::newRow("empty editor") << false << "";
+    }
+    void guardsDoNothing()
+    {
+        QFETCH(bool, running);
+        QFETCH(QString, text);
+        SolveFixture f;
+        // Unsaved results exist, yet not even that question is asked.
+        QFile(f.temp(QStringLiteral("old.tm0"))).open(QIODevice::WriteOnly);
+        f.state.setTempResultFile(f.temp(QStringLiteral("old.tm0")));
+        f.state.setResultsSaved(false);
+        f.state.setSolveRunning(running);
+        f.run(SolveChoices(), text);
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QVERIFY(f.fakes.runs().isEmpty());
+        QCOMPARE(f.tmpFiles(), QStringList{QStringLiteral("old.tm0")});
+    }
+
+    void previousResults_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("engineRuns");
+        QTest::addColumn<bool>("oldKept");
+        QTest::addColumn<bool>("savedAs");
+        QTest::newRow("Cancel: nothing runs") << int(Button::Cancel) << false << true << false;
+        QTest::newRow("No: the old result is deleted") << int(Button::No) << true << false << false;
+        QTest::newRow("Yes: saved under a chosen name") << int(Button::Yes) << true << false << true;
+    }
+    void previousResults()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, engineRuns);
+        QFETCH(bool, oldKept);
+        QFETCH(bool, savedAs);
+        SolveFixture f;
+        const QString old = f.temp(QStringLiteral("kvtf999.tm9"));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        f.state.setTempResultFile(old);
+        f.state.setResultsSaved(false);
+        const QString saved = f.dir.filePath(QStringLiteral("saved.crs"));
+        f.dialogs.answer(Button(answer));
+        if (savedAs)
+            f.dialogs.chooseFile(saved);
+        f.run();
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        const MessageSpec& box = f.dialogs.shown().first().message;
+        QCOMPARE(box.text, QStringLiteral("previous results not saved, save now?"));
+        QCOMPARE(box.title, QStringLiteral("Kelvane"));
+        QCOMPARE(box.defaultButton, Button::No);
+        QCOMPARE(box.buttons, (QList<Button>{Button::Yes, Button::No, Button::Cancel}));
+        if (savedAs) {
+            QCOMPARE(f.dialogs.shown().at(1).file.title, QStringLiteral("Save Result As"));
+            QCOMPARE(f.dialogs.shown().at(1).presetName, QString());
+            QCOMPARE(contents(saved), QByteArray("old"));
+            QCOMPARE(f.state.resultFileName(), saved);
+        }
+        QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), engineRuns ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(old), oldKept);
+        // Unsaved either way: the old result after Cancel, the new one after a run.
+        QVERIFY(!f.state.resultsSaved());
+        QCOMPARE(f.state.tempResultFile(), engineRuns ? f.temp(QStringLiteral("kvtf103.tm0")) : old);
+    }
+
+    // An engine that writes no result: no current unsaved result and no message.
+    void engineWithoutResult()
+    {
+        SolveFixture f;
+        qputenv("FAKE_ENGINE_NO_RESULT", "1");
+        f.state.setResultFileName(QStringLiteral("/earlier/run.crs"));
+        f.run();
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QVERIFY(f.state.resultsSaved());
+        QCOMPARE(f.state.tempResultFile(), QString());
+        QCOMPARE(f.state.resultFileName(), QStringLiteral("/earlier/run.crs"));
+        QCOMPARE(f.output.statusText(), QStringLiteral("Finished: no result"));
+    }
+
+    // An engine that ends without removing its input: the wait ends with the process. The input file
+    // holds the problem text with CR LF line ends and one line end added.
+    void engineKeepsItsInput()
+    {
+        SolveFixture f;
+        qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
+        SolveChoices choices;
+        choices.cpp = false;
+        f.run(choices, QStringLiteral("Ölplattform\nlength = 1"));
+        QVERIFY(!f.state.resultsSaved());
+        QCOMPARE(contents(f.temp(QStringLiteral("kvtf101.tm0"))),
+                 QStringLiteral("Ölplattform\r\nlength = 1\r\n").toUtf8());
+    }
+
+    void latin1ProblemStaysLatin1()
+    {
+        SolveFixture f;
+        qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
+        SolveChoices choices;
+        choices.cpp = false;
+        f.solve.run(QStringLiteral("caf\u00e9"), TextEncoding::Latin1, choices);
+        QCOMPARE(contents(f.temp(QStringLiteral("kvtf101.tm0"))), QByteArray("caf\xe9\r\n"));
+    }
+
+    // While the engine runs the interface works and the triggers are locked; Stop ends the engine and
+    // the hand-over follows as usual.
+    void stopDuringTheWait()
+    {
+        SolveFixture f;
+        qputenv("FAKE_ENGINE_SECONDS", "60");
+        qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
+        bool runningSeen = false;
+        QTimer::singleShot(300, &f.engine, [&] {
+            runningSeen = f.state.solveRunning() && f.engine.isRunning();
+            f.output.findChild<QPushButton*>(QStringLiteral("cmdStop"))->click();
+        });
+        f.run();
+        QVERIFY(runningSeen);
+        QVERIFY(!f.engine.isRunning());
+        QVERIFY(!f.state.solveRunning());
+        QCOMPARE(f.output.statusText(), QStringLiteral("Stopped"));
+        QVERIFY(f.state.resultsSaved());
+        QCOMPARE(f.state.tempResultFile(), QString());
+    }
+
+    // A chatty engine: every line reaches the window in batches; the view keeps a bounded tail.
+    void muchOutput()
+    {
+        SolveFixture f;
+        qputenv("FAKE_ENGINE_LINES", "200000");
+        qputenv("FAKE_ENGINE_SECONDS", "0.5");
+        qputenv("FAKE_ENGINE_KEEP_INPUT", "1"); // the wait then ends when all output is in
+        SolveChoices choices;
+        choices.cpp = false;
+        f.run(choices);
+        const QString text = f.output.outputText();
+        QVERIFY(text.contains(QStringLiteral("step 200000 of 200000")));
+        QVERIFY(!text.contains(QStringLiteral("step 1 of 200000:")));
+        QVERIFY(f.output.findChild<QPlainTextEdit*>()->blockCount() <= EngineOutputWindow::maximumLines);
+    }
+
+    // An engine file that exists but cannot be started: the run-form report, triggers enabled again,
+    // and the result name set although no result exists.
+    void engineThatCannotStart()
+    {
+        SolveFixture f;
+        const QString notAProgram = f.dir.filePath(QStringLiteral("cable"));
+        QFile file(notAProgram);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a program");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f.settings.write(Settings::files, Settings::engine, notAProgram);
+        f.dialogs.answer(Button::Ok);
+        f.run();
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QVERIFY(f.dialogs.messages().first().startsWith(
+            QStringLiteral("error occurred during problem solution\nreport code: ")));
+        QCOMPARE(f.enabledCalls.last(), true);
+        QCOMPARE(f.state.tempResultFile(), f.temp(QStringLiteral("kvtf103.tm0")));
+        QVERIFY(f.state.resultsSaved());
+        QVERIFY(f.state.currentResultFile().isEmpty());
+    }
+
+    // A link put at a temporary name is never followed: the write fails and the link's target stays absent.
+    void newFileNeverFollowsALink()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("elsewhere"));
+        const QString name = dir.filePath(QStringLiteral("kvtf101.tm0"));
+        QVERIFY(QFile::link(target, name));
+        QVERIFY_THROWS_EXCEPTION(FailureError, writeNewFile(name, "text"));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY_THROWS_EXCEPTION(FailureError, writeNewFile(QString(), "text"));
+    }
+
+    // The real GNU preprocessor, with an include from the library directory and a definition.
+    void realPreprocessor()
+    {
+        const QString cpp = QStandardPaths::findExecutable(QStringLiteral("cpp"));
+        if (cpp.isEmpty())
+            QSKIP("GNU cpp is not installed");
+        SolveFixture f;
+        qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
+        f.settings.write(Settings::files, Settings::cpp, QStringLiteral("cpp"));
+        QFile header(f.lib + QStringLiteral("chain.h"));
+        QVERIFY(header.open(QIODevice::WriteOnly));
+        header.write("#define LENGTH 250\nMATERIAL chain\n");
+        header.close();
+        f.run(SolveChoices(), QStringLiteral("#include \"chain.h\"\n#define DEPTH 40\nSECTION line\nlength = LENGTH\ndepth = DEPTH"));
+        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
+        const QByteArray input = contents(f.temp(QStringLiteral("kvtf101.tm0")));
+        QVERIFY2(input.contains("MATERIAL chain"), input.constData());
+        QVERIFY(input.contains("length = 250"));
+        QVERIFY(input.contains("depth = 40"));
+        QVERIFY(!QFileInfo::exists(f.temp(QStringLiteral("kvtf102.tm0"))));
+        QVERIFY(!f.state.resultsSaved());
+        QCOMPARE(f.state.currentResultFile(), f.temp(QStringLiteral("kvtf103.tm0")));
+    }
+};
+
+QTEST_MAIN(TestSolveRun)
+#include "tst_solverun.moc"
