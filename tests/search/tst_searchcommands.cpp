@@ -1,0 +1,146 @@
+#include "app/MainActions.h"
+#include "app/MainWindowFixture.h"
+#include "search/FindDialog.h"
+#include "search/ReplaceDialog.h"
+#include "search/TextSearch.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kelvane;
+using kelvane::test::MainWindowFixture;
+
+// The Edit menu's search commands in the main window.
+class TestSearchCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findNextCreatesTheFindDialogHidden();
+    void findNextUsesTheFindDialogOnly();
+    void closeBoxDiscards_data();
+    void closeBoxDiscards();
+    void replaceAllMarksTheProblemChanged();
+    void keywordHelpFromTheMenu();
+};
+
+namespace {
+template <typename T> T* dialogOf(MainWindowFixture& f, const char* name)
+{
+    return f.window->findChild<T*>(QLatin1String(name));
+}
+
+QLineEdit& findField(QWidget& dialog)
+{
+    return *dialog.findChild<QLineEdit*>(QStringLiteral("txtFind"));
+}
+} // namespace
+
+void TestSearchCommands::findNextCreatesTheFindDialogHidden()
+{
+    MainWindowFixture f;
+    f.editor().setPlainText(QStringLiteral("one buoy two buoy"));
+    QVERIFY(!dialogOf<FindDialog>(f, "frmFind"));
+
+    f.window->actions().searchFindNext->trigger();
+    auto* find = dialogOf<FindDialog>(f, "frmFind");
+    QVERIFY(find);
+    QVERIFY(find->isHidden());
+    QVERIFY(f.dialogs.shown().isEmpty()); // an empty find text does nothing
+
+    findField(*find).setText(QStringLiteral("buoy"));
+    f.window->actions().searchFindNext->trigger();
+    f.window->actions().searchFindNext->trigger();
+    QCOMPARE(f.editor().textCursor().selectionStart(), 13);
+    QVERIFY(find->isHidden());
+
+    f.window->actions().searchFind->trigger();
+    QCOMPARE(dialogOf<FindDialog>(f, "frmFind"), find);
+    QVERIFY(find->isVisible());
+    QCOMPARE(findField(*find).text(), QStringLiteral("buoy"));
+    QVERIFY(f.dialogs.problems().isEmpty());
+}
+
+void TestSearchCommands::findNextUsesTheFindDialogOnly()
+{
+    MainWindowFixture f;
+    f.editor().setPlainText(QStringLiteral("anchor buoy"));
+    f.window->actions().searchReplace->trigger();
+    auto* replace = dialogOf<ReplaceDialog>(f, "frmReplace");
+    QVERIFY(replace && replace->isVisible());
+    findField(*replace).setText(QStringLiteral("buoy"));
+
+    f.window->actions().searchFindNext->trigger();
+    QVERIFY(!f.editor().textCursor().hasSelection());
+    QVERIFY(f.dialogs.shown().isEmpty());
+}
+
+void TestSearchCommands::closeBoxDiscards_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Find") << false;
+    QTest::newRow("Replace") << true;
+}
+
+void TestSearchCommands::closeBoxDiscards()
+{
+    QFETCH(bool, replace);
+    MainWindowFixture f;
+    QAction* show = replace ? f.window->actions().searchReplace : f.window->actions().searchFind;
+    const char* name = replace ? "frmReplace" : "frmFind";
+
+    show->trigger();
+    QPointer<QDialog> first = dialogOf<QDialog>(f, name);
+    QVERIFY(first && first->isVisible());
+    findField(*first).setText(QStringLiteral("buoy"));
+
+    first->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    QVERIFY(first->isHidden());
+    show->trigger();
+    QCOMPARE(findField(*first).text(), QStringLiteral("buoy"));
+
+    QVERIFY(first->close());
+    show->trigger(); // at once, before the old dialog's deletion has run
+    QTRY_VERIFY(!first);
+    auto* second = dialogOf<QDialog>(f, name);
+    QVERIFY(second && second->isVisible());
+    QVERIFY(findField(*second).text().isEmpty());
+}
+
+void TestSearchCommands::replaceAllMarksTheProblemChanged()
+{
+    MainWindowFixture f;
+    f.editor().setPlainText(QStringLiteral("buoy buoy"));
+    f.state.setTextChanged(false);
+    f.window->actions().searchReplace->trigger();
+    auto* replace = dialogOf<ReplaceDialog>(f, "frmReplace");
+    findField(*replace).setText(QStringLiteral("buoy"));
+    replace->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(QStringLiteral("anchor"));
+
+    replace->findChild<QPushButton*>(QStringLiteral("cmdAll"))->click();
+    QCOMPARE(f.editor().toPlainText(), QStringLiteral("anchor anchor"));
+    QVERIFY(f.state.textChanged());
+    QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("found 2 matches")});
+}
+
+void TestSearchCommands::keywordHelpFromTheMenu()
+{
+    MainWindowFixture f;
+    f.write(QStringLiteral("keyword.clp"), QByteArrayLiteral("manual\r\n:buoy a float\r\n"));
+    f.settings.write(Settings::files, Settings::libDir, f.dir.path() + QLatin1Char('/'));
+    f.editor().setPlainText(QStringLiteral("buoy = 2"));
+    selectRange(f.editor(), 0, 8);
+
+    f.window->actions().helpKeyword->trigger();
+    auto* help = f.window->findChild<QWidget*>(QStringLiteral("frmHelp"));
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Keyword Help"));
+    QCOMPARE(selectedPlainText(*help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))), QStringLiteral(":buoy"));
+    QVERIFY(f.dialogs.shown().isEmpty());
+}
+
+QTEST_MAIN(TestSearchCommands)
+#include "tst_searchcommands.moc"
