@@ -21,6 +21,23 @@ constexpr int margin = 24; // twips between the text area and the window's right
 constexpr int clientWidth = 9600;
 constexpr int clientHeight = 5400;
 
+// CR LF to LF in one pass; a table can be tens of megabytes.
+QString withoutCarriageReturns(const QString& text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    const QChar* in = text.constData();
+    const qsizetype size = text.size();
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] == QLatin1Char('\r') && i + 1 < size && in[i + 1] == QLatin1Char('\n'))
+            continue;
+        out[length++] = in[i];
+    }
+    result.truncate(length);
+    return result;
+}
+
 QString plainSelection(const ProblemEditor& editor)
 {
     QString text = editor.textCursor().selectedText();
@@ -84,7 +101,7 @@ void TableWindow::createMenus()
 void TableWindow::setTable(const TextFileContent& content)
 {
     m_encoding = content.encoding;
-    m_table->setPlainText(toEditorText(content.text));
+    m_table->setPlainText(withoutCarriageReturns(content.text));
 }
 
 QString TableWindow::text() const

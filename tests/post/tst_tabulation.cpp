@@ -41,6 +41,7 @@ private Q_SLOTS:
     void tabulateOptionsReachTheTabulator();
     void tabulateRefusals_data();
     void tabulateRefusals();
+    void tableFontReachesAHiddenWindow();
     void matlabProposesAndStarts();
     void matlabCancelAndMissingConverter();
 
@@ -267,6 +268,15 @@ void TabulationTest::tabulateRefusals()
     QVERIFY(!m_post->table().isVisible());
     QCOMPARE(m_post->table().text(), QStringLiteral("before"));
     QVERIFY(leftInTemp().isEmpty());
+}
+
+void TabulationTest::tableFontReachesAHiddenWindow()
+{
+    QFont font(QStringLiteral("Monospace"), 14);
+    font.setBold(true);
+    m_post->applyTableFont(font);
+    QCOMPARE(m_post->table().table().font(), font);
+    QVERIFY(!m_post->table().isVisible());
 }
 
 void TabulationTest::matlabProposesAndStarts()
