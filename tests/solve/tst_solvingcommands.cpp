@@ -1,0 +1,204 @@
+// The solve commands in the main window: the three triggers, the interface during a run, the engine
+// window, Setup and Solution Control from the menus, and the results question of the close sequence.
+#include "app/MainWindow.h"
+#include "app/SolvingCommands.h"
+#include "core/ProblemEditor.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+#include "solve/EngineOutputWindow.h"
+#include "solve/SetupDialog.h"
+#include "solve/SolutionControlDialog.h"
+#include "support/FakePrograms.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace kelvane;
+using kelvane::test::FakePrograms;
+using kelvane::test::ScriptedDialogs;
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString tmp = dir.filePath(QStringLiteral("tmp"));
+    Settings settings{dir.filePath(QStringLiteral("Kelvane.conf"))};
+    FakePrograms fakes{dir.path()};
+    SharedState state;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+
+    Fixture()
+    {
+        QDir().mkpath(tmp);
+        settings.write(Settings::files, Settings::engine, FakePrograms::path(QStringLiteral("engine")));
+        settings.write(Settings::files, Settings::cpp, FakePrograms::path(QStringLiteral("cpp")));
+        settings.write(Settings::files, Settings::tmpDir, tmp);
+        window = std::make_unique<MainWindow>(state, settings, dialogs);
+    }
+    SolvingCommands& solving() const { return window->solving(); }
+    ProblemEditor& editor() const { return window->editor(); }
+    QAction& solveAction() const { return *window->actions().solutionsSolve; }
+    QPushButton& cmdSolve() const { return solving().control().solveButton(); }
+};
+
+} // namespace
+
+class TestSolvingCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        qunsetenv("FAKE_ENGINE_SECONDS");
+    }
+
+    // A solve of a few seconds: the triggers are locked and the editor takes typed text meanwhile.
+    void editorWorksWhileTheEngineRuns()
+    {
+        Fixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.editor().setPlainText(QStringLiteral("SECTION line"));
+        qputenv("FAKE_ENGINE_SECONDS", "3");
+        bool locked = false;
+        QTimer::singleShot(500, f.window.get(), [&] {
+            locked = f.state.solveRunning() && !f.solveAction().isEnabled() && !f.cmdSolve().isEnabled();
+            f.editor().moveCursor(QTextCursor::End);
+            QTest::keyClick(&f.editor(), Qt::Key_Return);
+            QTest::keyClicks(&f.editor(), QStringLiteral("length = 100"));
+            // A second solve is refused while the first runs.
+            f.solveAction().trigger();
+        });
+        f.solveAction().trigger();
+        QVERIFY(locked);
+        QCOMPARE(f.editor().toPlainText(), QStringLiteral("SECTION line\nlength = 100"));
+        QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), 1);
+        QVERIFY(f.solveAction().isEnabled());
+        QVERIFY(f.cmdSolve().isEnabled());
+        QVERIFY(!f.state.solveRunning());
+        QVERIFY(!f.state.resultsSaved());
+        EngineOutputWindow& output = f.solving().engineOutput();
+        QVERIFY(output.isVisible());
+        QVERIFY(output.commandText().startsWith(FakePrograms::path(QStringLiteral("engine")) +
+                                                QStringLiteral(" -unlink -nocpp -static -in ")));
+        // The dialog was never shown: its initial values counted, and it stays hidden.
+        QVERIFY(!f.solving().control().isVisible());
+        QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    void solutionControlSolveButton()
+    {
+        Fixture f;
+        f.editor().setPlainText(QStringLiteral("SECTION line"));
+        f.window->actions().solutionsControls->trigger();
+        SolutionControlDialog& control = f.solving().control();
+        QVERIFY(control.isVisible());
+        control.findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
+        control.findChild<QPushButton*>(QStringLiteral("cmdSolve"))->click();
+        QCOMPARE(f.fakes.runCount(QStringLiteral("cpp")), 0);
+        QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), 1);
+        QVERIFY(!f.state.resultsSaved());
+    }
+
+    void setupFromTheMenu()
+    {
+        Fixture f;
+        f.solving().fillSetup();
+        SetupDialog& setup = f.solving().setup();
+        QVERIFY(!setup.isVisible());
+        QCOMPARE(setup.box(0).text(), FakePrograms::path(QStringLiteral("engine")));
+        QCOMPARE(setup.box(1).text(), QStringLiteral("animate"));
+        f.window->actions().setupFiles->trigger();
+        QVERIFY(setup.isVisible());
+    }
+
+    void runtimePanelSwitchedOff()
+    {
+        Fixture f;
+        f.solving().disableRuntimeControlPanel();
+        SolutionControlDialog& control = f.solving().control();
+        QVERIFY(!control.isVisible());
+        QVERIFY(!control.findChild<QCheckBox*>(QStringLiteral("chkX"))->isChecked());
+    }
+
+    void resultMenuItems()
+    {
+        Fixture f;
+        f.editor().setPlainText(QStringLiteral("SECTION line"));
+        f.solveAction().trigger();
+        const QString temp = f.state.tempResultFile();
+        QVERIFY(QFileInfo::exists(temp));
+        const QString saved = f.dir.filePath(QStringLiteral("run.crs"));
+        f.dialogs.chooseFile(saved);
+        f.window->actions().fileSaveResults->trigger();
+        QVERIFY(f.dialogs.problems().isEmpty());
+        QVERIFY(QFileInfo::exists(saved));
+        QVERIFY(f.state.resultsSaved());
+        f.dialogs.chooseFile(saved);
+        f.window->actions().fileLoadResults->trigger();
+        QCOMPARE(f.state.resultFileName(), saved);
+        QCOMPARE(f.dialogs.shown().last().file.title, QStringLiteral("Load Results"));
+    }
+
+    void closeSequence_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("undeletable");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<QStringList>("messages");
+        const QString question = QStringLiteral("current results not saved, save now?");
+        QTest::newRow("Exit, No: result deleted") << int(CloseKind::Exit) << int(Button::No) << false << true
+                                                  << QStringList{question};
+        QTest::newRow("close box, Cancel: stay") << int(CloseKind::WindowClose) << int(Button::Cancel) << false << false
+                                                 << QStringList{question};
+        QTest::newRow("Exit, No, delete fails: reported, still ends")
+            << int(CloseKind::Exit) << int(Button::No) << true << true
+            << QStringList{question, QStringLiteral("error during exit procedure: ")};
+        QTest::newRow("close box, No, delete fails: ignored")
+            << int(CloseKind::WindowClose) << int(Button::No) << true << true << QStringList{question};
+    }
+    void closeSequence()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, answer);
+        QFETCH(bool, undeletable);
+        QFETCH(bool, ends);
+        QFETCH(QStringList, messages);
+        Fixture f;
+        const QString temp = f.dir.filePath(QStringLiteral("kvtf103.tm0"));
+        if (undeletable) {
+            QDir().mkpath(temp + QStringLiteral("/inside"));
+        } else {
+            QFile file(temp);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        f.state.setTempResultFile(temp);
+        f.state.setResultsSaved(false);
+        f.dialogs.answer(Button(answer));
+        if (messages.size() > 1)
+            f.dialogs.answer(Button::Ok);
+        QCOMPARE(f.window->closeSequence(CloseKind(kind)), ends);
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        const QStringList shown = f.dialogs.messages();
+        QCOMPARE(shown.size(), messages.size());
+        for (qsizetype i = 0; i < messages.size(); ++i)
+            QVERIFY2(shown.at(i).startsWith(messages.at(i)), qPrintable(shown.at(i)));
+        QCOMPARE(QFileInfo::exists(temp), !ends || undeletable);
+    }
+};
+
+QTEST_MAIN(TestSolvingCommands)
+#include "tst_solvingcommands.moc"
