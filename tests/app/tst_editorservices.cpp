@@ -1,0 +1,285 @@
+#include "MainWindowFixture.h"
+
+#include "app/EditorServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+void select(QPlainTextEdit& editor, int anchor, int position)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+}
+
+// Pages of a PDF file.
+int pageCount(const QString& fileName)
+{
+    const QByteArray pdf = MainWindowFixture::read(fileName);
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
+               pdf.count("/Type /Page>"));
+}
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestEditorServices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lineIndicator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("empty text") << QString() << 0 << 0 << QStringLiteral("1 of 1");
+        QTest::newRow("one line, caret at end") << QStringLiteral("abc") << 3 << 3 << QStringLiteral("1 of 1");
+        QTest::newRow("after a final line end") << QStringLiteral("one\ntwo\n") << 8 << 8 << QStringLiteral("3 of 3");
+        QTest::newRow("start of the second line") << QStringLiteral("one\ntwo\n") << 4 << 4 << QStringLiteral("2 of 3");
+        QTest::newRow("end of the first line") << QStringLiteral("one\ntwo") << 3 << 3 << QStringLiteral("1 of 2");
+        QTest::newRow("downward selection shows its start")
+            << QStringLiteral("1\n2\n3\n4\n5\n") << 2 << 9 << QStringLiteral("2 of 6");
+        QTest::newRow("upward selection shows its start, not the caret")
+            << QStringLiteral("1\n2\n3\n4\n5\n") << 9 << 2 << QStringLiteral("2 of 6");
+        QTest::newRow("empty lines count") << QStringLiteral("\n\n\n") << 2 << 2 << QStringLiteral("3 of 4");
+    }
+
+    void lineIndicator()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+        QFETCH(QString, expected);
+        MainWindowFixture f;
+        QLabel& label = f.window->lineIndicator();
+        QCOMPARE(label.text(), QString()); // empty until the first editor event
+        f.editor().setPlainText(text);
+        select(f.editor(), anchor, position);
+        QCOMPARE(label.text(), expected);
+        QCOMPARE(lineIndicatorText(f.editor()), expected);
+    }
+
+    void lineIndicatorFollowsEditorEvents()
+    {
+        MainWindowFixture f;
+        QLabel& label = f.window->lineIndicator();
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+
+        QTest::mouseClick(f.editor().viewport(), Qt::LeftButton); // an empty editor, clicked
+        QCOMPARE(label.text(), QStringLiteral("1 of 1"));
+        for (const char* line : {"a", "b"}) {
+            QTest::keyClicks(&f.editor(), QLatin1String(line));
+            QTest::keyClick(&f.editor(), Qt::Key_Return);
+        }
+        QTest::keyClicks(&f.editor(), QStringLiteral("c"));
+        QCOMPARE(label.text(), QStringLiteral("3 of 3"));
+        QTest::keyClick(&f.editor(), Qt::Key_Up);
+        QCOMPARE(label.text(), QStringLiteral("2 of 3"));
+        QTest::keyClick(&f.editor(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(label.text(), QStringLiteral("1 of 3"));
+        f.type(QStringLiteral("x\ny\n"));
+        QCOMPARE(label.text(), QStringLiteral("3 of 4")); // "\nb" replaced: "ax\ny\n\nc"
+        label.clear();
+        f.editor().undo();
+        QVERIFY(label.text().endsWith(QLatin1String(" of 3")));
+        QCOMPARE(label.text(), lineIndicatorText(f.editor()));
+    }
+
+    void editMenuEnabling_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QString>("clipboard"); // "<image>" for non-text data
+        QTest::addColumn<QString>("expected");  // enabled of Undo, Cut, Copy, Paste
+
+        QTest::newRow("fresh editor, empty clipboard") << false << false << QString() << QStringLiteral("0000");
+        QTest::newRow("edited, text on the clipboard") << false << true << QStringLiteral("x") << QStringLiteral("1001");
+        QTest::newRow("selection") << true << true << QString() << QStringLiteral("1110");
+        QTest::newRow("clipboard holds no text") << true << false << QStringLiteral("<image>") << QStringLiteral("0110");
+    }
+
+    void editMenuEnabling()
+    {
+        QFETCH(bool, selection);
+        QFETCH(bool, edited);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, expected);
+        MainWindowFixture f;
+        f.editor().setPlainText(QStringLiteral("some text"));
+        if (edited)
+            f.type(QStringLiteral("more "));
+        if (selection)
+            select(f.editor(), 0, 4);
+        QApplication::clipboard()->clear();
+        if (clipboard == QLatin1String("<image>")) {
+            auto* data = new QMimeData;
+            data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
+            QApplication::clipboard()->setMimeData(data);
+        } else if (!clipboard.isEmpty()) {
+            QApplication::clipboard()->setText(clipboard);
+        }
+
+        const MainActions& a = f.window->actions();
+        Q_EMIT a.editMenu->aboutToShow();
+        const QString states = QString::number(a.editUndo->isEnabled()) + QString::number(a.editCut->isEnabled()) +
+                               QString::number(a.editCopy->isEnabled()) + QString::number(a.editPaste->isEnabled());
+        QCOMPARE(states, expected);
+    }
+
+    void undo()
+    {
+        MainWindowFixture f;
+        f.editor().setPlainText(QStringLiteral("kept"));
+        f.window->actions().editUndo->trigger();
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not perform undo")});
+        QCOMPARE(f.dialogs.shown().constFirst().message.title, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs.shown().constFirst().message.icon, MessageIcon::Exclamation);
+        QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept"));
+
+        f.dialogs.clear();
+        f.type(QStringLiteral("new "));
+        f.window->actions().editUndo->trigger();
+        QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept"));
+        QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    void cutCopyPaste()
+    {
+        MainWindowFixture f;
+        const MainActions& a = f.window->actions();
+        f.editor().setPlainText(QStringLiteral("alpha\nbeta\ngamma"));
+        f.state.setTextChanged(false);
+
+        select(f.editor(), 3, 8); // "ha\nbe"
+        a.editCopy->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ha\nbe"));
+        QVERIFY(!f.state.textChanged());
+
+        select(f.editor(), 0, 2);
+        a.editCut->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("al"));
+        QCOMPARE(f.editor().toPlainText(), QStringLiteral("pha\nbeta\ngamma"));
+        QVERIFY(f.state.textChanged());
+        QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
+
+        select(f.editor(), 9, 14); // "gamma"
+        a.editPaste->trigger();
+        QCOMPARE(f.editor().toPlainText(), QStringLiteral("pha\nbeta\nal"));
+        QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    void print_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("selection");    // the first two lines selected
+        QTest::addColumn<bool>("selectionOnly"); // the user's choice in the print dialog
+        QTest::addColumn<bool>("manyPages");
+
+        QTest::newRow("whole short text") << 3 << false << false << false;
+        QTest::newRow("whole long text spans pages") << 400 << false << false << true;
+        QTest::newRow("selection only") << 400 << true << true << false;
+        QTest::newRow("selection offered, whole text chosen") << 400 << true << false << true;
+    }
+
+    void print()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, selection);
+        QFETCH(bool, selectionOnly);
+        QFETCH(bool, manyPages);
+        MainWindowFixture f;
+        const QString pdf = f.path(QStringLiteral("out.pdf"));
+        f.dialogs.setPdfOutput(pdf);
+        f.editor().setPlainText(numberedLines(lines));
+        if (selection)
+            select(f.editor(), 0, 10);
+        f.dialogs.printAnswer(PrintChoice{selectionOnly});
+        f.window->actions().filePrint->trigger();
+
+        QVERIFY(f.dialogs.problems().isEmpty());
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        QCOMPARE(f.dialogs.shown().constFirst().kind, ShownDialog::Kind::Print);
+        QCOMPARE(f.dialogs.shown().constFirst().selectionAvailable, selection);
+        const int pages = pageCount(pdf);
+        QVERIFY2(manyPages ? pages > 1 : pages == 1, qPrintable(QString::number(pages)));
+    }
+
+    void printCancelledOrFailing()
+    {
+        MainWindowFixture f;
+        f.editor().setPlainText(QStringLiteral("text"));
+        const QString pdf = f.path(QStringLiteral("out.pdf"));
+        f.dialogs.setPdfOutput(pdf);
+        f.dialogs.printAnswer(std::nullopt);
+        f.window->actions().filePrint->trigger();
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(f.dialogs.messages(), QStringList());
+
+        // A printer that cannot start is reported, not passed over as printed.
+        f.dialogs.setPdfOutput(f.path(QStringLiteral("no such folder/out.pdf")));
+        f.dialogs.printAnswer(PrintChoice{});
+        f.window->actions().filePrint->trigger();
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList{QStringLiteral("error occurred in main menu procedures\nreport code 482: Printer error")});
+    }
+
+    void printSetup()
+    {
+        MainWindowFixture f;
+        f.dialogs.printSetupAnswer(false);
+        f.window->actions().filePrintSetup->trigger();
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        QCOMPARE(f.dialogs.shown().constFirst().kind, ShownDialog::Kind::PrintSetup);
+        QVERIFY(f.dialogs.problems().isEmpty());
+    }
+
+    void fonts()
+    {
+        MainWindowFixture f;
+        const QFont before = f.editor().font();
+        f.dialogs.fontAnswer(std::nullopt);
+        f.window->actions().setupFonts->trigger();
+        QCOMPARE(f.editor().font(), before);
+
+        QFont chosen(QStringLiteral("Monospace"), 14);
+        chosen.setBold(true);
+        chosen.setItalic(true);
+        chosen.setUnderline(true); // not one of the four properties that are applied
+        f.dialogs.fontAnswer(chosen);
+        f.window->actions().setupFonts->trigger();
+        const QFont font = f.editor().font();
+        QCOMPARE(font.family(), chosen.family());
+        QCOMPARE(font.pointSize(), 14);
+        QVERIFY(font.bold());
+        QVERIFY(font.italic());
+        QVERIFY(!font.underline());
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        QVERIFY(f.dialogs.problems().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEditorServices)
+#include "tst_editorservices.moc"
