@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A user opens a problem, solves it with Ctrl+R, saves the result with File > Save Results As by typing a
+# name into the file dialog, and exits. The result is where it was saved, the engine got the expected
+# arguments, and no temporary file is left behind.
+source "$(dirname "$0")/e2e_lib.sh"
+start_display
+tmpdir="$E2E_TMP/tmp/"
+mkdir -p "$tmpdir"
+default_settings "Cpp=$KELVANE_FAKES_DIR/fake_cpp" "TmpDir=$tmpdir"
+# default_settings wrote TmpDir already; the last one written is the one in force.
+sed -i "0,/^TmpDir=.*/{/^TmpDir=/d}" "$SETTINGS_FILE"
+sed -i "0,/^Cpp=cpp\$/{/^Cpp=cpp\$/d}" "$SETTINGS_FILE"
+
+problem="$E2E_TMP/mooring line.cab"
+printf 'SECTION line\r\nlength = 100\r\n' > "$problem"
+export FAKE_ENGINE_SECONDS=1
+
+start_kelvane "$problem"
+about=$(wait_window '^About$')
+focus_window "$about"
+key Return
+wait_no_window '^About$'
+
+main=$(wait_window '^Kelvane: ')
+focus_window "$main"
+key ctrl+r
+wait_window '^Cable Engine$' >/dev/null
+
+# The X-server check at start-up took the first temporary name (kvtf101), so the solve's three are
+# kvtf102 (input), kvtf103 (preprocessed) and kvtf104 (result).
+# The solve has ended when the engine has removed its input and left its result.
+for _ in $(seq 1 100); do
+    [ -e "${tmpdir}kvtf104.tm0" ] && [ ! -e "${tmpdir}kvtf102.tm0" ] && break
+    sleep 0.1
+done
+[ -e "${tmpdir}kvtf104.tm0" ] || fail "the engine left no result"
+sleep 0.5
+
+expected="-unlink
+-nocpp
+-static
+-in
+${tmpdir}kvtf102.tm0
+-out
+${tmpdir}kvtf104.tm0
+-tmpdir
+${tmpdir}"
+[ "$(fake_arguments engine)" = "$expected" ] || fail "engine arguments: $(fake_arguments engine)"
+cpp_args="$(fake_arguments cpp)"
+[ "$(sed -n 1p <<<"$cpp_args")" = "-nostdinc" ] || fail "preprocessor arguments: $cpp_args"
+[ "$(sed -n '3,4p' <<<"$cpp_args")" = "${tmpdir}kvtf102.tm0
+${tmpdir}kvtf103.tm0" ] || fail "preprocessor arguments: $cpp_args"
+
+saved="$E2E_TMP/saved run.crs"
+focus_window "$main"
+key alt+f
+key v
+dialog=$(wait_window '^Save Result As$')
+focus_window "$dialog"
+key ctrl+a
+type_text "$saved"
+key Return
+wait_no_window '^Save Result As$'
+
+for _ in $(seq 1 50); do [ -e "$saved" ] && break; sleep 0.1; done
+[ -e "$saved" ] || fail "no result at $saved"
+cmp -s "$saved" <(printf 'cable results (stand-in)\r\n') || fail "the saved result is not the engine's"
+[ ! -e "${tmpdir}kvtf104.tm0" ] || fail "the temporary result is still there"
+
+focus_window "$main"
+key alt+f
+key x
+status=$(wait_exit 20)
+[ "$status" = "0" ] || fail "exit status $status"
+[ -z "$(ls -A "$tmpdir")" ] || fail "left in the temporary directory: $(ls -A "$tmpdir")"
+echo "PASS"
