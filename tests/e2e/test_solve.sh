@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A user opens a problem, solves it with Ctrl+R, saves the result with File > Save Results As by typing a
 # name into the file dialog, and exits. The result is where it was saved, the engine got the expected
-# arguments, and no temporary file is left behind.
+# arguments, and no temporary file is left behind. Then a long solve: the editor takes typed text while
+# the engine runs, and File > Exit in the middle ends the program and the engine.
 source "$(dirname "$0")/e2e_lib.sh"
 start_display
 tmpdir="$E2E_TMP/tmp/"
@@ -73,4 +74,33 @@ key x
 status=$(wait_exit 20)
 [ "$status" = "0" ] || fail "exit status $status"
 [ -z "$(ls -A "$tmpdir")" ] || fail "left in the temporary directory: $(ls -A "$tmpdir")"
+
+# --- A long solve, ended by File > Exit -----------------------------------------------------------------
+export FAKE_ENGINE_SECONDS=120
+start_kelvane "$problem"
+about=$(wait_window '^About$')
+focus_window "$about"
+key Return
+wait_no_window '^About$'
+main=$(wait_window '^Kelvane: ')
+focus_window "$main"
+key ctrl+r
+wait_window '^Cable Engine$' >/dev/null
+for _ in $(seq 1 50); do grep -q '"role":"engine".*kvtf' "$KELVANE_FAKE_LOG" && [ "$(grep -c '"role":"engine"' "$KELVANE_FAKE_LOG")" = 2 ] && break; sleep 0.1; done
+engine_pid=$(pgrep -n -f "fake_engine -unlink -nocpp -static -in ${tmpdir}" || true)
+[ -n "$engine_pid" ] || fail "the engine is not running"
+
+focus_window "$main"
+key ctrl+End
+type_text "buoy"
+key alt+f
+key x
+question=$(wait_window '^Kelvane$')
+focus_window "$question"
+key alt+n
+status=$(wait_exit 20)
+[ "$status" = "0" ] || fail "exit status $status after closing during a solve"
+for _ in $(seq 1 50); do kill -0 "$engine_pid" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$engine_pid" 2>/dev/null || fail "the engine still runs after the program ended"
+cmp -s "$problem" <(printf 'SECTION line\r\nlength = 100\r\n') || fail "the problem file was changed"
 echo "PASS"
