@@ -9,7 +9,7 @@
 namespace kelvane {
 
 KeywordHelpCommands::KeywordHelpCommands(AppContext& context, QObject* parent)
-    : QObject(parent), m_context(context), m_help(context.settings, context.dialogs, context.editor, context.window)
+    : QObject(parent), m_help(context.settings, context.dialogs, context.editor, context.window)
 {
     connect(context.actions.helpKeyword, &QAction::triggered, this, [this] { m_help.showHelpForSelection(); });
 }

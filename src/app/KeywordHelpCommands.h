@@ -18,7 +18,6 @@ public:
     KeywordHelp& keywordHelp() { return m_help; }
 
 private:
-    AppContext& m_context;
     KeywordHelp m_help;
 };
 
