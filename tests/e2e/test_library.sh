@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# With "LibDir" unset, the sample library beside the program works at once: Insert > Buoy and the object
+# browser's Template button put the sample templates into the editor, and saving writes exactly that text.
+source "$(dirname "$0")/e2e_lib.sh"
+start_display
+default_settings
+
+program_dir="$(dirname "$KELVANE_BIN")"
+for file in buoy.ctm material.ctm material.db keyword.clp; do
+    [ -f "$program_dir/$file" ] || fail "$file is not beside the program"
+done
+
+start_kelvane
+about=$(wait_window '^About$')
+focus_window "$about"
+key Return
+wait_no_window '^About$'
+
+main=$(wait_window '^Kelvane: ')
+focus_window "$main"
+key alt+i
+key b
+
+# The object browser opens on the Materials tab; Template inserts that tab's template.
+key alt+i
+key w
+browser=$(wait_window '^Object browser$')
+focus_window "$browser"
+key alt+t
+key alt+d
+wait_no_window '^Object browser$'
+
+focus_window "$main"
+key ctrl+s
+dialog=$(wait_window '^Save As$')
+focus_window "$dialog"
+saved="$E2E_TMP/with templates.cab"
+type_text "$saved"
+key Return
+wait_no_window '^Save As$'
+wait_window "^Kelvane: $saved\$" >/dev/null
+
+expected="$E2E_TMP/expected.cab"
+cat "$program_dir/buoy.ctm" "$program_dir/material.ctm" > "$expected"
+printf '\r\n' >> "$expected"
+cmp "$saved" "$expected" || { od -c "$saved" | head -20 >&2; fail "the saved problem is not the two templates"; }
+
+focus_window "$main"
+key alt+f
+key x
+status=$(wait_exit 20)
+[ "$status" = "0" ] || fail "exit status $status"
+echo "PASS"
