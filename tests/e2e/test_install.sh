@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# cmake --install puts the program and its library together: started through <prefix>/bin from another
+# folder, with "LibDir" unset, it still finds its templates. The desktop entry and the icon are in place.
+source "$(dirname "$0")/e2e_lib.sh"
+build_dir="$(cd "$(dirname "$KELVANE_BIN")/.." && pwd)"
+[ -f "$build_dir/CMakeCache.txt" ] || fail "no build tree at $build_dir"
+prefix="$E2E_TMP/prefix dir"
+cmake --install "$build_dir" --prefix "$prefix" > "$E2E_TMP/install.log" || { cat "$E2E_TMP/install.log" >&2; fail "install failed"; }
+
+program_dir="$prefix/lib/kelvane"
+for file in kelvane sections.ctm buoy.ctm anchor.ctm material.ctm connect.ctm lsegment.ctm lconnect.ctm lbranch.ctm \
+            lterm.ctm material.db connect.db buoy.db anchor.db keyword.clp; do
+    [ -f "$program_dir/$file" ] || fail "$file is not installed beside the program"
+done
+ls "$program_dir"/problems/*.cab >/dev/null 2>&1 || fail "no sample problems installed"
+[ -x "$prefix/bin/kelvane" ] || fail "no kelvane in $prefix/bin"
+desktop="$prefix/share/applications/kelvane.desktop"
+[ -f "$desktop" ] || fail "no desktop entry"
+grep -qx 'Exec=kelvane %f' "$desktop" || fail "desktop entry does not start kelvane"
+grep -qx 'Icon=kelvane' "$desktop" || fail "desktop entry names no icon"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/kelvane.svg" ] || fail "no icon"
+if command -v desktop-file-validate >/dev/null 2>&1; then desktop-file-validate "$desktop" || fail "invalid desktop entry"; fi
+
+start_display
+default_settings
+cd "$E2E_TMP"
+KELVANE_BIN="$prefix/bin/kelvane" start_kelvane
+about=$(wait_window '^About$')
+focus_window "$about"
+key Return
+wait_no_window '^About$'
+
+main=$(wait_window '^Kelvane: ')
+focus_window "$main"
+key alt+i
+key b
+key ctrl+s
+dialog=$(wait_window '^Save As$')
+focus_window "$dialog"
+saved="$E2E_TMP/installed.cab"
+type_text "$saved"
+key Return
+wait_no_window '^Save As$'
+wait_window "^Kelvane: $saved\$" >/dev/null
+cmp "$saved" <(cat "$program_dir/buoy.ctm"; printf '\r\n') || fail "the saved problem is not the buoy template"
+
+focus_window "$main"
+key alt+f
+key x
+status=$(wait_exit 20)
+[ "$status" = "0" ] || fail "exit status $status"
+echo "PASS"
