@@ -70,10 +70,6 @@ TableWindow& PostProcessors::table()
 
 void PostProcessors::runAnimate()
 {
-    // The menu item and the toolbar button share one action, disabled with the button; this guards any
-    // other way in.
-    if (!m_animationEnabled)
-        return;
     kelvane::runAnimate(m_state, m_settings, m_dialogs, controls().values());
 }
 

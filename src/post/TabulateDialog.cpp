@@ -84,6 +84,8 @@ TabulateDialog::TabulateDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(variables);
     layout->addLayout(buttons);
 
+    m_choices->setFocus(); // the user starts by picking variables
+
     connect(m_global, &QRadioButton::toggled, this, [this](bool global) { setFrame(!global); });
     connect(add, &QPushButton::clicked, this, &TabulateDialog::addSelected);
     connect(remove, &QPushButton::clicked, this, &TabulateDialog::removeSelected);
