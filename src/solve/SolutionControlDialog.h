@@ -7,7 +7,6 @@
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 
@@ -81,23 +80,6 @@ private:
     QPushButton* m_dismiss = nullptr;
     QPushButton* m_solve = nullptr;
     bool m_closeAllowed = false;
-};
-
-// lstNodes: a simple combo box, an edit field with its list always shown below it.
-class NodeListBox : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit NodeListBox(QWidget* parent = nullptr);
-
-    QLineEdit& field() const { return *m_field; }
-    QListWidget& list() const { return *m_list; }
-    QStringList entries() const;
-
-private:
-    QLineEdit* m_field = nullptr;
-    QListWidget* m_list = nullptr;
 };
 
 } // namespace kelvane
