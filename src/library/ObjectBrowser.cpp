@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -90,10 +91,19 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, Problem
     auto* templ = new QPushButton(QStringLiteral("&Template"), this);
     templ->setObjectName(QStringLiteral("cmdTemplate"));
 
-    auto* page = new QVBoxLayout;
+    // The lists sit inside the tab area, below the strip of tabs.
+    auto* tabArea = new QFrame(this);
+    tabArea->setFrameShape(QFrame::StyledPanel);
+    auto* page = new QVBoxLayout(tabArea);
     page->addWidget(m_sections);
     page->addWidget(m_objects, 1);
     page->addWidget(m_data, 2);
+    for (QWidget* child : {static_cast<QWidget*>(m_sections), static_cast<QWidget*>(m_objects),
+                           static_cast<QWidget*>(m_data)})
+        child->setParent(tabArea);
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setDrawBase(false);
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(dismiss);
     buttons->addWidget(insert);
@@ -102,10 +112,10 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, Problem
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->addWidget(m_tabs);
-    layout->addLayout(page, 1);
+    layout->addWidget(tabArea, 1);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    resize(360, 460);
+    resize(qMax(420, sizeHint().width()), 480);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &ObjectBrowser::loadCurrentObjects);
     connect(m_sections, &QComboBox::currentIndexChanged, this, &ObjectBrowser::sectionChosen);
