@@ -15,11 +15,6 @@ using namespace kelvane;
 using kelvane::test::ScriptedDialogs;
 
 namespace {
-void select(QPlainTextEdit& editor, int start, int length)
-{
-    selectRange(editor, start, length);
-}
-
 QPair<int, int> selectionOf(const QPlainTextEdit& editor)
 {
     const QTextCursor cursor = editor.textCursor();
@@ -111,7 +106,7 @@ void TestFindReplace::findNext()
         m_dialogs.answer(b);
     ProblemEditor editor;
     editor.setPlainText(text);
-    select(editor, before.first, before.second);
+    selectRange(editor, before.first, before.second);
 
     kelvane::findNext(editor, m_dialogs, what, FindOptions{matchCase, false});
 
@@ -198,7 +193,7 @@ void TestFindReplace::replace()
         m_dialogs.answer(b);
     ProblemEditor editor;
     editor.setPlainText(text);
-    select(editor, before.first, before.second);
+    selectRange(editor, before.first, before.second);
     ReplaceDialog dialog(editor, m_dialogs);
     child<QLineEdit>(dialog, "txtFind").setText(what);
     child<QLineEdit>(dialog, "txtReplace").setText(replacement);
