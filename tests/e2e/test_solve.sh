@@ -68,6 +68,16 @@ for _ in $(seq 1 50); do [ -e "$saved" ] && break; sleep 0.1; done
 cmp -s "$saved" <(printf 'cable results (stand-in)\r\n') || fail "the saved result is not the engine's"
 [ ! -e "${tmpdir}kvtf104.tm0" ] || fail "the temporary result is still there"
 
+# Solution Control and Setup only hide on their close box, yet left open they do not keep the program
+# from ending.
+focus_window "$main"
+key alt+s
+key c
+wait_window '^Solution Control$' >/dev/null
+focus_window "$main"
+key alt+u
+key f
+wait_window '^Setup $' >/dev/null
 focus_window "$main"
 key alt+f
 key x
