@@ -40,6 +40,7 @@ FindDialog::FindDialog(QPlainTextEdit& editor, Dialogs& dialogs, QWidget* parent
     buttons->addStretch();
     layout->addLayout(buttons, 0, 2, 2, 1);
     layout->setRowStretch(1, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(m_find, m_findNext);
     setTabOrder(m_findNext, cancel);

@@ -59,6 +59,7 @@ ReplaceDialog::ReplaceDialog(ProblemEditor& editor, Dialogs& dialogs, QWidget* p
         buttons->addWidget(button);
     buttons->addStretch();
     layout->addLayout(buttons, 0, 2, 5, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     QWidget* const order[] = {m_find, m_replace, m_whole, m_case, m_next, m_replaceOne, m_all, close};
     for (std::size_t i = 1; i < std::size(order); ++i)
