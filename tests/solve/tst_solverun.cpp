@@ -156,6 +156,48 @@ private Q_SLOTS:
         QVERIFY(f.output.outputText().contains(QStringLiteral("engine: done")));
     }
 
+    // A temporary directory and a static solution file whose names a shell would split or expand reach
+    // the preprocessor and the engine unchanged, one argument each.
+    void oddNamesReachThePrograms_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("blanks and quotes") << "run \"one\" two";
+        QTest::newRow("shell characters") << "$(touch pwned);a&b|c`id`";
+        QTest::newRow("newline") << "two\nlines";
+        QTest::newRow("non-ASCII letters") << "Ölplattform ÆØÅ";
+    }
+    void oddNamesReachThePrograms()
+    {
+        QFETCH(QString, name);
+        SolveFixture f;
+        const QString tmp = f.dir.filePath(name) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(tmp));
+        f.settings.write(Settings::files, Settings::tmpDir, tmp);
+        f.settings.write(Settings::files, Settings::libDir, tmp);
+        const QString load = tmp + QStringLiteral("static ") + name + QStringLiteral(".crs");
+        QFile(load).open(QIODevice::WriteOnly);
+        SolveChoices choices;
+        choices.mode = SolveMode::Load;
+        choices.loadFile = load;
+        choices.snap = QStringLiteral("1");
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(f.dir.path());
+        f.run(choices);
+        QDir::setCurrent(previous);
+        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
+        const QString in = tmp + QStringLiteral("kvtf101.tm0");
+        QCOMPARE(f.fakes.lastArguments(QStringLiteral("cpp")),
+                 (QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I") + tmp, in,
+                              tmp + QStringLiteral("kvtf102.tm0")}));
+        QCOMPARE(f.fakes.lastArguments(QStringLiteral("engine")),
+                 (QStringList{QStringLiteral("-unlink"), QStringLiteral("-nocpp"), QStringLiteral("-snap_dt"),
+                              QStringLiteral("1"), QStringLiteral("-load"), load, QStringLiteral("-in"), in,
+                              QStringLiteral("-out"), tmp + QStringLiteral("kvtf103.tm0"), QStringLiteral("-tmpdir"),
+                              tmp}));
+        QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("pwned"))));
+        QVERIFY(!f.state.resultsSaved());
+    }
+
     // The include option always names a directory: an empty library directory is the current one.
     void emptyLibraryDirectory()
     {
