@@ -98,9 +98,6 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, Problem
     page->addWidget(m_sections);
     page->addWidget(m_objects, 1);
     page->addWidget(m_data, 2);
-    for (QWidget* child : {static_cast<QWidget*>(m_sections), static_cast<QWidget*>(m_objects),
-                           static_cast<QWidget*>(m_data)})
-        child->setParent(tabArea);
     m_tabs->setUsesScrollButtons(false);
     m_tabs->setDrawBase(false);
 

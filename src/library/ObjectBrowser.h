@@ -8,7 +8,6 @@
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 class QTabBar;
 
 namespace kelvane {
