@@ -1,6 +1,7 @@
 // The solve commands in the main window: the three triggers, the interface during a run, the engine
 // window, Setup and Solution Control from the menus, and the results question of the close sequence.
 #include "app/MainWindow.h"
+#include "app/ProblemDocument.h"
 #include "app/SolvingCommands.h"
 #include "core/ProblemEditor.h"
 #include "core/Settings.h"
@@ -62,6 +63,26 @@ private Q_SLOTS:
     void cleanup()
     {
         qunsetenv("FAKE_ENGINE_SECONDS");
+        qunsetenv("FAKE_ENGINE_KEEP_INPUT");
+    }
+
+    // The engine reads the problem in the encoding its file was read in.
+    void inputKeepsTheProblemsEncoding()
+    {
+        Fixture f;
+        const QString problem = f.dir.filePath(QStringLiteral("caf\u00e9.cab"));
+        QFile file(problem);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("MATERIAL caf\xe9\r\n");
+        file.close();
+        QVERIFY(f.window->document().openTextFile(problem));
+        qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
+        f.solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
+        f.solveAction().trigger();
+        QFile input(f.tmp + QStringLiteral("/kvtf101.tm0"));
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        // The editor holds the file with its line end; the solve adds one more.
+        QCOMPARE(input.readAll(), QByteArray("MATERIAL caf\xe9\r\n\r\n"));
     }
 
     // A solve of a few seconds: the triggers are locked and the editor takes typed text meanwhile.
