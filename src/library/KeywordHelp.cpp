@@ -12,6 +12,18 @@
 
 namespace kelvane {
 
+namespace {
+// The selection as the "no help" message quotes it. A message box of a selection megabytes long takes
+// many seconds to lay out and does not fit on the screen, so a long one is shortened.
+QString quotedSelection(const QString& selection)
+{
+    constexpr qsizetype longest = 100;
+    if (selection.size() <= longest)
+        return selection;
+    return selection.left(longest) + QStringLiteral("...");
+}
+} // namespace
+
 KeywordHelp::KeywordHelp(Settings& settings, Dialogs& dialogs, QPlainTextEdit& editor, QWidget& windowParent)
     : m_settings(settings), m_dialogs(dialogs), m_editor(editor), m_windowParent(windowParent)
 {
@@ -52,7 +64,7 @@ void KeywordHelp::showHelpForSelection()
     window.helpText().setPlainText(text);
 
     if (findFirstEntry(window.helpText(), keywordSearchKey(selection, KeyColon::Always)) < 0) {
-        showError(m_dialogs, QStringLiteral("could not find help for keyword ") + selection);
+        showError(m_dialogs, QStringLiteral("could not find help for keyword ") + quotedSelection(selection));
         return;
     }
     window.show();

@@ -258,6 +258,10 @@ void TestKeywordHelp::commandFailures_data()
     QTest::newRow("no help file") << "buoy" << QByteArray() << "Error" << "could not find keyword help file %1";
     QTest::newRow("no entry, selection as selected")
         << " mooring = 2" << helpFile << "Error" << "could not find help for keyword  mooring = 2";
+    const QString longSelection = QStringLiteral("mooring line ").repeated(10000);
+    QTest::newRow("long selection quoted shortened")
+        << longSelection << helpFile << "Error"
+        << QStringLiteral("could not find help for keyword ") + longSelection.left(100) + QStringLiteral("...");
     QTest::newRow("whole word only") << "buo" << helpFile << "Error" << "could not find help for keyword buo";
     QTest::newRow("tab first gives a bare colon, found nowhere as a word")
         << "\tbuoy" << QByteArray("a:b\r\n:x") << "Error" << "could not find help for keyword \tbuoy";
