@@ -71,6 +71,7 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
         auto* browseButton = new QPushButton(QStringLiteral("..."), frame);
         browseButton->setObjectName(QStringLiteral("cmdBrowse%1").arg(i + 1));
         browseButton->setAutoDefault(false);
+        browseButton->setFixedWidth(browseButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
         connect(browseButton, &QPushButton::clicked, this, [this, i] { browse(i); });
         grid->addWidget(label, 2 * i, 0, 1, 2);
         grid->addWidget(box, 2 * i + 1, 0);
