@@ -137,19 +137,24 @@ private Q_SLOTS:
         QCOMPARE(contents(m_temp), QByteArray("new result"));
     }
 
-    // A move that cannot be made leaves the result unsaved and the old file as it was.
+    // A move that cannot be made leaves the result unsaved and the file already at the name as it was.
     void failedMoveKeepsEverything_data()
     {
-        QTest::addColumn<QString>("target");
-        QTest::newRow("folder missing") << "no such folder/run.crs";
-        QTest::newRow("target is a folder") << "";
+        QTest::addColumn<QString>("target"); // "" is the saved result's own name
+        QTest::addColumn<bool>("tempGone");
+        QTest::newRow("folder missing") << "no such folder/run.crs" << false;
+        QTest::newRow("target is a folder") << "." << false;
+        QTest::newRow("temporary result gone, old file kept") << "" << true;
     }
     void failedMoveKeepsEverything()
     {
         QFETCH(QString, target);
+        QFETCH(bool, tempGone);
         afterSolve(true);
-        const QString name = target.isEmpty() ? m_dir.path() : path(target);
+        const QString name = target.isEmpty() ? m_saved : target == QLatin1String(".") ? m_dir.path() : path(target);
         m_state.setResultFileName(name);
+        if (tempGone)
+            QFile::remove(m_temp);
         m_dialogs.answer(Button::Ok);
         ResultFiles(m_state, m_dialogs).saveResults();
         verifyNoProblems();
@@ -157,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.shown().first().message.title, QStringLiteral("Error"));
         QCOMPARE(m_state.tempResultFile(), m_temp);
         QVERIFY(!m_state.resultsSaved());
-        QCOMPARE(contents(m_temp), QByteArray("new result"));
+        if (!tempGone)
+            QCOMPARE(contents(m_temp), QByteArray("new result"));
         QCOMPARE(contents(m_saved), QByteArray("old result"));
     }
 
