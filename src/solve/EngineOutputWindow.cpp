@@ -12,7 +12,7 @@
 namespace kelvane {
 
 namespace {
-constexpr int flushMilliseconds = 100;
+constexpr int flushMilliseconds = 250;
 // Text waiting for the next batch is cut to this much; the view keeps fewer lines anyway.
 constexpr qsizetype pendingLimit = 4 * 1024 * 1024;
 } // namespace
@@ -110,15 +110,34 @@ void EngineOutputWindow::append(const QString& text)
     }
 }
 
+// The index just after the line end that starts the last `lines` lines of text, or -1 when it has fewer.
+static qsizetype startOfLastLines(const QString& text, int lines)
+{
+    qsizetype from = text.size() - 1;
+    for (int seen = 0; seen < lines; ++seen) {
+        from = text.lastIndexOf(QLatin1Char('\n'), from - 1);
+        if (from < 0)
+            return -1;
+    }
+    return from + 1;
+}
+
 void EngineOutputWindow::flush()
 {
     if (m_pending.isEmpty())
         return;
     QScrollBar* bar = m_output->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    QTextCursor cursor(m_output->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(m_pending);
+    // A batch longer than the view keeps replaces the text outright: lines that would be trimmed at once
+    // never reach the document.
+    const qsizetype tail = startOfLastLines(m_pending, maximumLines);
+    if (tail >= 0) {
+        m_output->setPlainText(m_pending.mid(tail));
+    } else {
+        QTextCursor cursor(m_output->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(m_pending);
+    }
     m_pending.clear();
     if (atEnd)
         bar->setValue(bar->maximum());

@@ -23,7 +23,7 @@ class EngineOutputWindow : public QWidget
 public:
     explicit EngineOutputWindow(EngineRunner& runner, QWidget* parent = nullptr);
 
-    static constexpr int maximumLines = 20000;
+    static constexpr int maximumLines = 5000;
 
     QString outputText() const;
     QString commandText() const;
