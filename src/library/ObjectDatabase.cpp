@@ -47,49 +47,73 @@ QStringList ObjectDatabase::sectionNames() const
     return names;
 }
 
-namespace {
-
-// Calls handle(line) for every line of text, without its terminator.
-template <typename Handler> void forEachLine(const QString& text, Handler handle)
-{
-    qsizetype start = 0;
-    const qsizetype length = text.size();
-    while (start < length) {
-        qsizetype end = start;
-        while (end < length && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
-            ++end;
-        handle(QStringView(text).mid(start, end - start));
-        if (end < length && text.at(end) == QLatin1Char('\r') && end + 1 < length
-            && text.at(end + 1) == QLatin1Char('\n'))
-            ++end;
-        start = end + 1;
-    }
-}
-
-} // namespace
-
 ObjectDatabase parseObjectDatabase(const QString& text)
 {
     ObjectDatabase db;
+    // utf16() guarantees the terminating NUL that the line scan below relies on.
+    const QChar* const data = reinterpret_cast<const QChar*>(text.utf16());
+    const qsizetype length = text.size();
+
     // Whether the latest object belongs to a section; body lines go nowhere until one does.
     bool objectOpen = false;
-    forEachLine(text, [&](QStringView line) {
-        if (line.startsWith(QLatin1String("**"))) {
+    // Body lines of the latest object that end in CR LF and follow each other in the text are copied in
+    // one piece when the run ends: a database may hold many thousands of objects.
+    qsizetype runFrom = -1;
+    qsizetype runTo = -1;
+    auto flushRun = [&] {
+        if (runFrom >= 0 && objectOpen)
+            db.objects.last().text.append(data + runFrom, runTo - runFrom);
+        runFrom = runTo = -1;
+    };
+
+    qsizetype start = 0;
+    while (start < length) {
+        // The line ends at the first CR or LF. The terminating NUL stops the fast loop; only then is the
+        // length checked.
+        qsizetype end = start;
+        for (;;) {
+            while (data[end].unicode() > u'\r')
+                ++end;
+            if (end >= length || data[end] == u'\n' || data[end] == u'\r')
+                break;
+            ++end;
+        }
+        qsizetype next = end + 1; // past the line end
+        bool crlf = false;
+        if (end + 1 < length && data[end] == u'\r' && data[end + 1] == u'\n') {
+            ++next;
+            crlf = true;
+        }
+        const QStringView line(data + start, end - start);
+        const bool marked = !line.isEmpty() && line.front() == u'*';
+
+        if (marked && line.size() >= 2 && line.at(1) == u'*') {
+            flushRun();
             db.sections.append({line.mid(qMin<qsizetype>(3, line.size())).toString(), int(db.objects.size()), 0});
-        } else if (line.startsWith(QLatin1Char('*'))) {
+        } else if (marked) {
+            flushRun();
             if (db.sections.isEmpty()) {
                 objectOpen = false; // an object outside every section could never be reached
-                return;
+            } else {
+                db.objects.append({line.mid(qMin<qsizetype>(2, line.size())).toString(), QString()});
+                ++db.sections.last().size;
+                objectOpen = true;
             }
-            db.objects.append({line.mid(qMin<qsizetype>(2, line.size())).toString(), QString()});
-            ++db.sections.last().size;
-            objectOpen = true;
         } else if (objectOpen) {
-            QString& body = db.objects.last().text;
-            body += line;
-            body += QLatin1String("\r\n");
+            if (crlf && (runFrom < 0 || runTo == start)) {
+                if (runFrom < 0)
+                    runFrom = start;
+                runTo = next;
+            } else {
+                flushRun();
+                QString& body = db.objects.last().text;
+                body += line;
+                body += QLatin1String("\r\n");
+            }
         }
-    });
+        start = next;
+    }
+    flushRun();
     return db;
 }
 

@@ -65,6 +65,14 @@ private Q_SLOTS:
         QTest::newRow("body lines between sections join the previous object")
             << QStringLiteral("** A\n* a1\nx\n** B\n\nnote\n* b1\ny\n")
             << QStringLiteral("[A] a1{x\\r\\n\\r\\nnote\\r\\n} [B] b1{y\\r\\n}");
+        QTest::newRow("CR LF body lines between sections")
+            << QStringLiteral("** A\r\n* a1\r\nx\r\n** B\r\n\r\nnote\r\n* b1\r\n")
+            << QStringLiteral("[A] a1{x\\r\\n\\r\\nnote\\r\\n} [B] b1{}");
+        QTest::newRow("mixed line ends in one body")
+            << QStringLiteral("** S\r\n* o\r\na\r\nb\nc\r\nd\re\r\n* p\r\n")
+            << QStringLiteral("[S] o{a\\r\\nb\\r\\nc\\r\\nd\\r\\ne\\r\\n} p{}");
+        QTest::newRow("NUL inside a line") << QStringLiteral("** S\n* o\nx") + QChar(0) + QStringLiteral("y\n")
+                                           << QStringLiteral("[S] o{x") + QChar(0) + QStringLiteral("y\\r\\n}");
         QTest::newRow("stray lines before the first section are skipped")
             << QStringLiteral("free text\n* orphan\norphan body\n** A\n* a1\n") << QStringLiteral("[A] a1{}");
         QTest::newRow("stray body lines before the first object are skipped")
