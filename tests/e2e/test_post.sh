@@ -111,5 +111,14 @@ cmp "$saved" "$expected" || { od -c "$saved" | head -20 >&2; fail "the saved tab
 output=$(echo "$args" | sed -n 4p)
 [ ! -e "$output" ] || fail "the tabulator's output file $output was left behind"
 
+# File > Close hides the table window; Dismiss hides Tabulate Results.
+focus_window "$table"
+key alt+f
+key c
+wait_no_window '^Tabular Results$'
+focus_window "$tabulate"
+key alt+d
+wait_no_window '^Tabulate Results$'
+
 exit_discarding "$main"
 echo "PASS"
