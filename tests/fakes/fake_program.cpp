@@ -15,6 +15,7 @@
 //   FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file
 //   FAKE_TESSARY_NO_OUTPUT the tabulator writes nothing
 //   FAKE_TESSARY_LINES    how many table rows it writes (default 5)
+//   FAKE_TESSARY_TABLE    a file whose bytes the tabulator writes as its table (for the benchmarks)
 
 #include <chrono>
 #include <cstdio>
@@ -167,6 +168,11 @@ int tessary(const std::vector<std::string>& args)
         out = after(args, "-snap");
     if (out.empty() || env("FAKE_TESSARY_NO_OUTPUT"))
         return 1;
+    if (const char* table = env("FAKE_TESSARY_TABLE")) {
+        std::error_code failed;
+        std::filesystem::copy_file(table, out, std::filesystem::copy_options::overwrite_existing, failed);
+        return failed ? 1 : 0;
+    }
     const long lines = env("FAKE_TESSARY_LINES") ? std::atol(env("FAKE_TESSARY_LINES")) : 5;
     std::string variables;
     bool inVariables = false;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace kelvane::bench {
+
+// Dialogs that answer at once, as a hurried user would: OK to messages, No to questions, Cancel to every
+// file, print and font dialog. The message texts are kept so a case can check what it was told.
+class BenchDialogs final : public Dialogs
+{
+public:
+    BenchDialogs();
+    ~BenchDialogs() override;
+
+    QStringList messages() const { return m_messages; }
+    void clearMessages() { m_messages.clear(); }
+
+    Button message(const MessageSpec& spec) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
+    bool printSetup() override { return false; }
+    std::optional<PrintChoice> print(bool) override { return std::nullopt; }
+    std::optional<QFont> chooseFont() override { return std::nullopt; }
+    QPrinter& printer() override;
+
+protected:
+    std::optional<QString> fileDialog(FileMode, const FileDialogSpec&, const QString&) override { return std::nullopt; }
+
+private:
+    QStringList m_messages;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace kelvane::bench

@@ -1,0 +1,58 @@
+#include "BenchWidgets.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace kelvane::bench {
+
+namespace {
+
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// A wait that something never arriving cannot turn into a hang of the whole benchmark.
+constexpr qint64 giveUpMilliseconds = 20000;
+
+} // namespace
+
+void showAndExpose(QWidget& window)
+{
+    window.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && timer.elapsed() < giveUpMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void waitForPaint(QWidget& widget)
+{
+    PaintWatch watch;
+    widget.installEventFilter(&watch);
+    widget.update();
+    QElapsedTimer timer;
+    timer.start();
+    while (!watch.painted && timer.elapsed() < giveUpMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    widget.removeEventFilter(&watch);
+}
+
+void settle()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace kelvane::bench

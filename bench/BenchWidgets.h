@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+namespace kelvane::bench {
+
+// Shows the window and processes events until the platform has exposed it.
+void showAndExpose(QWidget& window);
+
+// Asks for a repaint of widget and processes events until it has been painted, so a timing includes what
+// the user waits for before the text is on the screen.
+void waitForPaint(QWidget& widget);
+
+// Processes the events that are pending now.
+void settle();
+
+} // namespace kelvane::bench

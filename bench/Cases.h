@@ -1,0 +1,40 @@
+#pragma once
+
+#include "BenchDialogs.h"
+#include "Harness.h"
+
+#include "app/MainWindow.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+
+#include <QDir>
+#include <QList>
+#include <memory>
+
+namespace kelvane::bench {
+
+// A main window as the program builds it, with a private settings store in the work folder and dialogs
+// that answer at once.
+struct BenchApp
+{
+    explicit BenchApp(const BenchContext& context)
+        : settings(QDir(context.workDir).filePath(QStringLiteral("Kelvane.conf")))
+    {
+    }
+    void createWindow() { window = std::make_unique<MainWindow>(state, settings, dialogs); }
+
+    Settings settings;
+    SharedState state;
+    BenchDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Each function measures one group of cases and returns a line of the table per case.
+QList<CaseResult> documentCases(const BenchContext& context);   // open and save a 20 MB problem file
+QList<CaseResult> editingCases(const BenchContext& context);    // Replace All, line indicator
+QList<CaseResult> libraryCases(const BenchContext& context);    // keyword help, object databases
+QList<CaseResult> tableCases(const BenchContext& context);      // tabulator output into the table window
+QList<CaseResult> startupCases(const BenchContext& context);    // main window shown
+QList<CaseResult> engineCases(const BenchContext& context);     // a quiet and a chatty engine
+
+} // namespace kelvane::bench
