@@ -56,7 +56,6 @@ TableWindow::TableWindow(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent
     setCentralWidget(client);
     m_table = new ProblemEditor(client);
     m_table->setObjectName(QStringLiteral("txtTable"));
-    m_table->setUndoRedoEnabled(false); // a table of tens of megabytes would be kept twice
     client->installEventFilter(this);
 
     createMenus();
