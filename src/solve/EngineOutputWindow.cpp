@@ -15,6 +15,20 @@ namespace {
 constexpr int flushMilliseconds = 250;
 // Text waiting for the next batch is cut to this much; the view keeps fewer lines anyway.
 constexpr qsizetype pendingLimit = 4 * 1024 * 1024;
+
+// The index just after the line end that starts the last `lines` lines of text, or -1 when it has fewer.
+qsizetype startOfLastLines(const QString& text, int lines)
+{
+    qsizetype from = text.size() - 1;
+    for (int seen = 0; seen < lines; ++seen) {
+        if (from <= 0) // a negative start would search from the end again
+            return -1;
+        from = text.lastIndexOf(QLatin1Char('\n'), from - 1);
+        if (from < 0)
+            return -1;
+    }
+    return from + 1;
+}
 } // namespace
 
 EngineOutputWindow::EngineOutputWindow(EngineRunner& runner, QWidget* parent)
@@ -108,18 +122,6 @@ void EngineOutputWindow::append(const QString& text)
         const qsizetype cut = m_pending.indexOf(QLatin1Char('\n'), m_pending.size() - pendingLimit);
         m_pending.remove(0, cut < 0 ? m_pending.size() - pendingLimit : cut + 1);
     }
-}
-
-// The index just after the line end that starts the last `lines` lines of text, or -1 when it has fewer.
-static qsizetype startOfLastLines(const QString& text, int lines)
-{
-    qsizetype from = text.size() - 1;
-    for (int seen = 0; seen < lines; ++seen) {
-        from = text.lastIndexOf(QLatin1Char('\n'), from - 1);
-        if (from < 0)
-            return -1;
-    }
-    return from + 1;
 }
 
 void EngineOutputWindow::flush()
