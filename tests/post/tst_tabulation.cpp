@@ -238,6 +238,8 @@ void TabulationTest::tabulateRefusals_data()
     QTest::newRow("tabulator missing") << true << true << "/no/such/tessary" << false << "Error"
                                        << "could not find tessary post-processor";
     QTest::newRow("tabulator writes nothing") << true << true << "" << true << "Error" << "error running tessary";
+    QTest::newRow("tabulator not startable") << true << true << "settings.ini" << false << "Error"
+                                             << "error starting tessary\nreport code: ";
 }
 
 void TabulationTest::tabulateRefusals()
@@ -255,6 +257,10 @@ void TabulationTest::tabulateRefusals()
         select("lstChoices", 0);
         dialog().addSelected();
     }
+    if (program == QLatin1String("settings.ini")) { // a file that is no program
+        m_settings->sync();
+        program = m_dir->filePath(program);
+    }
     if (!program.isEmpty())
         m_settings->write(Settings::files, Settings::tessary, program);
     if (writesNothing)
@@ -264,7 +270,10 @@ void TabulationTest::tabulateRefusals()
     m_post->runTabulator();
     QCOMPARE(m_dialogs.shown().size(), 1);
     QCOMPARE(m_dialogs.shown().first().message.title, title);
-    QCOMPARE(m_dialogs.messages(), QStringList{text});
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QVERIFY2(m_dialogs.messages().first() == text ||
+                 (text.endsWith(QLatin1String(": ")) && m_dialogs.messages().first().startsWith(text)),
+             qPrintable(m_dialogs.messages().first()));
     QVERIFY(!m_post->table().isVisible());
     QCOMPARE(m_post->table().text(), QStringLiteral("before"));
     QVERIFY(leftInTemp().isEmpty());
@@ -336,6 +345,16 @@ void TabulationTest::matlabCancelAndMissingConverter()
     m_post->runMatlabConversion();
     QCOMPARE(m_dialogs.shown().first().presetName, m_dir->filePath(QStringLiteral("first.mat")));
     QCOMPARE(m_fakes->runCount(QStringLiteral("quillon")), 0);
+
+    // A converter that cannot be started: the run form of the report.
+    m_settings->sync();
+    m_settings->write(Settings::files, Settings::quillon, m_dir->filePath(QStringLiteral("settings.ini")));
+    m_dialogs.clear();
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("second.mat")));
+    m_post->runMatlabConversion();
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QVERIFY2(m_dialogs.messages().first().startsWith(QStringLiteral("error with quillon\nreport code: ")),
+             qPrintable(m_dialogs.messages().first()));
 }
 
 QTEST_MAIN(TabulationTest)
