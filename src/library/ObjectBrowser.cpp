@@ -156,7 +156,7 @@ void ObjectBrowser::loadCurrentObjects()
         if (entry.currentSection < 0 && !sorted.isEmpty())
             entry.currentSection = entry.data.findSection(sorted.constFirst());
         if (entry.currentSection >= 0)
-            m_sections->setCurrentIndex(sorted.indexOf(entry.data.sections.at(entry.currentSection).name));
+            m_sections->setCurrentIndex(sorted.indexOf(entry.data.sections().at(entry.currentSection).name));
     }
     fillObjectList(entry.currentSection);
 }
@@ -167,7 +167,7 @@ void ObjectBrowser::sectionChosen()
         return;
     Entry& entry = current();
     const int chosen = qMax(0, entry.data.findSection(m_sections->currentText()));
-    if (chosen == entry.currentSection || chosen >= entry.data.sections.size())
+    if (chosen == entry.currentSection || chosen >= entry.data.sections().size())
         return;
     entry.currentSection = chosen;
     fillObjectList(chosen);
@@ -196,14 +196,14 @@ void ObjectBrowser::showSelectedObject()
 {
     const int found = selectedObject();
     if (found >= 0)
-        m_data->setPlainText(current().data.objects.at(found).text);
+        m_data->setPlainText(current().data.objectText(found));
 }
 
 void ObjectBrowser::insertSelectedObject()
 {
     const int found = selectedObject();
     if (found >= 0)
-        m_editor.replaceSelection(current().data.objects.at(found).text);
+        m_editor.replaceSelection(current().data.objectText(found));
 }
 
 void ObjectBrowser::insertTabTemplate()

@@ -2,15 +2,25 @@
 
 #include "core/TextFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kelvane {
 
+QString ObjectDatabase::objectName(int index) const
+{
+    return view(m_objects.at(index).name).toString();
+}
+
+QString ObjectDatabase::objectText(int index) const
+{
+    const Object& object = m_objects.at(index);
+    return object.ownText >= 0 ? m_ownTexts.at(object.ownText) : view(object.text).toString();
+}
+
 int ObjectDatabase::findSection(const QString& name) const
 {
-    for (int j = 0; j < sections.size(); ++j) {
-        if (sections.at(j).name == name)
+    for (int j = 0; j < m_sections.size(); ++j) {
+        if (m_sections.at(j).name == name)
             return j;
     }
     return -1;
@@ -18,11 +28,11 @@ int ObjectDatabase::findSection(const QString& name) const
 
 int ObjectDatabase::findObject(int section, const QString& name) const
 {
-    if (section < 0 || section >= sections.size())
+    if (section < 0 || section >= m_sections.size())
         return -1;
-    const Section& s = sections.at(section);
+    const Section& s = m_sections.at(section);
     for (int k = s.first; k < s.first + s.size; ++k) {
-        if (objects.at(k).name == name)
+        if (view(m_objects.at(k).name) == name)
             return k;
     }
     return -1;
@@ -31,18 +41,19 @@ int ObjectDatabase::findObject(int section, const QString& name) const
 QStringList ObjectDatabase::objectNames(int section) const
 {
     QStringList names;
-    if (section < 0 || section >= sections.size())
+    if (section < 0 || section >= m_sections.size())
         return names;
-    const Section& s = sections.at(section);
+    const Section& s = m_sections.at(section);
+    names.reserve(s.size);
     for (int k = s.first; k < s.first + s.size; ++k)
-        names << objects.at(k).name;
+        names << objectName(k);
     return names;
 }
 
 QStringList ObjectDatabase::sectionNames() const
 {
     QStringList names;
-    for (const Section& s : sections)
+    for (const Section& s : m_sections)
         names << s.name;
     return names;
 }
@@ -50,20 +61,25 @@ QStringList ObjectDatabase::sectionNames() const
 ObjectDatabase parseObjectDatabase(const QString& text)
 {
     ObjectDatabase db;
+    db.m_source = text;
     // utf16() guarantees the terminating NUL that the line scan below relies on.
-    const QChar* const data = reinterpret_cast<const QChar*>(text.utf16());
-    const qsizetype length = text.size();
+    const QChar* const data = reinterpret_cast<const QChar*>(db.m_source.utf16());
+    const qsizetype length = db.m_source.size();
 
     // Whether the latest object belongs to a section; body lines go nowhere until one does.
     bool objectOpen = false;
-    // Body lines of the latest object that end in CR LF and follow each other in the text are copied in
-    // one piece when the run ends: a database may hold many thousands of objects.
-    qsizetype runFrom = -1;
+    // The latest object's body lines lie together in the text, each ending in CR LF, up to this place;
+    // -1 when they do not (its text then is an own copy).
     qsizetype runTo = -1;
-    auto flushRun = [&] {
-        if (runFrom >= 0 && objectOpen)
-            db.objects.last().text.append(data + runFrom, runTo - runFrom);
-        runFrom = runTo = -1;
+
+    // Gives the latest object a text of its own, for body lines that do not simply follow each other.
+    auto ownText = [&]() -> QString& {
+        ObjectDatabase::Object& object = db.m_objects.last();
+        if (object.ownText < 0) {
+            object.ownText = int(db.m_ownTexts.size());
+            db.m_ownTexts << db.view(object.text).toString();
+        }
+        return db.m_ownTexts.last();
     };
 
     qsizetype start = 0;
@@ -78,42 +94,43 @@ ObjectDatabase parseObjectDatabase(const QString& text)
                 break;
             ++end;
         }
-        qsizetype next = end + 1; // past the line end
+        qsizetype next = qMin(end + 1, length); // past the line end
         bool crlf = false;
         if (end + 1 < length && data[end] == u'\r' && data[end + 1] == u'\n') {
             ++next;
             crlf = true;
         }
-        const QStringView line(data + start, end - start);
-        const bool marked = !line.isEmpty() && line.front() == u'*';
+        const qsizetype lineLength = end - start;
+        const bool marked = lineLength > 0 && data[start] == u'*';
 
-        if (marked && line.size() >= 2 && line.at(1) == u'*') {
-            flushRun();
-            db.sections.append({line.mid(qMin<qsizetype>(3, line.size())).toString(), int(db.objects.size()), 0});
+        if (marked && lineLength >= 2 && data[start + 1] == u'*') {
+            const qsizetype skip = qMin<qsizetype>(3, lineLength);
+            db.m_sections.append({QString(data + start + skip, lineLength - skip), int(db.m_objects.size()), 0});
+            runTo = -1; // body lines after this line no longer follow the object's earlier ones
         } else if (marked) {
-            flushRun();
-            if (db.sections.isEmpty()) {
+            if (db.m_sections.isEmpty()) {
                 objectOpen = false; // an object outside every section could never be reached
             } else {
-                db.objects.append({line.mid(qMin<qsizetype>(2, line.size())).toString(), QString()});
-                ++db.sections.last().size;
+                const qsizetype skip = qMin<qsizetype>(2, lineLength);
+                db.m_objects.append({{start + skip, lineLength - skip}, {next, 0}, -1});
+                ++db.m_sections.last().size;
                 objectOpen = true;
+                runTo = next;
             }
         } else if (objectOpen) {
-            if (crlf && (runFrom < 0 || runTo == start)) {
-                if (runFrom < 0)
-                    runFrom = start;
+            ObjectDatabase::Object& object = db.m_objects.last();
+            if (crlf && object.ownText < 0 && runTo == start) {
+                object.text.length = next - object.text.at;
                 runTo = next;
             } else {
-                flushRun();
-                QString& body = db.objects.last().text;
-                body += line;
+                QString& body = ownText();
+                body += QStringView(data + start, lineLength);
                 body += QLatin1String("\r\n");
+                runTo = -1;
             }
         }
         start = next;
     }
-    flushRun();
     return db;
 }
 

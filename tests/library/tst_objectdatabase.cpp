@@ -12,12 +12,12 @@ namespace {
 QString describe(const ObjectDatabase& db)
 {
     QStringList parts;
-    for (const ObjectDatabase::Section& s : db.sections) {
+    for (const ObjectDatabase::Section& s : db.sections()) {
         parts << QLatin1Char('[') + s.name + QLatin1Char(']');
         for (int k = s.first; k < s.first + s.size; ++k) {
-            QString text = db.objects.at(k).text;
+            QString text = db.objectText(k);
             text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
-            parts << db.objects.at(k).name + QLatin1Char('{') + text + QLatin1Char('}');
+            parts << db.objectName(k) + QLatin1Char('{') + text + QLatin1Char('}');
         }
     }
     return parts.join(QLatin1Char(' '));
@@ -52,6 +52,7 @@ private Q_SLOTS:
                                            << QStringLiteral("[Steel] Wire A{first\\r\\n}");
         QTest::newRow("no final line end") << QStringLiteral("** S\r\n* o\r\nlast")
                                            << QStringLiteral("[S] o{last\\r\\n}");
+        QTest::newRow("object line without a line end") << QStringLiteral("** S\r\n* o") << QStringLiteral("[S] o{}");
         QTest::newRow("empty lines are body lines") << QStringLiteral("** S\n* o\n\n  \n")
                                                     << QStringLiteral("[S] o{\\r\\n  \\r\\n}");
         QTest::newRow("empty names") << QStringLiteral("** \n* \n**\n*\nx\n")
@@ -124,9 +125,9 @@ private Q_SLOTS:
     void unreadableFilesGiveAnEmptyDatabase()
     {
         QTemporaryDir dir;
-        QVERIFY(readObjectDatabase(dir.filePath(QStringLiteral("missing.db"))).sections.isEmpty());
-        QVERIFY(readObjectDatabase(dir.path()).sections.isEmpty());
-        QVERIFY(readObjectDatabase(QString()).sections.isEmpty());
+        QVERIFY(readObjectDatabase(dir.filePath(QStringLiteral("missing.db"))).sections().isEmpty());
+        QVERIFY(readObjectDatabase(dir.path()).sections().isEmpty());
+        QVERIFY(readObjectDatabase(QString()).sections().isEmpty());
     }
 
     void thousandsOfObjects()
@@ -139,11 +140,11 @@ private Q_SLOTS:
         }
         QTemporaryDir dir;
         const ObjectDatabase db = readObjectDatabase(write(dir, QStringLiteral("big.db"), bytes));
-        QCOMPARE(db.sections.size(), 40);
-        QCOMPARE(db.objects.size(), 40 * 250);
+        QCOMPARE(db.sections().size(), 40);
+        QCOMPARE(db.objectCount(), 40 * 250);
         const int last = db.findObject(39, QStringLiteral("object 249"));
         QCOMPARE(last, 40 * 250 - 1);
-        QCOMPARE(db.objects.at(last).text, QStringLiteral("value = 39249\r\n"));
+        QCOMPARE(db.objectText(last), QStringLiteral("value = 39249\r\n"));
     }
 };
 

@@ -76,8 +76,9 @@ private Q_SLOTS:
         QString problemText = text;
         if (name.endsWith(QLatin1String(".db"))) {
             problemText.clear();
-            for (const ObjectDatabase::Object& object : parseObjectDatabase(text).objects)
-                problemText += object.text;
+            const ObjectDatabase db = parseObjectDatabase(text);
+            for (int k = 0; k < db.objectCount(); ++k)
+                problemText += db.objectText(k);
         }
         const QStringList keywords = keywordsOf(toEditorText(problemText));
         QVERIFY(!keywords.isEmpty());
@@ -92,12 +93,12 @@ private Q_SLOTS:
     {
         for (const ObjectBrowser::Kind& kind : ObjectBrowser::kinds()) {
             const ObjectDatabase db = readObjectDatabase(QDir(samplesDir()).filePath(kind.databaseFile));
-            QVERIFY2(db.sections.size() >= 2, qPrintable(kind.databaseFile));
-            QVERIFY2(db.objects.size() >= 12, qPrintable(kind.databaseFile));
-            for (const ObjectDatabase::Section& section : db.sections)
+            QVERIFY2(db.sections().size() >= 2, qPrintable(kind.databaseFile));
+            QVERIFY2(db.objectCount() >= 12, qPrintable(kind.databaseFile));
+            for (const ObjectDatabase::Section& section : db.sections())
                 QVERIFY2(section.size > 0, qPrintable(kind.databaseFile + QLatin1Char(' ') + section.name));
-            for (const ObjectDatabase::Object& object : db.objects)
-                QVERIFY2(!object.name.isEmpty() && !object.text.isEmpty(), qPrintable(kind.databaseFile));
+            for (int k = 0; k < db.objectCount(); ++k)
+                QVERIFY2(!db.objectName(k).isEmpty() && !db.objectText(k).isEmpty(), qPrintable(kind.databaseFile));
         }
     }
 };
