@@ -5,6 +5,7 @@
 #include "core/ProblemEditor.h"
 #include "core/SharedState.h"
 
+#include <QTextDocument>
 #include <QWidget>
 
 namespace kelvane {
@@ -41,7 +42,7 @@ bool ProblemDocument::openTextFile(const QString& name)
         return false;
     }
     m_editor.setPlainText(content.text);
-    m_encoding = content.encoding;
+    m_state.setProblemEncoding(content.encoding);
     m_recent.add(name);
     setCaption(name);
     m_state.setProblemFile(name);
@@ -53,8 +54,8 @@ bool ProblemDocument::saveTextFile()
 {
     const QString name = m_state.problemFile();
     try {
-        const QString text = toFileText(m_editor.toPlainText()) + QLatin1String("\r\n");
-        writeFileSafely(name, encodeText(text, m_encoding));
+        const QString text = toFileText(editorText(*m_editor.document())) + QLatin1String("\r\n");
+        writeFileSafely(name, encodeText(text, m_state.problemEncoding()));
     } catch (const FailureError&) {
         showError(m_dialogs, QStringLiteral("could not save file ") + name);
         return false;
@@ -86,7 +87,7 @@ void ProblemDocument::fileNew()
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
     m_state.setProblemFile(QString());
-    m_encoding = TextEncoding::Utf8;
+    m_state.setProblemEncoding(TextEncoding::Utf8);
     m_state.setTextChanged(false);
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTextDocument>
 
 namespace kelvane {
 
@@ -16,7 +17,7 @@ namespace {
 
 TextFileContent decodeText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return {std::move(text), TextEncoding::Utf8};
@@ -71,5 +72,17 @@ QString toFileText(const QString& editorText)
     result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return result;
 }
+
+QString editorText(const QTextDocument& document)
+{
+    QString text = document.toRawText();
+    QChar* const data = text.data();
+    for (qsizetype i = 0, size = text.size(); i < size; ++i) {
+        if (data[i] == QChar::ParagraphSeparator)
+            data[i] = QLatin1Char('\n');
+    }
+    return text;
+}
+
 
 } // namespace kelvane

@@ -2,7 +2,10 @@
 
 #include "core/Failure.h"
 
+#include <QByteArray>
 #include <QString>
+
+class QTextDocument;
 
 namespace kelvane {
 
@@ -18,7 +21,7 @@ struct TextFileContent
 // Reads a whole file: UTF-8 when its bytes are valid UTF-8, otherwise Latin-1. Throws FailureError.
 TextFileContent readTextFile(const QString& fileName);
 
-// Decodes bytes as readTextFile does.
+// Decodes bytes as readTextFile does. A byte-order mark stays part of the text, so it is written back.
 TextFileContent decodeText(const QByteArray& bytes);
 
 // Encodes text in the given encoding; text that Latin-1 cannot hold is written as UTF-8.
@@ -30,5 +33,9 @@ void writeFileSafely(const QString& fileName, const QByteArray& bytes);
 // Editor text (LF line ends) to file text (CR LF line ends) and back.
 QString toEditorText(QString fileText);
 QString toFileText(const QString& editorText);
+
+// Every character an editor's document holds, line breaks as line feeds. QTextDocument::toPlainText shows
+// a no-break space as a blank, so text saved from it would lose its no-break spaces.
+QString editorText(const QTextDocument& document);
 
 } // namespace kelvane

@@ -22,6 +22,7 @@ private Q_SLOTS:
         QTest::newRow("broken utf-8 sequence") << QByteArray("a \xc3( b \xff\xfe") << TextEncoding::Latin1;
         QTest::newRow("nul bytes") << QByteArray("a\0b\0c", 5) << TextEncoding::Utf8;
         QTest::newRow("empty") << QByteArray() << TextEncoding::Utf8;
+        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xef\xbb\xbfSECTION a\r\n") << TextEncoding::Utf8;
     }
 
     void roundTrip()
@@ -43,6 +44,7 @@ private Q_SLOTS:
     {
         QCOMPARE(toFileText(QStringLiteral("a\nb\n")), QStringLiteral("a\r\nb\r\n"));
     }
+
 
     void readsWholeFile()
     {

@@ -1,0 +1,279 @@
+// Every command that reads a file the user names, tried with the bad inputs: each works or says what
+// its part of the program says, nothing crashes or hangs, and no file of the user's is changed.
+#include "BadInputs.h"
+#include "app/MainWindowFixture.h"
+
+#include "app/ProblemDocument.h"
+#include "core/TextFile.h"
+#include "library/KeywordHelp.h"
+#include "library/KeywordHelpWindow.h"
+#include "library/TemplateInsertion.h"
+#include "post/RunTabulator.h"
+#include "post/TableWindow.h"
+#include "solve/EnginePath.h"
+#include "solve/ResultFiles.h"
+#include "solve/TempNames.h"
+#include "support/FakePrograms.h"
+
+#include <QTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+Q_DECLARE_METATYPE(kelvane::test::BadKind)
+
+namespace {
+
+// Files the fixture itself writes while a command runs.
+const QStringList fixtureFiles{QStringLiteral("Kelvane.conf"), QStringLiteral("fake-programs.log")};
+
+void addBadInputRows()
+{
+    QTest::addColumn<BadKind>("kind");
+    QTest::addColumn<QString>("name");
+    for (const BadInput& input : badInputs())
+        QTest::newRow(input.tag) << input.kind << input.name;
+}
+
+// What the editor shows for the bytes of a bad input.
+QString editorTextOf(BadKind kind)
+{
+    return toEditorText(decodeText(contentOf(kind)).text);
+}
+
+// Every character the editor holds, exactly (toPlainText shows a no-break space as a blank).
+QString heldText(const QPlainTextEdit& editor)
+{
+    QString text = editor.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void verifyNothingRanAShell(const QString& folder)
+{
+    QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("pwned"))));
+    QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+}
+
+} // namespace
+
+class TestBadInput : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void open_data() { addBadInputRows(); }
+    void open()
+    {
+        QFETCH(BadKind, kind);
+        QFETCH(QString, name);
+        MainWindowFixture f;
+        const QString previous = f.write(QStringLiteral("previous.cab"), "kept\r\n");
+        QVERIFY(f.window->document().openTextFile(previous));
+        const QString path = f.path(name);
+        QVERIFY(createBadInput(path, kind));
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+
+        const bool opened = f.window->document().openTextFile(path);
+
+        if (kind == BadKind::Directory) {
+            QVERIFY(!opened);
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
+            QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept\n"));
+            QCOMPARE(f.state.problemFile(), previous);
+            QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + previous);
+        } else {
+            QVERIFY(opened);
+            QVERIFY(f.dialogs.messages().isEmpty());
+            QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + path);
+            QCOMPARE(f.state.problemFile(), path);
+            QVERIFY(!f.state.textChanged());
+            if (kind == BadKind::Huge)
+                QCOMPARE(f.editor().document()->blockCount(), hugeLineCount + 1);
+            else
+                QCOMPARE(heldText(f.editor()), editorTextOf(kind));
+        }
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
+
+        // Saved again unedited, the file keeps every byte and gains the one line end a save adds.
+        if (opened && kind != BadKind::Huge) {
+            QVERIFY(f.window->document().saveTextFile());
+            QCOMPARE(MainWindowFixture::read(path), contentOf(kind) + "\r\n");
+        }
+    }
+
+    void insertTemplate_data() { addBadInputRows(); }
+    void insertTemplate()
+    {
+        QFETCH(BadKind, kind);
+        QFETCH(QString, name);
+        MainWindowFixture f;
+        // The bad name is the library folder's; the template file holds the bad content.
+        const QString library = f.path(name) + QStringLiteral(".lib/");
+        QVERIFY(QDir().mkpath(library));
+        const QString path = library + QStringLiteral("material.ctm");
+        QVERIFY(createBadInput(path, kind));
+        f.settings.write(Settings::files, Settings::libDir, library);
+        f.type(QStringLiteral("before|after"));
+        QTextCursor caret = f.editor().textCursor();
+        caret.setPosition(7);
+        f.editor().setTextCursor(caret);
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+
+        kelvane::insertTemplate(QStringLiteral("material.ctm"), f.settings, f.dialogs, f.editor());
+
+        if (kind == BadKind::Directory) {
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") + path});
+            QCOMPARE(f.editor().toPlainText(), QStringLiteral("before|after"));
+        } else {
+            QVERIFY(f.dialogs.messages().isEmpty());
+            const QString text = heldText(f.editor());
+            QVERIFY(text.startsWith(QStringLiteral("before|")));
+            QVERIFY(text.endsWith(QStringLiteral("after")));
+            if (kind == BadKind::Huge)
+                QCOMPARE(f.editor().document()->blockCount(), hugeLineCount + 1);
+            else
+                QCOMPARE(text.mid(7, text.size() - 12), editorTextOf(kind));
+        }
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
+        verifyNothingRanAShell(f.dir.path());
+    }
+
+    void loadResults_data() { addBadInputRows(); }
+    void loadResults()
+    {
+        QFETCH(BadKind, kind);
+        QFETCH(QString, name);
+        MainWindowFixture f;
+        const QString path = f.path(name);
+        QVERIFY(createBadInput(path, kind));
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+        ResultFiles results(f.state, f.dialogs);
+        f.dialogs.chooseFile(path);
+
+        results.loadResults();
+
+        if (kind == BadKind::Directory) {
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("file not found")});
+            QCOMPARE(f.state.resultFileName(), QString());
+            QCOMPARE(f.state.currentResultFile(), QString());
+        } else {
+            QVERIFY(f.dialogs.messages().isEmpty());
+            QCOMPARE(f.state.resultFileName(), path);
+            QCOMPARE(f.state.currentResultFile(), path);
+        }
+        QVERIFY(f.dialogs.problems().isEmpty());
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
+    }
+
+    void keywordHelpFile_data() { addBadInputRows(); }
+    void keywordHelpFile()
+    {
+        QFETCH(BadKind, kind);
+        QFETCH(QString, name);
+        MainWindowFixture f;
+        const QString library = f.path(name) + QStringLiteral(".lib/");
+        QVERIFY(QDir().mkpath(library));
+        const QString path = library + QStringLiteral("keyword.clp");
+        QVERIFY(createBadInput(path, kind));
+        f.settings.write(Settings::files, Settings::libDir, library);
+        f.type(QStringLiteral("buoy = 2"));
+        QTextCursor selection = f.editor().textCursor();
+        selection.setPosition(0);
+        selection.setPosition(4, QTextCursor::KeepAnchor);
+        f.editor().setTextCursor(selection);
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+        KeywordHelp help(f.settings, f.dialogs, f.editor(), *f.window);
+
+        help.showHelpForSelection();
+
+        if (kind == BadKind::Directory) {
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find keyword help file ") + path});
+        } else if (kind == BadKind::Named) {
+            QVERIFY(f.dialogs.messages().isEmpty());
+            QVERIFY(help.window() && help.window()->isVisible());
+            QCOMPARE(help.window()->helpText().textCursor().selectedText(), QStringLiteral(":buoy"));
+        } else {
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find help for keyword buoy")});
+        }
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
+    }
+
+    // The bad name is the result file's; the bad content is the table the tabulator writes.
+    void tabulate_data() { addBadInputRows(); }
+    void tabulate()
+    {
+        QFETCH(BadKind, kind);
+        QFETCH(QString, name);
+        MainWindowFixture f;
+        FakePrograms fakes(f.dir.path());
+        const QString table = f.path(QStringLiteral("table source"));
+        QVERIFY(createBadInput(table, kind));
+        const QString result = f.path(kind == BadKind::Named ? name : QStringLiteral("run.crs"));
+        QFile resultFile(result);
+        QVERIFY(resultFile.open(QIODevice::WriteOnly));
+        resultFile.close();
+        const QString temp = f.path(QStringLiteral("tmp/"));
+        QVERIFY(QDir().mkpath(temp));
+        f.settings.write(Settings::files, Settings::tessary, FakePrograms::path(QStringLiteral("tessary")));
+        f.settings.write(Settings::files, Settings::tmpDir, temp);
+        f.state.setResultFileName(result);
+        qputenv("FAKE_TESSARY_TABLE", table.toLocal8Bit());
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+        TempNames names;
+        TabulationOptions options;
+        options.symbols = QStringList{QStringLiteral("T")};
+        TableWindow window(f.dialogs);
+
+        runTabulator(f.state, f.settings, f.dialogs, names, options, [&]() -> TableWindow& { return window; });
+        qunsetenv("FAKE_TESSARY_TABLE");
+
+        const QStringList arguments = fakes.lastArguments(QStringLiteral("tessary"));
+        QCOMPARE(arguments.mid(0, 2), (QStringList{QStringLiteral("-in"), toEnginePath(result)}));
+        QCOMPARE(arguments.mid(4), (QStringList{QStringLiteral("-variables"), QStringLiteral("T")}));
+        if (kind == BadKind::Directory) {
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("error running tessary")});
+            QVERIFY(!window.isVisible());
+        } else {
+            QVERIFY(f.dialogs.messages().isEmpty());
+            QVERIFY(window.isVisible());
+            if (kind == BadKind::Huge)
+                QCOMPARE(window.table().document()->blockCount(), hugeLineCount + 1);
+            else
+                QCOMPARE(heldText(window.table()), editorTextOf(kind));
+        }
+        QVERIFY(QDir(temp).isEmpty());
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
+        verifyNothingRanAShell(f.dir.path());
+    }
+
+    // A save that fails leaves the file that was there as it was.
+    void failedSaveKeepsUserFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("directory") << QStringLiteral("folder.cab");
+        QTest::newRow("missing folder") << QStringLiteral("no such folder/x.cab");
+        QTest::newRow("empty name") << QString();
+    }
+    void failedSaveKeepsUserFile()
+    {
+        QFETCH(QString, target);
+        MainWindowFixture f;
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.cab")));
+        const QString kept = f.write(QStringLiteral("kept.cab"), "original\r\n");
+        QVERIFY(f.window->document().openTextFile(kept));
+        f.type(QStringLiteral("edited "));
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+        const QString path = target.isEmpty() ? QString() : f.path(target);
+        f.state.setProblemFile(path);
+
+        QVERIFY(!f.window->document().saveTextFile());
+
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + path});
+        QVERIFY(f.state.textChanged());
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
+    }
+};
+
+QTEST_MAIN(TestBadInput)
+#include "tst_badinput.moc"
