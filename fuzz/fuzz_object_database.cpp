@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const ObjectDatabase db = parseObjectDatabase(fuzz::textOf(fuzz::bytesOf(data, size)));
     int next = 0;
-    for (int s = 0; s < db.sections.size(); ++s) {
-        const ObjectDatabase::Section& section = db.sections.at(s);
+    for (int s = 0; s < db.sections().size(); ++s) {
+        const ObjectDatabase::Section& section = db.sections().at(s);
         fuzz::check(section.first == next && section.size >= 0);
         next += section.size;
         fuzz::check(db.findSection(section.name) <= s);
@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::check(found >= section.first && found < section.first + section.size);
         }
     }
-    fuzz::check(next == db.objects.size());
-    for (const ObjectDatabase::Object& object : db.objects)
-        fuzz::check(object.text.isEmpty() || object.text.endsWith(QLatin1String("\r\n")));
-    fuzz::check(db.findObject(-1, QString()) == -1 && db.findObject(int(db.sections.size()), QString()) == -1);
+    fuzz::check(next == db.objectCount());
+    for (int k = 0; k < db.objectCount(); ++k) {
+        const QString text = db.objectText(k);
+        fuzz::check(text.isEmpty() || text.endsWith(QLatin1String("\r\n")));
+    }
+    fuzz::check(db.findObject(-1, QString()) == -1 && db.findObject(int(db.sections().size()), QString()) == -1);
     return 0;
 }
