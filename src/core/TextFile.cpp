@@ -60,16 +60,37 @@ void writeFileSafely(const QString& fileName, const QByteArray& bytes)
         fail(file);
 }
 
+// Both conversions are single passes: QString::replace with a longer replacement takes seconds on a text
+// of tens of megabytes.
 QString toEditorText(QString fileText)
 {
-    fileText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const qsizetype first = fileText.indexOf(QLatin1String("\r\n"));
+    if (first < 0)
+        return fileText;
+    QChar* const data = fileText.data();
+    const qsizetype size = fileText.size();
+    qsizetype out = first;
+    for (qsizetype in = first; in < size; ++in) {
+        if (data[in] == QLatin1Char('\r') && in + 1 < size && data[in + 1] == QLatin1Char('\n'))
+            continue;
+        data[out++] = data[in];
+    }
+    fileText.truncate(out);
     return fileText;
 }
 
 QString toFileText(const QString& editorText)
 {
-    QString result = editorText;
-    result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const qsizetype lineFeeds = editorText.count(QLatin1Char('\n'));
+    if (lineFeeds == 0)
+        return editorText;
+    QString result(editorText.size() + lineFeeds, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const QChar c : editorText) {
+        if (c == QLatin1Char('\n'))
+            *out++ = QLatin1Char('\r');
+        *out++ = c;
+    }
     return result;
 }
 

@@ -45,6 +45,29 @@ private Q_SLOTS:
         QCOMPARE(toFileText(QStringLiteral("a\nb\n")), QStringLiteral("a\r\nb\r\n"));
     }
 
+    // Editor text and file text differ only in their line ends: CR LF in the file, LF in the editor.
+    void lineEndConversions_data()
+    {
+        QTest::addColumn<QString>("fileText");
+        QTest::addColumn<QString>("editorText");
+        QTest::addColumn<QString>("writtenBack");
+        QTest::newRow("none") << QStringLiteral("abc") << QStringLiteral("abc") << QStringLiteral("abc");
+        QTest::newRow("cr lf") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb\n") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("lone cr and lf") << QStringLiteral("\ra\nb\r") << QStringLiteral("\ra\nb\r")
+                                        << QStringLiteral("\ra\r\nb\r");
+        QTest::newRow("cr cr lf") << QStringLiteral("\r\r\n\r\n") << QStringLiteral("\r\n\n")
+                                  << QStringLiteral("\r\r\n\r\n");
+        QTest::newRow("empty") << QString() << QString() << QString();
+    }
+
+    void lineEndConversions()
+    {
+        QFETCH(QString, fileText);
+        QFETCH(QString, editorText);
+        QFETCH(QString, writtenBack);
+        QCOMPARE(toEditorText(fileText), editorText);
+        QCOMPARE(toFileText(editorText), writtenBack);
+    }
 
     void readsWholeFile()
     {
