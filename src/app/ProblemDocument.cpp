@@ -20,6 +20,8 @@ ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, ProblemEd
     : QObject(parent), m_state(state), m_dialogs(dialogs), m_editor(editor), m_recent(recent), m_window(window)
 {
     connect(&m_editor, &QPlainTextEdit::textChanged, this, [this] { m_state.setTextChanged(true); });
+    // Any change of the text, however made, means the bytes last read or written are no longer its form.
+    connect(m_editor.document(), &QTextDocument::contentsChange, this, [this] { m_fileBytes = QByteArray(); });
 }
 
 QString ProblemDocument::untitledCaption()
@@ -42,7 +44,8 @@ bool ProblemDocument::openTextFile(const QString& name)
         return false;
     }
     m_editor.setPlainText(content.text);
-    m_state.setProblemEncoding(content.encoding);
+    m_encoding = content.encoding;
+    m_fileBytes = keepsBytesInEditor(content.bytes, content.encoding) ? content.bytes : QByteArray();
     m_recent.add(name);
     setCaption(name);
     m_state.setProblemFile(name);
@@ -53,13 +56,16 @@ bool ProblemDocument::openTextFile(const QString& name)
 bool ProblemDocument::saveTextFile()
 {
     const QString name = m_state.problemFile();
+    QByteArray bytes;
     try {
-        const QString text = toFileText(editorText(*m_editor.document())) + QLatin1String("\r\n");
-        writeFileSafely(name, encodeText(text, m_state.problemEncoding()));
+        const bool unedited = !m_fileBytes.isNull();
+        bytes = unedited ? m_fileBytes : encodeText(toFileText(editorText(*m_editor.document())), m_encoding);
+        writeFileSafely(name, bytes + QByteArrayLiteral("\r\n"));
     } catch (const FailureError&) {
         showError(m_dialogs, QStringLiteral("could not save file ") + name);
         return false;
     }
+    m_fileBytes = bytes;
     m_state.setTextChanged(false);
     return true;
 }
@@ -84,10 +90,11 @@ void ProblemDocument::fileNew()
     if (!promptSaveChanges())
         return;
     m_editor.clear();
+    m_fileBytes = QByteArray();
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
     m_state.setProblemFile(QString());
-    m_state.setProblemEncoding(TextEncoding::Utf8);
+    m_encoding = TextEncoding::Utf8;
     m_state.setTextChanged(false);
 }
 

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <cstring>
 
 namespace kelvane {
 
@@ -20,8 +21,8 @@ TextFileContent decodeText(const QByteArray& bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
-        return {std::move(text), TextEncoding::Utf8};
-    return {QString::fromLatin1(bytes), TextEncoding::Latin1};
+        return {std::move(text), TextEncoding::Utf8, bytes};
+    return {QString::fromLatin1(bytes), TextEncoding::Latin1, bytes};
 }
 
 TextFileContent readTextFile(const QString& fileName)
@@ -105,5 +106,24 @@ QString editorText(const QTextDocument& document)
     return text;
 }
 
+bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding)
+{
+    // Every CR is the start of a CR LF and every LF the end of one.
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype lineFeeds = 0;
+    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '\n', size_t(data + size - at))));
+         ++at) {
+        if (at == data || at[-1] != '\r')
+            return false;
+        ++lineFeeds;
+    }
+    if (bytes.count('\r') != lineFeeds)
+        return false;
+    if (encoding == TextEncoding::Latin1)
+        return true;
+    // In UTF-8: the paragraph separator U+2029 and the frame marks U+FDD0 and U+FDD1.
+    return !bytes.contains("\xe2\x80\xa9") && !bytes.contains("\xef\xb7\x90") && !bytes.contains("\xef\xb7\x91");
+}
 
 } // namespace kelvane

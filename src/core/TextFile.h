@@ -16,6 +16,7 @@ struct TextFileContent
 {
     QString text;           // line ends as in the file, CR LF kept
     TextEncoding encoding = TextEncoding::Utf8;
+    QByteArray bytes = {};  // the bytes the text was decoded from
 };
 
 // Reads a whole file: UTF-8 when its bytes are valid UTF-8, otherwise Latin-1. Throws FailureError.
@@ -37,5 +38,9 @@ QString toFileText(const QString& editorText);
 // Every character an editor's document holds, line breaks as line feeds. QTextDocument::toPlainText shows
 // a no-break space as a blank, so text saved from it would lose its no-break spaces.
 QString editorText(const QTextDocument& document);
+
+// Whether an editor given the text of these bytes holds it so that it is written back as the same bytes:
+// CR LF line ends only, and no character that an editor takes for a paragraph break.
+bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding);
 
 } // namespace kelvane

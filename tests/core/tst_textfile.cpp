@@ -69,6 +69,30 @@ private Q_SLOTS:
         QCOMPARE(toFileText(editorText), writtenBack);
     }
 
+    // Which bytes an editor gives back as they are: CR LF line ends only, no paragraph break characters.
+    void keepsBytesInEditor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("cr lf") << QByteArray("a\r\nb\r\n") << true;
+        QTest::newRow("no line end") << QByteArray("a b") << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("latin-1") << QByteArray("\xe4\r\n") << true;
+        QTest::newRow("lone lf") << QByteArray("a\r\nb\n") << false;
+        QTest::newRow("lone cr") << QByteArray("a\rb\r\n") << false;
+        QTest::newRow("cr at the end") << QByteArray("a\r") << false;
+        QTest::newRow("lf at the start") << QByteArray("\na") << false;
+        QTest::newRow("paragraph separator") << QByteArray("a\xe2\x80\xa9") << false;
+        QTest::newRow("frame mark") << QByteArray("a\xef\xb7\x91") << false;
+    }
+
+    void keepsBytesInEditor()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, kept);
+        QCOMPARE(kelvane::keepsBytesInEditor(bytes, decodeText(bytes).encoding), kept);
+    }
+
     void readsWholeFile()
     {
         QTemporaryDir dir;

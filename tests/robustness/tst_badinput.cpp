@@ -247,6 +247,35 @@ private Q_SLOTS:
         verifyNothingRanAShell(f.dir.path());
     }
 
+    // Files with odd line ends: a save of the text as it was opened writes what a save after an edit that
+    // was taken back writes.
+    void oddLineEndsSaveAlike_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cr lf") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("lf only") << QByteArray("a\nb\n");
+        QTest::newRow("cr only") << QByteArray("a\rb\r");
+        QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd");
+        QTest::newRow("paragraph separator") << QByteArray("a\xe2\x80\xa9" "b\r\n");
+        QTest::newRow("frame marks") << QByteArray("a\xef\xb7\x90" "b\xef\xb7\x91\r\n");
+        QTest::newRow("latin-1") << QByteArray("\xe4\xa0\r\n\xff\n");
+    }
+    void oddLineEndsSaveAlike()
+    {
+        QFETCH(QByteArray, bytes);
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("odd.cab"), bytes);
+        QVERIFY(f.window->document().openTextFile(name));
+        QVERIFY(f.window->document().saveTextFile());
+        const QByteArray unchanged = MainWindowFixture::read(name);
+
+        f.type(QStringLiteral("x"));
+        f.editor().undo();
+        QVERIFY(f.window->document().saveTextFile());
+        QCOMPARE(unchanged, MainWindowFixture::read(name));
+        QCOMPARE(unchanged, encodeText(toFileText(heldText(f.editor())), decodeText(bytes).encoding) + "\r\n");
+    }
+
     // A save that fails leaves the file that was there as it was.
     void failedSaveKeepsUserFile_data()
     {
