@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPrinter>
 #include <QTest>
 
 using namespace kelvane;
@@ -225,6 +227,20 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.shown().constFirst().selectionAvailable, selection);
         const int pages = pageCount(pdf);
         QVERIFY2(manyPages ? pages > 1 : pages == 1, qPrintable(QString::number(pages)));
+    }
+
+    void linesTallerThanThePageGetAPageEach()
+    {
+        MainWindowFixture f;
+        const QString pdf = f.path(QStringLiteral("tiny.pdf"));
+        f.dialogs.setPdfOutput(pdf);
+        f.dialogs.printer().setPageSize(QPageSize(QSizeF(40, 4), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        f.dialogs.printer().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        f.editor().setPlainText(QStringLiteral("one\ntwo\nthree"));
+        f.dialogs.printAnswer(PrintChoice{});
+        f.window->actions().filePrint->trigger();
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        QCOMPARE(pageCount(pdf), 3); // no empty page before the first line
     }
 
     void printCancelledOrFailing()
