@@ -157,7 +157,8 @@ bool MainWindow::closeSequence(CloseKind kind)
     m_settings.sync();
     m_closeApproved = true;
     Q_EMIT closeApproved();
-    QCoreApplication::quit();
+    // exit, not quit: the dialogs that only hide when closed must not be able to keep the program alive.
+    QCoreApplication::exit(0);
     return true;
 }
 

@@ -61,7 +61,6 @@ private:
     QPointer<SolutionControlDialog> m_control;
     QPointer<SetupDialog> m_setup;
     QPointer<EngineOutputWindow> m_output;
-    bool m_closing = false;
 };
 
 } // namespace kelvane

@@ -131,10 +131,6 @@ void SetupDialog::browse(int index)
 
 void SetupDialog::closeEvent(QCloseEvent* event)
 {
-    if (m_closeAllowed) {
-        QDialog::closeEvent(event);
-        return;
-    }
     event->ignore();
     hide();
 }

@@ -29,7 +29,6 @@ public:
     void browse(int index);
 
     QLineEdit& box(int index) const { return *m_boxes.at(index); }
-    void allowClose() { m_closeAllowed = true; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,7 +38,6 @@ private:
     Settings& m_settings;
     Dialogs& m_dialogs;
     QList<QLineEdit*> m_boxes;
-    bool m_closeAllowed = false;
 };
 
 } // namespace kelvane

@@ -293,10 +293,6 @@ void SolutionControlDialog::disableRuntimeControlPanel()
 void SolutionControlDialog::closeEvent(QCloseEvent* event)
 {
     // The close box hides; the dialog lives until the program ends.
-    if (m_closeAllowed) {
-        QDialog::closeEvent(event);
-        return;
-    }
     event->ignore();
     hide();
 }

@@ -30,8 +30,6 @@ public:
     QPushButton& solveButton() const { return *m_solve; }
     // Clears and disables the run-time control panel option.
     void disableRuntimeControlPanel();
-    // From now on a close goes ahead (the program is ending).
-    void allowClose() { m_closeAllowed = true; }
 
     // cmdBrowse: the static solution file.
     void browse();
@@ -79,7 +77,6 @@ private:
     QCheckBox* m_runtimePanel = nullptr;
     QPushButton* m_dismiss = nullptr;
     QPushButton* m_solve = nullptr;
-    bool m_closeAllowed = false;
 };
 
 } // namespace kelvane
