@@ -44,7 +44,7 @@ bool ProblemDocument::openTextFile(const QString& name)
         return false;
     }
     m_editor.setPlainText(content.text);
-    m_encoding = content.encoding;
+    m_state.setProblemEncoding(content.encoding);
     m_fileBytes = keepsBytesInEditor(content.bytes, content.encoding) ? content.bytes : QByteArray();
     m_recent.add(name);
     setCaption(name);
@@ -59,7 +59,7 @@ bool ProblemDocument::saveTextFile()
     QByteArray bytes;
     try {
         const bool unedited = !m_fileBytes.isNull();
-        bytes = unedited ? m_fileBytes : encodeText(toFileText(editorText(*m_editor.document())), m_encoding);
+        bytes = unedited ? m_fileBytes : encodeText(toFileText(editorText(*m_editor.document())), m_state.problemEncoding());
         writeFileSafely(name, bytes + QByteArrayLiteral("\r\n"));
     } catch (const FailureError&) {
         showError(m_dialogs, QStringLiteral("could not save file ") + name);
@@ -94,7 +94,7 @@ void ProblemDocument::fileNew()
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
     m_state.setProblemFile(QString());
-    m_encoding = TextEncoding::Utf8;
+    m_state.setProblemEncoding(TextEncoding::Utf8);
     m_state.setTextChanged(false);
 }
 

@@ -46,7 +46,6 @@ private:
     ProblemEditor& m_editor;
     RecentFilesMenu& m_recent;
     QWidget& m_window;
-    TextEncoding m_encoding = TextEncoding::Utf8;
     // The document's text in file form, without the closing line end, from the last open or save until the
     // text changes (null otherwise): a save of the unchanged text writes these bytes as they are.
     QByteArray m_fileBytes;

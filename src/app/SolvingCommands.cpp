@@ -2,10 +2,8 @@
 
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
-#include "core/Failure.h"
 #include "core/ProblemEditor.h"
 #include "core/SharedState.h"
-#include "core/TextFile.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
 #include "solve/ResultFiles.h"
@@ -14,28 +12,10 @@
 #include "solve/SolveCommand.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QPushButton>
 
 namespace kelvane {
-
-namespace {
-
-// The input file is written in the encoding the problem file was read in.
-TextEncoding problemEncoding(const SharedState& state)
-{
-    const QString name = state.problemFile();
-    if (name.isEmpty() || !QFileInfo(name).isFile())
-        return TextEncoding::Utf8;
-    try {
-        return readTextFile(name).encoding;
-    } catch (const FailureError&) {
-        return TextEncoding::Utf8;
-    }
-}
-
-} // namespace
 
 SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
     : QObject(parent), m_context(context),
@@ -55,17 +35,6 @@ SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
     connect(actions.fileSaveResults, &QAction::triggered, this, [this] { m_resultFiles->saveResults(); });
     connect(actions.fileSaveResultsAs, &QAction::triggered, this, [this] { m_resultFiles->saveResultsAs(); });
     connect(actions.fileLoadResults, &QAction::triggered, this, [this] { m_resultFiles->loadResults(); });
-
-    // Once the close sequence has run, the dialogs that only hide on their close box let the program end.
-    if (auto* main = qobject_cast<MainWindow*>(&context.window)) {
-        connect(main, &MainWindow::closeApproved, this, [this] {
-            m_closing = true;
-            if (m_control)
-                m_control->allowClose();
-            if (m_setup)
-                m_setup->allowClose();
-        });
-    }
 }
 
 SolvingCommands::~SolvingCommands() = default;
@@ -75,8 +44,6 @@ SolutionControlDialog& SolvingCommands::control()
     if (!m_control) {
         m_control = new SolutionControlDialog(m_context.dialogs, &m_context.window);
         m_control->solveButton().setEnabled(!m_context.state.solveRunning());
-        if (m_closing)
-            m_control->allowClose();
         connect(m_control, &SolutionControlDialog::solveRequested, this, &SolvingCommands::runSolve);
     }
     return *m_control;
@@ -86,8 +53,6 @@ SetupDialog& SolvingCommands::setup()
 {
     if (!m_setup) {
         m_setup = new SetupDialog(m_context.settings, m_context.dialogs, &m_context.window);
-        if (m_closing)
-            m_setup->allowClose();
     }
     return *m_setup;
 }
@@ -142,7 +107,7 @@ void SolvingCommands::runSolve()
     // The dialog's values count even when it was never opened.
     const SolveChoices choices = control().choices();
     const QString text = m_context.editor.toPlainText();
-    m_solve->run(text, problemEncoding(m_context.state), choices);
+    m_solve->run(text, m_context.state.problemEncoding(), choices);
 }
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RecentFileList.h"
+#include "core/TextFile.h"
 
 #include <QObject>
 #include <QString>
@@ -21,6 +22,9 @@ public:
     void setTextChanged(bool changed) { m_textChanged = changed; }
     QString problemFile() const { return m_problemFile; }
     void setProblemFile(const QString& name) { m_problemFile = name; }
+    // The encoding the problem file was read in; its text is written back, and to the engine, in it.
+    TextEncoding problemEncoding() const { return m_problemEncoding; }
+    void setProblemEncoding(TextEncoding encoding) { m_problemEncoding = encoding; }
 
     // Results.
     QString resultFileName() const { return m_resultFileName; }
@@ -46,6 +50,7 @@ Q_SIGNALS:
 private:
     bool m_textChanged = false;
     QString m_problemFile;
+    TextEncoding m_problemEncoding = TextEncoding::Utf8;
     QString m_resultFileName;
     bool m_resultsSaved = true;
     QString m_tempResultFile;
