@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTextCursor>
 
 namespace kelvane::bench {
 
@@ -98,6 +99,17 @@ QList<CaseResult> documentCases(const BenchContext& context)
         save.failures << QStringLiteral("the document still counts as changed after saving");
     if (!app.dialogs.messages().isEmpty())
         save.failures << QStringLiteral("told: ") + app.dialogs.messages().join(QStringLiteral("; "));
+
+    // The case saves the text as it was read; a save after an edit converts the whole text again.
+    QList<double> edited;
+    for (int i = 0; i < context.runs; ++i) {
+        QTextCursor start(editor.document());
+        start.insertText(QStringLiteral("x"));
+        edited << timeOnce([&] { window.document().saveTextFile(); });
+    }
+    save.notes << QStringLiteral("after an edit: median %1 ms").arg(statsOf(edited).median * 1e3, 0, 'f', 1);
+    if (!readAll(source).startsWith(QByteArray(context.runs, 'x') + bytes.left(10)))
+        save.failures << QStringLiteral("the edited text was not saved");
 
     window.document().fileNew();
     return {open, save};
