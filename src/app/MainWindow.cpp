@@ -99,6 +99,8 @@ void MainWindow::buildLayout()
     m_lineCaption->setObjectName(QStringLiteral("lblLineCaption"));
     m_line = new QLabel(strip);
     m_line->setObjectName(QStringLiteral("lblLine"));
+    // The caption's text runs to the edge of its label; keep the number clear of it.
+    m_line->setIndent(4);
 
     m_editor = new ProblemEditor(central);
 }

@@ -24,12 +24,17 @@ QString findProgram(const QString& name)
 
 namespace {
 
-QString resolvedOrThrow(const CommandLine& command)
+// A process without a window: the program found as findProgram finds it, no standard streams.
+void prepareHidden(QProcess& process, const CommandLine& command)
 {
     const QString program = findProgram(command.program());
     if (program.isEmpty())
         throw FailureError(int(QProcess::FailedToStart), QStringLiteral("program not found: ") + command.program());
-    return program;
+    process.setProgram(program);
+    process.setArguments(command.arguments());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
 }
 
 } // namespace
@@ -37,11 +42,7 @@ QString resolvedOrThrow(const CommandLine& command)
 void startProgram(const CommandLine& command)
 {
     QProcess process;
-    process.setProgram(resolvedOrThrow(command));
-    process.setArguments(command.arguments());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    prepareHidden(process, command);
     if (!process.startDetached())
         throw FailureError(int(QProcess::FailedToStart), process.errorString());
 }
@@ -49,11 +50,7 @@ void startProgram(const CommandLine& command)
 void runProgramToEnd(const CommandLine& command)
 {
     QProcess process;
-    process.setProgram(resolvedOrThrow(command));
-    process.setArguments(command.arguments());
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    prepareHidden(process, command);
     process.start();
     if (!process.waitForStarted(-1))
         throw FailureError(int(process.error()), process.errorString());

@@ -111,6 +111,15 @@ type_text() {
     sleep 0.3
 }
 
+# The About box that every start shows first: closed with Return, as a user would.
+close_about_box() {
+    local about
+    about=$(wait_window '^About$')
+    focus_window "$about"
+    key Return
+    wait_no_window '^About$'
+}
+
 # Waits for the program to end; prints its exit status.
 wait_exit() {
     local timeout="${1:-20}" i

@@ -9,10 +9,7 @@ problem="$E2E_TMP/search.cab"
 printf 'buoy b1\r\nBuoy b2\r\nbuoys\r\n' > "$problem"
 
 start_kelvane "$problem"
-about=$(wait_window '^About$')
-focus_window "$about"
-key Return
-wait_no_window '^About$'
+close_about_box
 main=$(wait_window '^Kelvane: ')
 
 # Find "buoy" from the top, then F3: Buoy; F3 again finds Buoy again (it differs from the find text in

@@ -8,10 +8,7 @@ problem="$E2E_TMP/mooring line.cab"
 printf 'SECTION line\r\nlength = 100\r\n' > "$problem"
 
 start_kelvane "$problem"
-about=$(wait_window '^About$')
-focus_window "$about"
-key Return
-wait_no_window '^About$'
+close_about_box
 
 main=$(wait_window '^Kelvane: ')
 title=$(xdotool getwindowname "$main")

@@ -25,10 +25,7 @@ start_display
 default_settings
 cd "$E2E_TMP"
 KELVANE_BIN="$prefix/bin/kelvane" start_kelvane
-about=$(wait_window '^About$')
-focus_window "$about"
-key Return
-wait_no_window '^About$'
+close_about_box
 
 main=$(wait_window '^Kelvane: ')
 focus_window "$main"

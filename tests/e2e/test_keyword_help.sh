@@ -9,10 +9,7 @@ problem="$E2E_TMP/help me.cab"
 printf 'buoy = float1\r\nmooring\r\n' > "$problem"
 
 start_kelvane "$problem"
-about=$(wait_window '^About$')
-focus_window "$about"
-key Return
-wait_no_window '^About$'
+close_about_box
 
 main=$(wait_window '^Kelvane: ')
 focus_window "$main"

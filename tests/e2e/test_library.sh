@@ -11,10 +11,7 @@ for file in buoy.ctm material.ctm material.db keyword.clp; do
 done
 
 start_kelvane
-about=$(wait_window '^About$')
-focus_window "$about"
-key Return
-wait_no_window '^About$'
+close_about_box
 
 main=$(wait_window '^Kelvane: ')
 focus_window "$main"

@@ -10,10 +10,7 @@ printf 'SECTION line\r\nlength = 100\r\n' > "$problem"
 
 close_about() {
     local about
-    about=$(wait_window '^About$')
-    focus_window "$about"
-    key Return
-    wait_no_window '^About$'
+    close_about_box
 }
 
 animate_runs() {

@@ -17,10 +17,7 @@ printf 'SECTION line\r\nlength = 100\r\n' > "$problem"
 export FAKE_ENGINE_SECONDS=1
 
 start_kelvane "$problem"
-about=$(wait_window '^About$')
-focus_window "$about"
-key Return
-wait_no_window '^About$'
+close_about_box
 
 main=$(wait_window '^Kelvane: ')
 focus_window "$main"
@@ -88,10 +85,7 @@ status=$(wait_exit 20)
 # --- A long solve, ended by File > Exit -----------------------------------------------------------------
 export FAKE_ENGINE_SECONDS=120
 start_kelvane "$problem"
-about=$(wait_window '^About$')
-focus_window "$about"
-key Return
-wait_no_window '^About$'
+close_about_box
 main=$(wait_window '^Kelvane: ')
 focus_window "$main"
 key ctrl+r
