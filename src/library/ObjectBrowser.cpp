@@ -116,7 +116,8 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, Problem
 
     connect(m_tabs, &QTabBar::currentChanged, this, &ObjectBrowser::loadCurrentObjects);
     connect(m_sections, &QComboBox::currentIndexChanged, this, &ObjectBrowser::sectionChosen);
-    connect(m_objects, &QListWidget::currentRowChanged, this, &ObjectBrowser::showSelectedObject);
+    // Not currentRowChanged: a click moves the current row before it selects the entry.
+    connect(m_objects, &QListWidget::itemSelectionChanged, this, &ObjectBrowser::showSelectedObject);
     connect(m_objects, &QListWidget::itemDoubleClicked, this, &ObjectBrowser::insertSelectedObject);
     connect(insert, &QPushButton::clicked, this, &ObjectBrowser::insertSelectedObject);
     connect(templ, &QPushButton::clicked, this, &ObjectBrowser::insertTabTemplate);

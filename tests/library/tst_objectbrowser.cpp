@@ -70,11 +70,16 @@ struct Browser
         return items;
     }
     void chooseSection(const QString& name) const { sections()->setCurrentIndex(sections()->findText(name)); }
-    void clickObject(const QString& name) const
+    // A click with the mouse, as a user makes it: the list changes its current row before its selection.
+    void clickObject(const QString& name)
     {
         const QList<QListWidgetItem*> found = objects()->findItems(name, Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
-        objects()->setCurrentItem(found.constFirst());
+        if (!browser.isVisible()) {
+            browser.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        }
+        QTest::mouseClick(objects()->viewport(), Qt::LeftButton, {}, objects()->visualItemRect(found.constFirst()).center());
     }
 };
 
