@@ -65,7 +65,7 @@ inline QByteArray hugeBytes()
 
 inline QByteArray namedBytes()
 {
-    return QByteArrayLiteral("SECTION a\r\n  length = 3\r\n:buoy help\r\n");
+    return QByteArrayLiteral("SECTION a\r\n  length = 3\r\n:buoy help\r\n** Steel\r\n* Wire A\r\n  EA 1\r\n");
 }
 
 inline QByteArray contentOf(BadKind kind)

@@ -7,6 +7,8 @@
 #include "core/TextFile.h"
 #include "library/KeywordHelp.h"
 #include "library/KeywordHelpWindow.h"
+#include "library/ObjectBrowser.h"
+#include "library/ObjectDatabase.h"
 #include "library/TemplateInsertion.h"
 #include "post/RunTabulator.h"
 #include "post/TableWindow.h"
@@ -15,6 +17,7 @@
 #include "solve/TempNames.h"
 #include "support/FakePrograms.h"
 
+#include <QComboBox>
 #include <QTest>
 
 using namespace kelvane;
@@ -196,6 +199,30 @@ private Q_SLOTS:
         } else {
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find help for keyword buoy")});
         }
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
+    }
+
+    // The object databases are read at start-up: a bad one leaves the browser with what it could read.
+    void objectDatabase_data() { addBadInputRows(); }
+    void objectDatabase()
+    {
+        QFETCH(BadKind, kind);
+        QFETCH(QString, name);
+        MainWindowFixture f;
+        const QString library = f.path(name) + QStringLiteral(".lib/");
+        QVERIFY(QDir().mkpath(library));
+        QVERIFY(createBadInput(library + QStringLiteral("material.db"), kind));
+        f.settings.write(Settings::files, Settings::libDir, library);
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+
+        ObjectBrowser browser(f.settings, f.dialogs, f.editor());
+        browser.readDatabaseFiles();
+
+        const ObjectDatabase expected = parseObjectDatabase(decodeText(contentOf(kind)).text);
+        const auto* sections = browser.findChild<QComboBox*>(QStringLiteral("cmbSection"));
+        QVERIFY(sections);
+        QCOMPARE(sections->count(), expected.sections().size());
+        QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
 
