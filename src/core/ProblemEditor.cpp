@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocumentFragment>
 
 namespace kelvane {
 
@@ -31,6 +33,14 @@ void ProblemEditor::replaceSelection(const QString& text)
     QTextCursor cursor = textCursor();
     cursor.insertText(text);
     setTextCursor(cursor);
+}
+
+// The clipboard gets plain text only, also from the editor's own Ctrl+C and Ctrl+X and from dragging.
+QMimeData* ProblemEditor::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(textCursor().selection().toPlainText());
+    return data;
 }
 
 bool ProblemEditor::event(QEvent* e)

@@ -31,6 +31,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* e) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
