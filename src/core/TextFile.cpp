@@ -10,6 +10,8 @@
 namespace kelvane {
 
 namespace {
+const QByteArray byteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
+
 [[noreturn]] void fail(const QFileDevice& file)
 {
     throw FailureError(int(file.error()), file.errorString());
@@ -18,10 +20,12 @@ namespace {
 
 TextFileContent decodeText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return {std::move(text), TextEncoding::Utf8, bytes};
+    if (!utf8.hasError()) {
+        const bool bom = bytes.startsWith(byteOrderMark);
+        return {std::move(text), bom ? TextEncoding::Utf8WithBom : TextEncoding::Utf8, bytes};
+    }
     return {QString::fromLatin1(bytes), TextEncoding::Latin1, bytes};
 }
 
@@ -45,6 +49,8 @@ QByteArray encodeText(const QString& text, TextEncoding encoding)
         if (fits)
             return text.toLatin1();
     }
+    if (encoding == TextEncoding::Utf8WithBom)
+        return byteOrderMark + text.toUtf8();
     return text.toUtf8();
 }
 

@@ -10,7 +10,7 @@ class QTextDocument;
 namespace kelvane {
 
 // How a text file's bytes were decoded, so that they can be written back the same way.
-enum class TextEncoding { Utf8, Latin1 };
+enum class TextEncoding { Utf8, Utf8WithBom, Latin1 };
 
 struct TextFileContent
 {
@@ -22,7 +22,8 @@ struct TextFileContent
 // Reads a whole file: UTF-8 when its bytes are valid UTF-8, otherwise Latin-1. Throws FailureError.
 TextFileContent readTextFile(const QString& fileName);
 
-// Decodes bytes as readTextFile does. A byte-order mark stays part of the text, so it is written back.
+// Decodes bytes as readTextFile does. A UTF-8 byte-order mark is not part of the text; the encoding
+// remembers it, so it is written back.
 TextFileContent decodeText(const QByteArray& bytes);
 
 // Encodes text in the given encoding; text that Latin-1 cannot hold is written as UTF-8.

@@ -22,7 +22,7 @@ private Q_SLOTS:
         QTest::newRow("broken utf-8 sequence") << QByteArray("a \xc3( b \xff\xfe") << TextEncoding::Latin1;
         QTest::newRow("nul bytes") << QByteArray("a\0b\0c", 5) << TextEncoding::Utf8;
         QTest::newRow("empty") << QByteArray() << TextEncoding::Utf8;
-        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xef\xbb\xbfSECTION a\r\n") << TextEncoding::Utf8;
+        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xef\xbb\xbfSECTION a\r\n") << TextEncoding::Utf8WithBom;
     }
 
     void roundTrip()
@@ -32,6 +32,12 @@ private Q_SLOTS:
         const TextFileContent content = decodeText(bytes);
         QCOMPARE(content.encoding, encoding);
         QCOMPARE(encodeText(content.text, content.encoding), bytes);
+    }
+
+    // A template or database written with a byte-order mark gives its text without it.
+    void byteOrderMarkIsNotText()
+    {
+        QCOMPARE(decodeText(QByteArray("\xef\xbb\xbf** Steel\r\n")).text, QStringLiteral("** Steel\r\n"));
     }
 
     void latin1TextGainingOtherLettersIsWrittenAsUtf8()
