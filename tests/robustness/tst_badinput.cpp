@@ -4,6 +4,7 @@
 #include "app/MainWindowFixture.h"
 
 #include "app/ProblemDocument.h"
+#include "app/Startup.h"
 #include "core/TextFile.h"
 #include "library/KeywordHelp.h"
 #include "library/KeywordHelpWindow.h"
@@ -103,6 +104,37 @@ private Q_SLOTS:
             QVERIFY(f.window->document().saveTextFile());
             QCOMPARE(MainWindowFixture::read(path), contentOf(kind) + "\r\n");
         }
+    }
+
+    // The file named on the command line at start-up: opened, or reported, and the start goes on.
+    void commandLineFile_data() { addBadInputRows(); }
+    void commandLineFile()
+    {
+        QFETCH(BadKind, kind);
+        QFETCH(QString, name);
+        MainWindowFixture f;
+        const QString path = f.path(name);
+        QVERIFY(createBadInput(path, kind));
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+        StartupOptions options;
+        options.commandLineFile = path;
+        options.showAboutBox = false;
+        options.checkXServer = false;
+
+        runStartup(*f.window, f.state, f.settings, options);
+
+        QVERIFY(f.window->isVisible());
+        if (kind == BadKind::Directory) {
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
+            QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
+            QCOMPARE(f.editor().document()->isEmpty(), true);
+        } else {
+            QVERIFY(f.dialogs.messages().isEmpty());
+            QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + path);
+            QCOMPARE(f.state.problemFile(), path);
+            QVERIFY(!f.state.textChanged());
+        }
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
 
     void insertTemplate_data() { addBadInputRows(); }
