@@ -361,6 +361,31 @@ private Q_SLOTS:
         QVERIFY(f.state.textChanged());
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
+
+    void failedTableSaveKeepsUserFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("directory") << QStringLiteral("folder.cab");
+        QTest::newRow("missing folder") << QStringLiteral("no such folder/x.cab");
+    }
+    void failedTableSaveKeepsUserFile()
+    {
+        QFETCH(QString, target);
+        MainWindowFixture f;
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.cab")));
+        f.write(QStringLiteral("kept.cab"), "original\r\n");
+        TableWindow window(f.dialogs);
+        window.setTable(decodeText("node  T\r\n"));
+        const auto before = snapshot(f.dir.path(), fixtureFiles);
+        f.dialogs.chooseFile(f.path(target));
+
+        window.saveAs();
+
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY(f.dialogs.messages().first().startsWith(
+            QStringLiteral("error occurred in table menu procedures\nreport code ")));
+        QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
+    }
 };
 
 QTEST_MAIN(TestBadInput)
