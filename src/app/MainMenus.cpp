@@ -42,19 +42,24 @@ MainActions createMainMenus(QMenuBar& bar)
 
     QMenu* file = a.fileMenu = addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("&File"));
     a.fileNew = addItem(file, QStringLiteral("mnuFileNew"), QStringLiteral("&New"));
-    a.fileOpen = addItem(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    a.fileOpen = addItem(file, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_O));
     file->addSeparator();
-    a.fileSave = addItem(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    a.fileSaveAs = addItem(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    a.fileSave = addItem(file, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"),
+                         QKeySequence(Qt::CTRL | Qt::Key_S));
+    a.fileSaveAs = addItem(file, QStringLiteral("mnuFileSaveAs"), QStringLiteral("Save &As..."),
+                           QKeySequence(Qt::CTRL | Qt::Key_A));
     file->addSeparator();
-    a.fileLoadResults = addItem(file, QStringLiteral("mnuFileLoadResults"), QStringLiteral("&Load Results..."),
-                                QKeySequence(Qt::CTRL | Qt::Key_D));
+    a.fileLoadResults = addItem(file, QStringLiteral("mnuFileLoadResults"),
+                                QStringLiteral("&Load Results..."), QKeySequence(Qt::CTRL | Qt::Key_D));
     file->addSeparator();
     a.fileSaveResults = addItem(file, QStringLiteral("mnuFileSaveResults"), QStringLiteral("Save &Results"));
-    a.fileSaveResultsAs = addItem(file, QStringLiteral("mnuFileSaveResultsAs"), QStringLiteral("Sa&ve Results As..."));
+    a.fileSaveResultsAs =
+        addItem(file, QStringLiteral("mnuFileSaveResultsAs"), QStringLiteral("Sa&ve Results As..."));
     file->addSeparator();
     a.filePrintSetup = addItem(file, QStringLiteral("mnuFilePrintSetup"), QStringLiteral("Print Set&up..."));
-    a.filePrint = addItem(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    a.filePrint = addItem(file, QStringLiteral("mnuFilePrint"), QStringLiteral("&Print..."),
+                          QKeySequence(Qt::CTRL | Qt::Key_P));
     a.recentSeparator = file->addSeparator();
     a.recentSeparator->setObjectName(QStringLiteral("mnuFileArray0"));
     a.recentSeparator->setVisible(false);
@@ -62,7 +67,8 @@ MainActions createMainMenus(QMenuBar& bar)
     a.fileExit = addItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"));
 
     QMenu* edit = a.editMenu = addMenu(bar, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
-    a.editUndo = addItem(edit, QStringLiteral("mnuEditUndo"), QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    a.editUndo = addItem(edit, QStringLiteral("mnuEditUndo"), QStringLiteral("&Undo"),
+                         QKeySequence(Qt::CTRL | Qt::Key_U));
     edit->addSeparator();
     // The editor handles Ctrl+X, Ctrl+C and Ctrl+V itself; start-up adds them to these captions.
     a.editCut = addItem(edit, QStringLiteral("mnuEditCut"), QStringLiteral("Cu&t"));
@@ -70,11 +76,13 @@ MainActions createMainMenus(QMenuBar& bar)
     a.editPaste = addItem(edit, QStringLiteral("mnuEditPaste"), QStringLiteral("&Paste"));
     edit->addSeparator();
     a.searchFind = addItem(edit, QStringLiteral("mnuSearchFind"), QStringLiteral("&Find..."));
-    a.searchFindNext = addItem(edit, QStringLiteral("mnuSearchFindNext"), QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3));
+    a.searchFindNext = addItem(edit, QStringLiteral("mnuSearchFindNext"), QStringLiteral("Find &Next"),
+                               QKeySequence(Qt::Key_F3));
     a.searchReplace = addItem(edit, QStringLiteral("mnuSearchReplace"), QStringLiteral("&Replace..."));
 
     QMenu* insert = addMenu(bar, QStringLiteral("mnuInsert"), QStringLiteral("&Insert"));
-    a.insertObjectBrowser = addItem(insert, QStringLiteral("mnuInsertObjectBrowser"), QStringLiteral("Object bro&wser..."));
+    a.insertObjectBrowser =
+        addItem(insert, QStringLiteral("mnuInsertObjectBrowser"), QStringLiteral("Object bro&wser..."));
     const QList<std::pair<QString, QString>> templates = {
         {QStringLiteral("Section &Template"), QStringLiteral("sections.ctm")},
         {QStringLiteral("&Buoy"), QStringLiteral("buoy.ctm")},
@@ -93,14 +101,16 @@ MainActions createMainMenus(QMenuBar& bar)
     }
 
     QMenu* solutions = addMenu(bar, QStringLiteral("mnuSolutions"), QStringLiteral("&Solutions "));
-    a.solutionsControls = addItem(solutions, QStringLiteral("mnuSolutionsControls"), QStringLiteral("&Controls..."),
-                                  QKeySequence(Qt::CTRL | Qt::Key_L));
-    a.solutionsSolve = addItem(solutions, QStringLiteral("mnuSolutionsSolve"), QStringLiteral("&Solve"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    a.solutionsControls = addItem(solutions, QStringLiteral("mnuSolutionsControls"),
+                                  QStringLiteral("&Controls..."), QKeySequence(Qt::CTRL | Qt::Key_L));
+    a.solutionsSolve = addItem(solutions, QStringLiteral("mnuSolutionsSolve"), QStringLiteral("&Solve"),
+                               QKeySequence(Qt::CTRL | Qt::Key_R));
 
     QMenu* results = addMenu(bar, QStringLiteral("mnuResults"), QStringLiteral("&Results"));
-    a.resultsAnimate = addItem(results, QStringLiteral("mnuResultsAnimate"), QStringLiteral("&Animate"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    a.resultsMatlab = addItem(results, QStringLiteral("mnuResultsMatlab"), QStringLiteral("&Matlab conversion..."),
-                              QKeySequence(Qt::CTRL | Qt::Key_M));
+    a.resultsAnimate = addItem(results, QStringLiteral("mnuResultsAnimate"), QStringLiteral("&Animate"),
+                               QKeySequence(Qt::CTRL | Qt::Key_N));
+    a.resultsMatlab = addItem(results, QStringLiteral("mnuResultsMatlab"),
+                              QStringLiteral("&Matlab conversion..."), QKeySequence(Qt::CTRL | Qt::Key_M));
     a.resultsTabulate = addItem(results, QStringLiteral("mnuResultsTabulate"), QStringLiteral("&Tabulate..."),
                                 QKeySequence(Qt::CTRL | Qt::Key_B));
     a.resultsControls = addItem(results, QStringLiteral("mnuResultsControls"), QStringLiteral("&Controls..."),
@@ -111,8 +121,10 @@ MainActions createMainMenus(QMenuBar& bar)
     a.setupFonts = addItem(setup, QStringLiteral("mnuSetupFonts"), QStringLiteral("Fo&nts..."));
 
     QMenu* help = addMenu(bar, QStringLiteral("menuHelp"), QStringLiteral("&Help"));
-    a.helpKeyword = addItem(help, QStringLiteral("mnuKeywordHelp"), QStringLiteral("&Keyword"), QKeySequence(Qt::Key_F1));
-    a.helpSearch = addItem(help, QStringLiteral("mnuInterfaceHelp"), QStringLiteral("&Search for help on..."));
+    a.helpKeyword =
+        addItem(help, QStringLiteral("mnuKeywordHelp"), QStringLiteral("&Keyword"), QKeySequence(Qt::Key_F1));
+    a.helpSearch =
+        addItem(help, QStringLiteral("mnuInterfaceHelp"), QStringLiteral("&Search for help on..."));
     a.helpSearch->setEnabled(false);
     help->addSeparator()->setObjectName(QStringLiteral("mnuHelpSeparator"));
     a.helpAbout = addItem(help, QStringLiteral("mnuAbout"), QStringLiteral("&About Kelvane..."));

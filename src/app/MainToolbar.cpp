@@ -11,7 +11,8 @@ namespace kelvane {
 
 namespace {
 
-void addButton(QToolBar& toolbar, QAction* action, const QString& key, const QString& toolTip, const QString& image)
+void addButton(QToolBar& toolbar, QAction* action, const QString& key, const QString& toolTip,
+               const QString& image)
 {
     action->setIcon(QIcon(QStringLiteral(":/icons/toolbar/%1.svg").arg(image)));
     action->setToolTip(toolTip);
@@ -37,16 +38,19 @@ void createMainToolbar(QToolBar& toolbar, const MainActions& a)
     toolbar.setMovable(false);
     toolbar.setFloatable(false);
 
-    addButton(toolbar, a.fileOpen, QStringLiteral("open"), QStringLiteral("open problem file"), QStringLiteral("open"));
-    addButton(toolbar, a.fileSave, QStringLiteral("save"), QStringLiteral("save problem file"), QStringLiteral("save"));
-    addButton(toolbar, a.filePrint, QStringLiteral("print"), QStringLiteral("print problem file"), QStringLiteral("print"));
+    addButton(toolbar, a.fileOpen, QStringLiteral("open"), QStringLiteral("open problem file"),
+              QStringLiteral("open"));
+    addButton(toolbar, a.fileSave, QStringLiteral("save"), QStringLiteral("save problem file"),
+              QStringLiteral("save"));
+    addButton(toolbar, a.filePrint, QStringLiteral("print"), QStringLiteral("print problem file"),
+              QStringLiteral("print"));
     addGap(toolbar, 200);
     addButton(toolbar, a.insertTemplate(QStringLiteral("sections.ctm")), QStringLiteral("sections"),
               QStringLiteral("sections template"), QStringLiteral("sections"));
     addButton(toolbar, a.insertObjectBrowser, QStringLiteral("objects"), QStringLiteral("object browser"),
               QStringLiteral("objects"));
-    addButton(toolbar, a.insertTemplate(QStringLiteral("buoy.ctm")), QStringLiteral("buoy"), QStringLiteral("buoy template"),
-              QStringLiteral("buoy"));
+    addButton(toolbar, a.insertTemplate(QStringLiteral("buoy.ctm")), QStringLiteral("buoy"),
+              QStringLiteral("buoy template"), QStringLiteral("buoy"));
     addButton(toolbar, a.insertTemplate(QStringLiteral("anchor.ctm")), QStringLiteral("anchor"),
               QStringLiteral("anchor template"), QStringLiteral("anchor"));
     addButton(toolbar, a.insertTemplate(QStringLiteral("material.ctm")), QStringLiteral("material"),
@@ -63,8 +67,10 @@ void createMainToolbar(QToolBar& toolbar, const MainActions& a)
     addButton(toolbar, a.insertTemplate(QStringLiteral("lterm.ctm")), QStringLiteral("terminal"),
               QStringLiteral("layout terminal"), QStringLiteral("terminal"));
     addGap(toolbar, 200);
-    addButton(toolbar, a.solutionsSolve, QStringLiteral("solve"), QStringLiteral("solve"), QStringLiteral("solve"));
-    addButton(toolbar, a.resultsAnimate, QStringLiteral("animate"), QStringLiteral("animate"), QStringLiteral("animate"));
+    addButton(toolbar, a.solutionsSolve, QStringLiteral("solve"), QStringLiteral("solve"),
+              QStringLiteral("solve"));
+    addButton(toolbar, a.resultsAnimate, QStringLiteral("animate"), QStringLiteral("animate"),
+              QStringLiteral("animate"));
     addButton(toolbar, a.resultsMatlab, QStringLiteral("quillon"), QStringLiteral("Matlab conversion"),
               QStringLiteral("matlab"));
     addButton(toolbar, a.resultsTabulate, QStringLiteral("tabulate"), QStringLiteral("Tabulate results"),

@@ -25,8 +25,8 @@ QString TempNames::next(const QString& directory)
         m_counter = firstCounter;
     }
     for (int tried = 0; tried < cycleLength; ++tried) {
-        const QString candidate =
-            prefix + QLatin1String("kvtf") + QString::number(m_counter) + QLatin1String(".tm") + QString::number(m_series);
+        const QString candidate = prefix + QLatin1String("kvtf") + QString::number(m_counter) +
+                                  QLatin1String(".tm") + QString::number(m_series);
         if (++m_counter > lastCounter) {
             m_series = (m_series + 1) % seriesCount;
             m_counter = firstCounter;
@@ -35,7 +35,8 @@ QString TempNames::next(const QString& directory)
             return candidate;
     }
     throw FailureError(int(QFileDevice::OpenError),
-                       QStringLiteral("every temporary file name is in use in ") + QDir::toNativeSeparators(prefix));
+                       QStringLiteral("every temporary file name is in use in ") +
+                           QDir::toNativeSeparators(prefix));
 }
 
 QString makeTempName(TempNames& names, const Settings& settings, Dialogs& dialogs)
@@ -43,7 +44,8 @@ QString makeTempName(TempNames& names, const Settings& settings, Dialogs& dialog
     try {
         return names.next(TempNames::directory(settings));
     } catch (const FailureError& error) {
-        showError(dialogs, report::runForm(QStringLiteral("error occurred generating temp names"), error.failure()));
+        showError(dialogs,
+                  report::runForm(QStringLiteral("error occurred generating temp names"), error.failure()));
         return QString();
     }
 }
