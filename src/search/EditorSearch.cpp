@@ -1,6 +1,7 @@
 #include "search/EditorSearch.h"
 
 #include "core/Messages.h"
+#include "core/TextFile.h"
 #include "core/ProblemEditor.h"
 
 #include <QPlainTextEdit>
@@ -50,7 +51,8 @@ int replaceAll(QPlainTextEdit& editor, Dialogs& dialogs, const QString& what, co
 {
     if (what.isEmpty())
         return 0;
-    const QString text = editor.toPlainText();
+    // Every character as the editor holds it: the text between the matches is written back as it is.
+    const QString text = editorText(*editor.document());
     const ReplaceAllResult result =
         replaceAllInText(text, what, replacement, static_cast<int>(text.size()), options);
     if (result.count == 0) {

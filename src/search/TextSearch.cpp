@@ -1,5 +1,7 @@
 #include "search/TextSearch.h"
 
+#include "core/TextFile.h"
+
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -56,7 +58,8 @@ void selectRange(QPlainTextEdit& control, int start, int length)
 
 int findText(QPlainTextEdit& control, const QString& what, int start, int end, FindOptions options)
 {
-    const int position = findInText(control.toPlainText(), what, start, end, options);
+    // The held text, not toPlainText: a no-break space is not a blank to search for.
+    const int position = findInText(editorText(*control.document()), what, start, end, options);
     if (position >= 0)
         selectRange(control, position, static_cast<int>(what.size()));
     return position;

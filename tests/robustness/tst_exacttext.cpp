@@ -1,0 +1,43 @@
+// Every command that writes the editor's text writes all of it: characters that a plain-text view shows
+// otherwise (a no-break space is shown as a blank) reach the file as they are.
+#include "app/MainWindowFixture.h"
+
+#include "core/TextFile.h"
+#include "search/EditorSearch.h"
+
+#include <QTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+const QString nbsp(QChar(0x00a0));
+}
+
+class TestExactText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void replaceAllKeepsWhatItDoesNotReplace()
+    {
+        MainWindowFixture f;
+        f.type(QStringLiteral("a") + nbsp + QStringLiteral("b cat c") + nbsp + QStringLiteral("d cat e"));
+        QCOMPARE(replaceAll(f.editor(), f.dialogs, QStringLiteral("cat"), QStringLiteral("dog"), FindOptions{true, true}),
+                 2);
+        const QString held = f.editor().document()->toRawText();
+        QCOMPARE(held, QStringLiteral("a") + nbsp + QStringLiteral("b dog c") + nbsp + QStringLiteral("d dog e"));
+    }
+
+    // A find looks for the characters typed: a blank is not a no-break space.
+    void findTellsBlankFromNoBreakSpace()
+    {
+        MainWindowFixture f;
+        f.type(QStringLiteral("x") + nbsp + QStringLiteral("y x y"));
+        QCOMPARE(findText(f.editor(), QStringLiteral("x y"), 0, 7, FindOptions{}), 4);
+        QCOMPARE(findText(f.editor(), QStringLiteral("x") + nbsp + QStringLiteral("y"), 0, 7, FindOptions{}), 0);
+    }
+};
+
+QTEST_MAIN(TestExactText)
+#include "tst_exacttext.moc"
