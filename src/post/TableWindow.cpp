@@ -105,7 +105,7 @@ void TableWindow::setTable(const TextFileContent& content)
 
 QString TableWindow::text() const
 {
-    return m_table->toPlainText();
+    return editorText(*m_table->document());
 }
 
 template <typename F> void TableWindow::fileCommand(F&& command)

@@ -3,6 +3,7 @@
 #include "app/MainWindowFixture.h"
 
 #include "core/TextFile.h"
+#include "post/TableWindow.h"
 #include "search/EditorSearch.h"
 
 #include <QTest>
@@ -36,6 +37,18 @@ private Q_SLOTS:
         f.type(QStringLiteral("x") + nbsp + QStringLiteral("y x y"));
         QCOMPARE(findText(f.editor(), QStringLiteral("x y"), 0, 7, FindOptions{}), 4);
         QCOMPARE(findText(f.editor(), QStringLiteral("x") + nbsp + QStringLiteral("y"), 0, 7, FindOptions{}), 0);
+    }
+
+    void tableIsSavedAsShown()
+    {
+        MainWindowFixture f;
+        TableWindow window(f.dialogs);
+        window.setTable(decodeText(QByteArray("node\xa0T\r\n1\xa0" "0.5\r\n")));
+        const QString name = f.path(QStringLiteral("table.txt"));
+        f.dialogs.chooseFile(name);
+        window.saveAs();
+        QCOMPARE(MainWindowFixture::read(name), QByteArray("node\xa0T\r\n1\xa0" "0.5\r\n\r\n"));
+        QVERIFY(f.dialogs.problems().isEmpty());
     }
 };
 
