@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "core/ProblemEditor.h"
 #include "core/SharedState.h"
+#include "core/TextFile.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
 #include "solve/ResultFiles.h"
@@ -106,7 +107,7 @@ void SolvingCommands::runSolve()
 {
     // The dialog's values count even when it was never opened.
     const SolveChoices choices = control().choices();
-    const QString text = m_context.editor.toPlainText();
+    const QString text = editorText(*m_context.editor.document());
     m_solve->run(text, m_context.state.problemEncoding(), choices);
 }
 

@@ -2,10 +2,14 @@
 // otherwise (a no-break space is shown as a blank) reach the file as they are.
 #include "app/MainWindowFixture.h"
 
+#include "app/SolvingCommands.h"
+#include "solve/SolutionControlDialog.h"
 #include "core/TextFile.h"
 #include "post/TableWindow.h"
 #include "search/EditorSearch.h"
+#include "support/FakePrograms.h"
 
+#include <QCheckBox>
 #include <QTest>
 
 using namespace kelvane;
@@ -49,6 +53,28 @@ private Q_SLOTS:
         window.saveAs();
         QCOMPARE(MainWindowFixture::read(name), QByteArray("node\xa0T\r\n1\xa0" "0.5\r\n\r\n"));
         QVERIFY(f.dialogs.problems().isEmpty());
+    }
+
+    void solveInputIsTheProblemText()
+    {
+        MainWindowFixture f;
+        FakePrograms fakes(f.dir.path());
+        f.settings.write(Settings::files, Settings::engine, FakePrograms::path(QStringLiteral("engine")));
+        f.settings.write(Settings::files, Settings::tmpDir, f.dir.path() + QLatin1Char('/'));
+        f.type(QStringLiteral("SECTION") + nbsp + QStringLiteral("a\nlength = 3\n"));
+        // Without the preprocessor the engine gets the problem text itself.
+        auto* cpp = f.window->solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"));
+        QVERIFY(cpp);
+        cpp->setChecked(false);
+        qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
+        f.window->solving().runSolve();
+        qunsetenv("FAKE_ENGINE_KEEP_INPUT");
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        const QStringList arguments = fakes.lastArguments(QStringLiteral("engine"));
+        const qsizetype in = arguments.indexOf(QStringLiteral("-in"));
+        QVERIFY(in >= 0 && in + 1 < arguments.size());
+        QCOMPARE(MainWindowFixture::read(arguments.at(in + 1)),
+                 QStringLiteral("SECTION\u00a0a\r\nlength = 3\r\n\r\n").toUtf8());
     }
 };
 
