@@ -38,43 +38,47 @@ void createMainToolbar(QToolBar& toolbar, const MainActions& a)
     toolbar.setMovable(false);
     toolbar.setFloatable(false);
 
-    addButton(toolbar, a.fileOpen, QStringLiteral("open"), QStringLiteral("open problem file"),
-              QStringLiteral("open"));
-    addButton(toolbar, a.fileSave, QStringLiteral("save"), QStringLiteral("save problem file"),
-              QStringLiteral("save"));
-    addButton(toolbar, a.filePrint, QStringLiteral("print"), QStringLiteral("print problem file"),
-              QStringLiteral("print"));
-    addGap(toolbar, 200);
-    addButton(toolbar, a.insertTemplate(QStringLiteral("sections.ctm")), QStringLiteral("sections"),
-              QStringLiteral("sections template"), QStringLiteral("sections"));
-    addButton(toolbar, a.insertObjectBrowser, QStringLiteral("objects"), QStringLiteral("object browser"),
-              QStringLiteral("objects"));
-    addButton(toolbar, a.insertTemplate(QStringLiteral("buoy.ctm")), QStringLiteral("buoy"),
-              QStringLiteral("buoy template"), QStringLiteral("buoy"));
-    addButton(toolbar, a.insertTemplate(QStringLiteral("anchor.ctm")), QStringLiteral("anchor"),
-              QStringLiteral("anchor template"), QStringLiteral("anchor"));
-    addButton(toolbar, a.insertTemplate(QStringLiteral("material.ctm")), QStringLiteral("material"),
-              QStringLiteral("material template"), QStringLiteral("material"));
-    addButton(toolbar, a.insertTemplate(QStringLiteral("connect.ctm")), QStringLiteral("connector"),
-              QStringLiteral("connector template"), QStringLiteral("connector"));
-    addGap(toolbar, 50);
-    addButton(toolbar, a.insertTemplate(QStringLiteral("lsegment.ctm")), QStringLiteral("segment"),
-              QStringLiteral("layout segment"), QStringLiteral("segment"));
-    addButton(toolbar, a.insertTemplate(QStringLiteral("lconnect.ctm")), QStringLiteral("layout_connector"),
-              QStringLiteral("layout connector"), QStringLiteral("layout_connector"));
-    addButton(toolbar, a.insertTemplate(QStringLiteral("lbranch.ctm")), QStringLiteral("layout_branch"),
-              QStringLiteral("layout branch"), QStringLiteral("layout_branch"));
-    addButton(toolbar, a.insertTemplate(QStringLiteral("lterm.ctm")), QStringLiteral("terminal"),
-              QStringLiteral("layout terminal"), QStringLiteral("terminal"));
-    addGap(toolbar, 200);
-    addButton(toolbar, a.solutionsSolve, QStringLiteral("solve"), QStringLiteral("solve"),
-              QStringLiteral("solve"));
-    addButton(toolbar, a.resultsAnimate, QStringLiteral("animate"), QStringLiteral("animate"),
-              QStringLiteral("animate"));
-    addButton(toolbar, a.resultsMatlab, QStringLiteral("quillon"), QStringLiteral("Matlab conversion"),
-              QStringLiteral("matlab"));
-    addButton(toolbar, a.resultsTabulate, QStringLiteral("tabulate"), QStringLiteral("Tabulate results"),
-              QStringLiteral("tabulate"));
+    // Key, tool tip, image and action of each button; a row without an action is a gap of that many twips.
+    struct Button
+    {
+        const char* key;
+        const char* toolTip;
+        const char* image;
+        QAction* action;
+        int gapTwips = 0;
+    };
+    const auto templateAction = [&a](const char* fileName) {
+        return a.insertTemplate(QLatin1String(fileName));
+    };
+    const Button buttons[] = {
+        {"open", "open problem file", "open", a.fileOpen},
+        {"save", "save problem file", "save", a.fileSave},
+        {"print", "print problem file", "print", a.filePrint},
+        {nullptr, nullptr, nullptr, nullptr, 200},
+        {"sections", "sections template", "sections", templateAction("sections.ctm")},
+        {"objects", "object browser", "objects", a.insertObjectBrowser},
+        {"buoy", "buoy template", "buoy", templateAction("buoy.ctm")},
+        {"anchor", "anchor template", "anchor", templateAction("anchor.ctm")},
+        {"material", "material template", "material", templateAction("material.ctm")},
+        {"connector", "connector template", "connector", templateAction("connect.ctm")},
+        {nullptr, nullptr, nullptr, nullptr, 50},
+        {"segment", "layout segment", "segment", templateAction("lsegment.ctm")},
+        {"layout_connector", "layout connector", "layout_connector", templateAction("lconnect.ctm")},
+        {"layout_branch", "layout branch", "layout_branch", templateAction("lbranch.ctm")},
+        {"terminal", "layout terminal", "terminal", templateAction("lterm.ctm")},
+        {nullptr, nullptr, nullptr, nullptr, 200},
+        {"solve", "solve", "solve", a.solutionsSolve},
+        {"animate", "animate", "animate", a.resultsAnimate},
+        {"quillon", "Matlab conversion", "matlab", a.resultsMatlab},
+        {"tabulate", "Tabulate results", "tabulate", a.resultsTabulate},
+    };
+    for (const Button& b : buttons) {
+        if (b.action)
+            addButton(toolbar, b.action, QLatin1String(b.key), QLatin1String(b.toolTip),
+                      QLatin1String(b.image));
+        else
+            addGap(toolbar, b.gapTwips);
+    }
 }
 
 } // namespace kelvane
