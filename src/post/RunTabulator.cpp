@@ -2,13 +2,13 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/SafeKill.h"
 #include "core/Settings.h"
 #include "post/CurrentResult.h"
 #include "post/TableWindow.h"
 #include "solve/ProgramRunner.h"
 #include "solve/TempNames.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -40,15 +40,14 @@ void runTabulator(const SharedState& state, const Settings& settings, Dialogs& d
             return;
         }
         const TextFileContent table = readTextFile(output);
-        QFile::remove(output);
+        safeKill(output);
         TableWindow& window = tableWindow();
         window.setTable(table);
         window.show();
         window.raise();
         window.activateWindow();
     } catch (const FailureError& error) {
-        if (!output.isEmpty())
-            QFile::remove(output);
+        safeKill(output);
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
         showError(dialogs, report::runForm(QStringLiteral("error starting tessary"), error.failure()));

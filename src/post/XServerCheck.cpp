@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/SafeKill.h"
 #include "core/Settings.h"
 #include "post/ServerAnswer.h"
 #include "post/ServerQueryDialog.h"
@@ -121,15 +122,14 @@ XServerCheck::Answer XServerCheck::query(QString& message)
         const bool down = fields.first() == QLatin1String("down");
         if (down && fields.size() < 2)
             throw FailureError(inputPastEnd);
-        QFile::remove(answerFile);
+        safeKill(answerFile);
         if (!down)
             return Answer::Settled;
         message = fields.at(1);
         return Answer::ServerDown;
     } catch (const FailureError& error) {
         showError(m_dialogs, report::serverForm(error.failure()));
-        if (!answerFile.isEmpty())
-            QFile::remove(answerFile);
+        safeKill(answerFile);
         Q_EMIT animationSwitchedOff();
         return Answer::Settled;
     }

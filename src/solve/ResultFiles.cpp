@@ -15,12 +15,6 @@
 
 namespace kelvane {
 
-void safeKill(const QString& name)
-{
-    if (!name.isEmpty())
-        QFile::remove(name);
-}
-
 namespace {
 
 std::filesystem::path toPath(const QString& name)

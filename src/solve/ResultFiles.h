@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CloseKind.h"
+#include "core/SafeKill.h"
 
 #include <QString>
 
@@ -10,9 +11,6 @@ namespace kelvane {
 
 class Dialogs;
 class SharedState;
-
-// Deletes a file; any failure (no such file, no permission) is ignored.
-void safeKill(const QString& name);
 
 // Moves a file onto target. An existing target is replaced only when the move succeeds; across file
 // systems the file is copied and the original removed. Throws FailureError.
