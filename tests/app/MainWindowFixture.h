@@ -5,8 +5,8 @@
 #include "core/Settings.h"
 #include "core/SharedState.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -25,18 +25,11 @@ struct MainWindowFixture
 
     QString write(const QString& name, const QByteArray& bytes) const
     {
-        QFile file(path(name));
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
+        writeBytes(path(name), bytes);
         return path(name);
     }
 
-    static QByteArray read(const QString& fileName)
-    {
-        QFile file(fileName);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
+    static QByteArray read(const QString& fileName) { return fileBytes(fileName); }
 
     ProblemEditor& editor() const { return window->editor(); }
 

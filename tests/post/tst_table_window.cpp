@@ -2,6 +2,7 @@
 #include "core/ProblemEditor.h"
 #include "post/TableWindow.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,16 +15,12 @@
 #include <memory>
 
 using namespace kelvane;
+using kelvane::test::fileBytes;
+using kelvane::test::writeBytes;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::ShownDialog;
 
 namespace {
-
-QByteArray contents(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void select(ProblemEditor& editor, int from, int to)
 {
@@ -123,13 +120,13 @@ void TableWindowTest::firstSaveAsksThenSavesWithoutAsking()
     QCOMPARE(dialog.file.filterIndex, 1);
     QVERIFY(dialog.file.overwritePrompt);
     QCOMPARE(dialog.presetName, QString());
-    QCOMPARE(contents(name), QByteArray("node  T\r\n1  0.5\r\n2  1.0\r\n"));
+    QCOMPARE(fileBytes(name), QByteArray("node  T\r\n1  0.5\r\n2  1.0\r\n"));
 
     // A new tabulation keeps the name; Save overwrites without asking.
     m_window->setTable({QStringLiteral("second\r\n"), TextEncoding::Utf8});
     m_window->save();
     QCOMPARE(m_dialogs.shown().size(), 1);
-    QCOMPARE(contents(name), QByteArray("second\r\n\r\n"));
+    QCOMPARE(fileBytes(name), QByteArray("second\r\n\r\n"));
 
     m_dialogs.cancelFile();
     m_window->saveAs();
@@ -163,7 +160,7 @@ void TableWindowTest::latin1TableIsWrittenBackAsLatin1()
     const QString name = m_dir->filePath(QStringLiteral("latin.txt"));
     m_dialogs.chooseFile(name);
     m_window->saveAs();
-    QCOMPARE(contents(name), QByteArray("caf\xe9  1\r\n\r\n"));
+    QCOMPARE(fileBytes(name), QByteArray("caf\xe9  1\r\n\r\n"));
 }
 
 void TableWindowTest::printOffersSelectionOnlyWithOne_data()
@@ -187,7 +184,7 @@ void TableWindowTest::printOffersSelectionOnlyWithOne()
     m_window->print();
     QCOMPARE(m_dialogs.shown().last().kind, ShownDialog::Kind::Print);
     QCOMPARE(m_dialogs.shown().last().selectionAvailable, selection);
-    QVERIFY(contents(pdf).startsWith("%PDF"));
+    QVERIFY(fileBytes(pdf).startsWith("%PDF"));
 
     QFile::remove(pdf);
     m_dialogs.printAnswer(std::nullopt);

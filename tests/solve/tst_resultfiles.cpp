@@ -4,6 +4,7 @@
 #include "core/SharedState.h"
 #include "solve/ResultFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,23 +12,12 @@
 #include <QtTest>
 
 using namespace kelvane;
+using kelvane::test::fileBytes;
+using kelvane::test::writeBytes;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::ShownDialog;
 
 namespace {
-
-QByteArray contents(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& name, const QByteArray& bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -46,8 +36,8 @@ class TestResultFiles : public QObject
     // The state after a solve that produced a result, with an earlier saved result file.
     void afterSolve(bool withName)
     {
-        writeFile(m_temp, "new result");
-        writeFile(m_saved, "old result");
+        QVERIFY(writeBytes(m_temp, "new result"));
+        QVERIFY(writeBytes(m_saved, "old result"));
         m_state.setTempResultFile(m_temp);
         m_state.setResultsSaved(false);
         m_state.setResultFileName(withName ? m_saved : QString());
@@ -118,7 +108,7 @@ private Q_SLOTS:
             QVERIFY(shown.file.overwritePrompt);
             QCOMPARE(QFileInfo(shown.presetName).fileName(), preset);
         }
-        QCOMPARE(contents(m_saved), QByteArray("new result"));
+        QCOMPARE(fileBytes(m_saved), QByteArray("new result"));
         QVERIFY(!QFileInfo::exists(m_temp));
         QCOMPARE(m_state.tempResultFile(), QString());
         QCOMPARE(m_state.resultFileName(), m_saved);
@@ -134,7 +124,7 @@ private Q_SLOTS:
         verifyNoProblems();
         QCOMPARE(m_state.tempResultFile(), m_temp);
         QVERIFY(!m_state.resultsSaved());
-        QCOMPARE(contents(m_temp), QByteArray("new result"));
+        QCOMPARE(fileBytes(m_temp), QByteArray("new result"));
     }
 
     // A move that cannot be made leaves the result unsaved and the file already at the name as it was.
@@ -163,8 +153,8 @@ private Q_SLOTS:
         QCOMPARE(m_state.tempResultFile(), m_temp);
         QVERIFY(!m_state.resultsSaved());
         if (!tempGone)
-            QCOMPARE(contents(m_temp), QByteArray("new result"));
-        QCOMPARE(contents(m_saved), QByteArray("old result"));
+            QCOMPARE(fileBytes(m_temp), QByteArray("new result"));
+        QCOMPARE(fileBytes(m_saved), QByteArray("old result"));
     }
 
     void moveAcrossFileSystems()
@@ -173,10 +163,10 @@ private Q_SLOTS:
             QSKIP("no second file system to move from");
         QTemporaryDir other(QStringLiteral("/dev/shm/kelvane-XXXXXX"));
         const QString from = other.filePath(QStringLiteral("kvtf101.tm0"));
-        writeFile(from, "moved across");
-        writeFile(m_saved, "old");
+        QVERIFY(writeBytes(from, "moved across"));
+        QVERIFY(writeBytes(m_saved, "old"));
         moveFile(from, m_saved);
-        QCOMPARE(contents(m_saved), QByteArray("moved across"));
+        QCOMPARE(fileBytes(m_saved), QByteArray("moved across"));
         QVERIFY(!QFileInfo::exists(from));
     }
 
@@ -215,7 +205,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedName);
         QFETCH(QStringList, dialogs);
         QFETCH(bool, tempKept);
-        writeFile(path(QStringLiteral("old.crs")), "old");
+        QVERIFY(writeBytes(path(QStringLiteral("old.crs")), "old"));
         if (unsaved)
             afterSolve(withName);
         else
@@ -244,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(m_state.resultsSaved(), !tempKept);
         QCOMPARE(m_state.tempResultFile().isEmpty(), !tempKept);
         if (answer == QLatin1String("Yes"))
-            QCOMPARE(contents(m_saved), QByteArray("new result"));
+            QCOMPARE(fileBytes(m_saved), QByteArray("new result"));
     }
 
     void promptSaveResults_data()

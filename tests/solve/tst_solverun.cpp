@@ -9,6 +9,7 @@
 #include "solve/SolveCommand.h"
 #include "solve/TempNames.h"
 #include "support/FakePrograms.h"
+#include "support/TestFiles.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <functional>
 
 using namespace kelvane;
+using kelvane::test::fileBytes;
+using kelvane::test::writeBytes;
 using kelvane::test::FakePrograms;
 using kelvane::test::ScriptedDialogs;
 
@@ -30,12 +33,6 @@ Q_DECLARE_METATYPE(std::function<void(kelvane::SolveChoices&)>)
 namespace {
 
 const QString problem = QStringLiteral("SECTION line\nlength = 100");
-
-QByteArray contents(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // One program run's worth of solve machinery over a private folder.
 struct SolveFixture
@@ -353,7 +350,7 @@ private Q_SLOTS:
         if (savedAs) {
             QCOMPARE(f.dialogs.shown().at(1).file.title, QStringLiteral("Save Result As"));
             QCOMPARE(f.dialogs.shown().at(1).presetName, QString());
-            QCOMPARE(contents(saved), QByteArray("old"));
+            QCOMPARE(fileBytes(saved), QByteArray("old"));
             QCOMPARE(f.state.resultFileName(), saved);
         }
         QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), engineRuns ? 1 : 0);
@@ -387,7 +384,7 @@ private Q_SLOTS:
         choices.cpp = false;
         f.run(choices, QStringLiteral("Ölplattform\nlength = 1"));
         QVERIFY(!f.state.resultsSaved());
-        QCOMPARE(contents(f.temp(QStringLiteral("kvtf101.tm0"))),
+        QCOMPARE(fileBytes(f.temp(QStringLiteral("kvtf101.tm0"))),
                  QStringLiteral("Ölplattform\r\nlength = 1\r\n").toUtf8());
     }
 
@@ -398,7 +395,7 @@ private Q_SLOTS:
         SolveChoices choices;
         choices.cpp = false;
         f.solve.run(QStringLiteral("caf\u00e9"), TextEncoding::Latin1, choices);
-        QCOMPARE(contents(f.temp(QStringLiteral("kvtf101.tm0"))), QByteArray("caf\xe9\r\n"));
+        QCOMPARE(fileBytes(f.temp(QStringLiteral("kvtf101.tm0"))), QByteArray("caf\xe9\r\n"));
     }
 
     // While the engine runs the interface works and the triggers are locked; Stop ends the engine and
@@ -488,7 +485,7 @@ private Q_SLOTS:
         header.close();
         f.run(SolveChoices(), QStringLiteral("#include \"chain.h\"\n#define DEPTH 40\nSECTION line\nlength = LENGTH\ndepth = DEPTH"));
         QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
-        const QByteArray input = contents(f.temp(QStringLiteral("kvtf101.tm0")));
+        const QByteArray input = fileBytes(f.temp(QStringLiteral("kvtf101.tm0")));
         QVERIFY2(input.contains("MATERIAL chain"), input.constData());
         QVERIFY(input.contains("length = 250"));
         QVERIFY(input.contains("depth = 40"));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kelvane::test {
+
+// The bytes of a file, or "<missing>" when it cannot be read, so a comparison shows which.
+QByteArray fileBytes(const QString& name);
+
+// Writes a fixture file; false when it cannot be written.
+bool writeBytes(const QString& name, const QByteArray& bytes);
+
+} // namespace kelvane::test
