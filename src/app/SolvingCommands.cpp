@@ -26,8 +26,6 @@ SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
                                              *m_resultFiles, *m_engine))
 {
     m_solve->setSolveEnabledHandler([this](bool enabled) { setSolveEnabled(enabled); });
-    // The output window exists before the first solve so that it sees the engine start.
-    engineOutput();
 
     const MainActions& actions = context.actions;
     connect(actions.solutionsControls, &QAction::triggered, this, &SolvingCommands::showControl);
@@ -108,6 +106,8 @@ void SolvingCommands::runSolve()
     // The dialog's values count even when it was never opened.
     const SolveChoices choices = control().choices();
     const QString text = editorText(*m_context.editor.document());
+    // Created on the first solve, before the engine starts, so that it sees the start.
+    engineOutput();
     m_solve->run(text, m_context.state.problemEncoding(), choices);
 }
 
