@@ -10,6 +10,7 @@
 //   FAKE_ENGINE_LINES     how many progress lines it prints (default 5)
 //   FAKE_ENGINE_NO_RESULT the engine writes no result
 //   FAKE_ENGINE_KEEP_INPUT the engine does not remove its input file
+//   FAKE_ENGINE_UNTIL     after its progress lines, the engine waits until this file exists (a test's go-ahead)
 //   FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing
 //   FAKE_ANIMATE_ANSWER   the answer file's text (default "up")
 //   FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file
@@ -123,6 +124,10 @@ int engine(const std::vector<std::string>& args)
     }
     if (lines <= 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (const char* until = env("FAKE_ENGINE_UNTIL")) {
+        while (!std::filesystem::exists(until))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::cerr << "engine: done" << std::endl;
     if (!env("FAKE_ENGINE_NO_RESULT") && !out.empty())
         writeFile(out, "cable results (stand-in)\r\n");

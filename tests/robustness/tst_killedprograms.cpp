@@ -58,9 +58,13 @@ private Q_SLOTS:
         bool killed = false;
         {
             const ScopedEnv seconds("FAKE_ENGINE_SECONDS", "60");
+            // Kill only once the engine has recorded its run, so the kill hits a started program on any
+            // machine load.
             QTimer killer;
-            killer.setInterval(50);
+            killer.setInterval(20);
             QObject::connect(&killer, &QTimer::timeout, [&] {
+                if (killed || fakes.runCount(QStringLiteral("engine")) < 1)
+                    return;
                 const auto* runner = &f.window->solving().engine();
                 for (QProcess* process : runner->findChildren<QProcess*>()) {
                     if (process->state() == QProcess::Running) {

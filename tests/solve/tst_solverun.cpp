@@ -406,7 +406,10 @@ private Q_SLOTS:
         qputenv("FAKE_ENGINE_SECONDS", "60");
         qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
         bool runningSeen = false;
-        QTimer::singleShot(300, &f.engine, [&] {
+        // Stop once the engine has written its first line.
+        QObject::connect(&f.engine, &EngineRunner::output, &f.engine, [&] {
+            if (runningSeen)
+                return;
             runningSeen = f.state.solveRunning() && f.engine.isRunning();
             f.output.findChild<QPushButton*>(QStringLiteral("cmdStop"))->click();
         });

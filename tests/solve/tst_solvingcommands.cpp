@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/SharedState.h"
 #include "solve/EngineOutputWindow.h"
+#include "solve/EngineRunner.h"
 #include "solve/SetupDialog.h"
 #include "solve/SolutionControlDialog.h"
 #include "support/FakePrograms.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     {
         qunsetenv("FAKE_ENGINE_SECONDS");
         qunsetenv("FAKE_ENGINE_KEEP_INPUT");
+        qunsetenv("FAKE_ENGINE_UNTIL");
     }
 
     // The engine reads the problem in the encoding its file was read in.
@@ -92,17 +94,27 @@ private Q_SLOTS:
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         f.editor().setPlainText(QStringLiteral("SECTION line"));
-        qputenv("FAKE_ENGINE_SECONDS", "3");
+        // The engine goes on until the test has typed: its first output line is the cue.
+        const QString goAhead = f.dir.path() + QStringLiteral("/go-ahead");
+        qputenv("FAKE_ENGINE_SECONDS", "0");
+        qputenv("FAKE_ENGINE_UNTIL", goAhead.toLocal8Bit());
         bool locked = false;
-        QTimer::singleShot(500, f.window.get(), [&] {
+        bool typed = false;
+        QObject::connect(&f.solving().engine(), &EngineRunner::output, f.window.get(), [&] {
+            if (typed)
+                return;
+            typed = true;
             locked = f.state.solveRunning() && !f.solveAction().isEnabled() && !f.cmdSolve().isEnabled();
             f.editor().moveCursor(QTextCursor::End);
             QTest::keyClick(&f.editor(), Qt::Key_Return);
             QTest::keyClicks(&f.editor(), QStringLiteral("length = 100"));
             // A second solve is refused while the first runs.
             f.solveAction().trigger();
+            QFile(goAhead).open(QIODevice::WriteOnly);
         });
         f.solveAction().trigger();
+        qunsetenv("FAKE_ENGINE_UNTIL");
+        QVERIFY(typed);
         QVERIFY(locked);
         QCOMPARE(f.editor().toPlainText(), QStringLiteral("SECTION line\nlength = 100"));
         QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), 1);
