@@ -10,7 +10,8 @@ QByteArray problemFileBytes(int lineCount)
     bytes.reserve(qsizetype(lineCount) * 52);
     for (int i = 0; i < lineCount; ++i) {
         const QByteArray line = QByteArrayLiteral("segment ") + QByteArray::number(i % 9973) +
-                                QByteArrayLiteral(" length ") + QByteArray::number(double(i % 1000) * 0.25, 'f', 2) +
+                                QByteArrayLiteral(" length ") +
+                                QByteArray::number(double(i % 1000) * 0.25, 'f', 2) +
                                 QByteArrayLiteral(" material wire nodes ") + QByteArray::number(i % 97);
         bytes += line.leftJustified(50, ' ', true);
         bytes += "\r\n";
@@ -34,10 +35,10 @@ QByteArray helpFileBytes(qsizetype sizeBytes, const QString& keyword)
 {
     QByteArray bytes;
     bytes.reserve(sizeBytes + 4096);
-    const QByteArray filler = QByteArrayLiteral(
-        "    Gives the value for every segment of the line that follows; see also the\r\n"
-        "    section on units. A keyword given twice keeps the last value (the winches\r\n"
-        "    of a mooring are described under their own keyword).\r\n\r\n");
+    const QByteArray filler =
+        QByteArrayLiteral("    Gives the value for every segment of the line that follows; see also the\r\n"
+                          "    section on units. A keyword given twice keeps the last value (the winches\r\n"
+                          "    of a mooring are described under their own keyword).\r\n\r\n");
     const qsizetype targetAt = sizeBytes - sizeBytes / 50; // near the end
     bool written = false;
     for (int entry = 0; bytes.size() < sizeBytes || !written; ++entry) {
@@ -46,7 +47,8 @@ QByteArray helpFileBytes(qsizetype sizeBytes, const QString& keyword)
             written = true;
             continue;
         }
-        bytes += QByteArrayLiteral(":keyword") + QByteArray::number(entry) + QByteArrayLiteral("\r\n") + filler;
+        bytes +=
+            QByteArrayLiteral(":keyword") + QByteArray::number(entry) + QByteArrayLiteral("\r\n") + filler;
     }
     return bytes;
 }
@@ -61,10 +63,13 @@ QByteArray databaseBytes(int sectionCount, int objectCount, const QString& kind)
         bytes += QByteArrayLiteral("** ") + k + QByteArrayLiteral(" group ") + QByteArray::number(s) + "\r\n";
         const int count = s == sectionCount - 1 ? objectCount - object : perSection;
         for (int i = 0; i < count; ++i, ++object) {
-            bytes += QByteArrayLiteral("* ") + k + QByteArrayLiteral(" type ") + QByteArray::number(object) + "\r\n";
-            bytes += QByteArrayLiteral("  ") + k + QByteArrayLiteral(" ") + QByteArray::number(object) + "\r\n";
+            bytes += QByteArrayLiteral("* ") + k + QByteArrayLiteral(" type ") + QByteArray::number(object) +
+                     "\r\n";
+            bytes +=
+                QByteArrayLiteral("  ") + k + QByteArrayLiteral(" ") + QByteArray::number(object) + "\r\n";
             bytes += QByteArrayLiteral("    diameter 0.0") + QByteArray::number(object % 90 + 10) + "\r\n";
-            bytes += QByteArrayLiteral("    mass ") + QByteArray::number(double(object % 700) * 0.125, 'f', 3) + "\r\n";
+            bytes += QByteArrayLiteral("    mass ") +
+                     QByteArray::number(double(object % 700) * 0.125, 'f', 3) + "\r\n";
             bytes += QByteArrayLiteral("  end\r\n");
         }
     }

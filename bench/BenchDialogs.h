@@ -19,14 +19,18 @@ public:
     void clearMessages() { m_messages.clear(); }
 
     Button message(const MessageSpec& spec) override;
-    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt,
+                                     const QString& initial) override;
     bool printSetup() override { return false; }
     std::optional<PrintChoice> print(bool) override { return std::nullopt; }
     std::optional<QFont> chooseFont() override { return std::nullopt; }
     QPrinter& printer() override;
 
 protected:
-    std::optional<QString> fileDialog(FileMode, const FileDialogSpec&, const QString&) override { return std::nullopt; }
+    std::optional<QString> fileDialog(FileMode, const FileDialogSpec&, const QString&) override
+    {
+        return std::nullopt;
+    }
 
 private:
     QStringList m_messages;

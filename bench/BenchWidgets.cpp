@@ -34,7 +34,8 @@ void showAndExpose(QWidget& window)
     window.show();
     QElapsedTimer timer;
     timer.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && timer.elapsed() < giveUpMilliseconds)
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) &&
+           timer.elapsed() < giveUpMilliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 

@@ -81,7 +81,8 @@ CaseResult replaceAllCase(const BenchContext& context, BenchApp& app)
     if (count != replaceLines)
         result.failures << QStringLiteral("%1 replacements, not %2").arg(count).arg(replaceLines);
     if (editor.toPlainText() != expected)
-        result.failures << QStringLiteral("the text after Replace All is not the text with every match replaced");
+        result.failures << QStringLiteral(
+            "the text after Replace All is not the text with every match replaced");
     // One undo step takes the whole Replace All back.
     editor.undo();
     if (editor.toPlainText() != text || editor.document()->isUndoAvailable())

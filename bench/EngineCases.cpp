@@ -119,8 +119,9 @@ QList<CaseResult> engineCases(const BenchContext& context)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         chatty.measured << run.processor;
         checkRun(chatty, run, app);
-        chatty.notes << QStringLiteral("run %1: %2 s wall, interface answered within %3 ms, last line shown %4 ms "
-                                       "after the solve returned")
+        chatty.notes << QStringLiteral(
+                            "run %1: %2 s wall, interface answered within %3 ms, last line shown %4 ms "
+                            "after the solve returned")
                             .arg(i + 1)
                             .arg(run.wall, 0, 'f', 2)
                             .arg(run.longestStallMs + probeMilliseconds)
@@ -131,7 +132,8 @@ QList<CaseResult> engineCases(const BenchContext& context)
         if (!output.outputText().contains(lastLine))
             chatty.failures << QStringLiteral("the output window never showed \"%1\"").arg(lastLine);
         if (run.wall > engineSeconds * 1.15)
-            chatty.failures << QStringLiteral("the engine was held up: the solve took %1 s").arg(run.wall, 0, 'f', 2);
+            chatty.failures
+                << QStringLiteral("the engine was held up: the solve took %1 s").arg(run.wall, 0, 'f', 2);
     }
     qunsetenv("FAKE_ENGINE_SECONDS");
     qunsetenv("FAKE_ENGINE_LINES");

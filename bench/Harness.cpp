@@ -57,9 +57,9 @@ QStringList row(const CaseResult& r)
             r.withinTarget() ? QStringLiteral("ok") : QStringLiteral("MISSED")};
 }
 
-const QStringList header{QStringLiteral("case"),  QStringLiteral("runs"),     QStringLiteral("median"),
-                         QStringLiteral("min"),   QStringLiteral("max"),      QStringLiteral("baseline"),
-                         QStringLiteral("ratio"), QStringLiteral("target"),   QStringLiteral("verdict")};
+const QStringList header{QStringLiteral("case"),  QStringLiteral("runs"),   QStringLiteral("median"),
+                         QStringLiteral("min"),   QStringLiteral("max"),    QStringLiteral("baseline"),
+                         QStringLiteral("ratio"), QStringLiteral("target"), QStringLiteral("verdict")};
 
 QString remarks(const QList<CaseResult>& results)
 {

@@ -82,7 +82,8 @@ QList<CaseResult> tableCases(const BenchContext& context)
         result.failures << QStringLiteral("told: ") + app.dialogs.messages().join(QStringLiteral("; "));
     const QStringList leftOver = dir.entryList({QStringLiteral("*.tm?")}, QDir::Files);
     if (!leftOver.isEmpty())
-        result.failures << QStringLiteral("temporary files left behind: ") + leftOver.join(QStringLiteral(", "));
+        result.failures << QStringLiteral("temporary files left behind: ") +
+                               leftOver.join(QStringLiteral(", "));
     window.hide();
     return {result};
 }

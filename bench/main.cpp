@@ -39,12 +39,12 @@ int main(int argc, char* argv[])
                                         QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption onlyOption(QStringLiteral("only"), QStringLiteral("Only the case groups named."),
                                         QStringLiteral("group"));
-    const QCommandLineOption fakesOption(QStringLiteral("fakes"), QStringLiteral("Folder of the stand-in programs."),
-                                         QStringLiteral("dir"));
+    const QCommandLineOption fakesOption(
+        QStringLiteral("fakes"), QStringLiteral("Folder of the stand-in programs."), QStringLiteral("dir"));
     const QCommandLineOption samplesOption(QStringLiteral("samples"), QStringLiteral("The sample library."),
                                            QStringLiteral("dir"));
-    const QCommandLineOption markdownOption(QStringLiteral("markdown"), QStringLiteral("Also write the table here."),
-                                            QStringLiteral("file"));
+    const QCommandLineOption markdownOption(
+        QStringLiteral("markdown"), QStringLiteral("Also write the table here."), QStringLiteral("file"));
     parser.addOptions({runsOption, onlyOption, fakesOption, samplesOption, markdownOption});
     parser.process(app);
 
@@ -81,6 +81,7 @@ int main(int argc, char* argv[])
         if (file.open(QIODevice::WriteOnly | QIODevice::Text))
             file.write(markdownTable(results).toUtf8());
     }
-    const bool allWithin = std::all_of(results.cbegin(), results.cend(), [](const CaseResult& r) { return r.withinTarget(); });
+    const bool allWithin =
+        std::all_of(results.cbegin(), results.cend(), [](const CaseResult& r) { return r.withinTarget(); });
     return allWithin ? 0 : 1;
 }

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             command.addFragment(part);
             for (qsizetype a = before; a < command.arguments().size(); ++a)
-                fuzz::check(!command.arguments().at(a).isEmpty() && !command.arguments().at(a).contains(QLatin1Char(' ')));
+                fuzz::check(!command.arguments().at(a).isEmpty() &&
+                            !command.arguments().at(a).contains(QLatin1Char(' ')));
             expectedTail += part;
         }
     }

@@ -10,8 +10,8 @@ using namespace kelvane;
 namespace {
 bool isSeparator(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('=') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-           c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('=') || c == QLatin1Char('\t') ||
+           c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 } // namespace
 

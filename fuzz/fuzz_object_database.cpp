@@ -34,7 +34,8 @@ Plain readPlainly(const QString& text)
         while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
             ++end;
         const QString line = text.mid(start, end - start);
-        if (end + 1 < text.size() && text.at(end) == QLatin1Char('\r') && text.at(end + 1) == QLatin1Char('\n'))
+        if (end + 1 < text.size() && text.at(end) == QLatin1Char('\r') &&
+            text.at(end + 1) == QLatin1Char('\n'))
             ++end;
         start = end + 1;
         if (line.startsWith(QLatin1String("**"))) {
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::check(db.objectName(i) == plain.names.at(i));
         fuzz::check(db.objectText(i) == plain.texts.at(i));
     }
-    fuzz::check(db.findObject(-1, QString()) == -1 && db.findObject(int(db.sections().size()), QString()) == -1);
+    fuzz::check(db.findObject(-1, QString()) == -1 &&
+                db.findObject(int(db.sections().size()), QString()) == -1);
     return 0;
 }

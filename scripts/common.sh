@@ -4,7 +4,7 @@ KELVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages for building and running the program, and for its tests (Xvfb, a window manager, xdotool, GNU cpp).
 KELVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev
-                  xvfb xauth openbox xdotool cpp x11-utils)
+                  xvfb xauth openbox xdotool cpp x11-utils clang-format)
 
 # Installs what is missing: with apt-get when run as root, otherwise prints the exact command.
 kelvane_ensure_packages() {
@@ -29,6 +29,10 @@ kelvane_ensure_packages() {
 kelvane_build() {
     local dir="${1:-$KELVANE_ROOT/build}"
     shift || true
-    cmake -S "$KELVANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${KELVANE_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+    local launcher=()
+    # A compiler cache, where the machine has one, shares work between builds of several clones.
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$KELVANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${KELVANE_BUILD_TYPE:-RelWithDebInfo}" \
+        "${launcher[@]}" "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -82,7 +82,8 @@ void AboutBox::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->geometry();
-        move(area.width() / 2 - frameGeometry().width() / 2, area.height() / 2 - frameGeometry().height() / 2);
+        move(area.width() / 2 - frameGeometry().width() / 2,
+             area.height() / 2 - frameGeometry().height() / 2);
     }
 }
 

@@ -126,7 +126,8 @@ void EditorServices::print()
         const std::optional<PrintChoice> choice = m_context.dialogs.print(selection);
         if (!choice)
             return;
-        const QString text = selection && choice->selectionOnly ? selectedPlainText(editor) : editor.toPlainText();
+        const QString text =
+            selection && choice->selectionOnly ? selectedPlainText(editor) : editor.toPlainText();
         printPlainText(m_context.dialogs.printer(), text);
     } catch (const FailureError& error) {
         showError(m_context.dialogs, report::dialogForm(menuProcedures, error.failure()));
@@ -138,7 +139,8 @@ void EditorServices::chooseFont()
     const std::optional<QFont> chosen = m_context.dialogs.chooseFont();
     if (!chosen)
         return;
-    QFont font(chosen->family(), chosen->pointSize(), chosen->bold() ? QFont::Bold : QFont::Normal, chosen->italic());
+    QFont font(chosen->family(), chosen->pointSize(), chosen->bold() ? QFont::Bold : QFont::Normal,
+               chosen->italic());
     if (chosen->pointSize() <= 0)
         font.setPixelSize(chosen->pixelSize());
     m_context.editor.setFont(font);
@@ -146,4 +148,3 @@ void EditorServices::chooseFont()
 }
 
 } // namespace kelvane
-

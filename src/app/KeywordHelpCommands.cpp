@@ -11,7 +11,8 @@ namespace kelvane {
 KeywordHelpCommands::KeywordHelpCommands(AppContext& context, QObject* parent)
     : QObject(parent), m_help(context.settings, context.dialogs, context.editor, context.window)
 {
-    connect(context.actions.helpKeyword, &QAction::triggered, this, [this] { m_help.showHelpForSelection(); });
+    connect(context.actions.helpKeyword, &QAction::triggered, this,
+            [this] { m_help.showHelpForSelection(); });
 }
 
 } // namespace kelvane

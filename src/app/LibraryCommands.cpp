@@ -15,13 +15,15 @@ LibraryCommands::LibraryCommands(AppContext& context, QObject* parent) : QObject
         const QString fileName = t.fileName;
         connect(t.action, &QAction::triggered, this, [this, fileName] { insertTemplate(fileName); });
     }
-    connect(m_context.actions.insertObjectBrowser, &QAction::triggered, this, &LibraryCommands::showObjectBrowser);
+    connect(m_context.actions.insertObjectBrowser, &QAction::triggered, this,
+            &LibraryCommands::showObjectBrowser);
 }
 
 ObjectBrowser& LibraryCommands::objectBrowser()
 {
     if (!m_browser) {
-        m_browser = new ObjectBrowser(m_context.settings, m_context.dialogs, m_context.editor, &m_context.window);
+        m_browser =
+            new ObjectBrowser(m_context.settings, m_context.dialogs, m_context.editor, &m_context.window);
         m_browser->readDatabaseFiles();
     }
     return *m_browser;

@@ -77,7 +77,8 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
     connectFileCommands();
     connect(m_actions.helpAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
-    resize(twipsToPixels(clientWidth, this), twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height());
+    resize(twipsToPixels(clientWidth, this),
+           twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow() = default;
@@ -121,9 +122,10 @@ void MainWindow::placeChildren()
     // Label positions are relative to the client area; the strip starts outside it.
     m_lineCaption->setGeometry(captionLeft - m_strip->x(), px(labelTop) - m_strip->y(), px(lineCaptionWidth),
                                px(labelHeight));
-    m_line->setGeometry(captionLeft + px(lineFromCaption) - m_strip->x(), px(labelTop) - m_strip->y(), px(lineWidth),
-                        px(labelHeight));
-    m_editor->setGeometry(0, px(editorTop), width - px(editorMargin), height - px(editorTop) - px(editorMargin));
+    m_line->setGeometry(captionLeft + px(lineFromCaption) - m_strip->x(), px(labelTop) - m_strip->y(),
+                        px(lineWidth), px(labelHeight));
+    m_editor->setGeometry(0, px(editorTop), width - px(editorMargin),
+                          height - px(editorTop) - px(editorMargin));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

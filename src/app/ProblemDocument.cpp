@@ -11,17 +11,20 @@
 namespace kelvane {
 
 namespace {
-const QString problemFilter = QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt");
+const QString problemFilter =
+    QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt");
 const QString captionPrefix = QStringLiteral("Kelvane: ");
 } // namespace
 
-ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, ProblemEditor& editor, RecentFilesMenu& recent,
-                                 QWidget& window, QObject* parent)
-    : QObject(parent), m_state(state), m_dialogs(dialogs), m_editor(editor), m_recent(recent), m_window(window)
+ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, ProblemEditor& editor,
+                                 RecentFilesMenu& recent, QWidget& window, QObject* parent)
+    : QObject(parent), m_state(state), m_dialogs(dialogs), m_editor(editor), m_recent(recent),
+      m_window(window)
 {
     connect(&m_editor, &QPlainTextEdit::textChanged, this, [this] { m_state.setTextChanged(true); });
     // Any change of the text, however made, means the bytes last read or written are no longer its form.
-    connect(m_editor.document(), &QTextDocument::contentsChange, this, [this] { m_fileBytes = QByteArray(); });
+    connect(m_editor.document(), &QTextDocument::contentsChange, this,
+            [this] { m_fileBytes = QByteArray(); });
 }
 
 QString ProblemDocument::untitledCaption()
@@ -59,7 +62,9 @@ bool ProblemDocument::saveTextFile()
     QByteArray bytes;
     try {
         const bool unedited = !m_fileBytes.isNull();
-        bytes = unedited ? m_fileBytes : encodeText(toFileText(editorText(*m_editor.document())), m_state.problemEncoding());
+        bytes = unedited
+                    ? m_fileBytes
+                    : encodeText(toFileText(editorText(*m_editor.document())), m_state.problemEncoding());
         writeFileSafely(name, bytes + QByteArrayLiteral("\r\n"));
     } catch (const FailureError&) {
         showError(m_dialogs, QStringLiteral("could not save file ") + name);
@@ -117,7 +122,8 @@ bool ProblemDocument::fileSave()
 
 bool ProblemDocument::fileSaveAs()
 {
-    const auto name = m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_state.problemFile(), true});
+    const auto name =
+        m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_state.problemFile(), true});
     if (!name)
         return false;
     m_state.setProblemFile(*name);

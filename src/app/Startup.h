@@ -10,8 +10,8 @@ class SharedState;
 
 struct StartupOptions
 {
-    QString commandLineFile;   // the text after the program name, taken whole as one file name
-    bool showAboutBox = true;  // the modal About box, before the X-server check
+    QString commandLineFile;  // the text after the program name, taken whole as one file name
+    bool showAboutBox = true; // the modal About box, before the X-server check
     bool checkXServer = true;
 };
 

@@ -27,8 +27,8 @@ struct MessageSpec
 struct FileDialogSpec
 {
     QString title;
-    QString filter;             // label and pattern pairs separated by "|"
-    int filterIndex = 1;        // selected entry, counted from 1
+    QString filter;                  // label and pattern pairs separated by "|"
+    int filterIndex = 1;             // selected entry, counted from 1
     std::optional<QString> fileName; // preset name; nullopt keeps the name from the previous use
     bool overwritePrompt = false;    // ask before replacing an existing file (save dialogs)
 };

@@ -14,13 +14,17 @@ void showInformation(Dialogs& dialogs, const QString& text)
 
 Button askYesNoCancel(Dialogs& dialogs, const QString& text)
 {
-    return dialogs.message(
-        {applicationTitle(), MessageIcon::Question, text, {Button::Yes, Button::No, Button::Cancel}, Button::No});
+    return dialogs.message({applicationTitle(),
+                            MessageIcon::Question,
+                            text,
+                            {Button::Yes, Button::No, Button::Cancel},
+                            Button::No});
 }
 
 Button askYesNo(Dialogs& dialogs, const QString& text)
 {
-    return dialogs.message({applicationTitle(), MessageIcon::Question, text, {Button::Yes, Button::No}, Button::Yes});
+    return dialogs.message(
+        {applicationTitle(), MessageIcon::Question, text, {Button::Yes, Button::No}, Button::Yes});
 }
 
 } // namespace kelvane

@@ -68,7 +68,8 @@ Button QtDialogs::message(const MessageSpec& spec)
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : spec.defaultButton;
 }
 
-std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec, const QString& presetName)
+std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec,
+                                             const QString& presetName)
 {
     QFileDialog dialog(m_parent, spec.title);
     dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -87,7 +88,8 @@ std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtDialogs::inputText(const QString& title, const QString& prompt, const QString& initial)
+std::optional<QString> QtDialogs::inputText(const QString& title, const QString& prompt,
+                                            const QString& initial)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, initial, &ok);

@@ -20,14 +20,16 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     Button message(const MessageSpec& spec) override;
-    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt,
+                                     const QString& initial) override;
     bool printSetup() override;
     std::optional<PrintChoice> print(bool selectionAvailable) override;
     std::optional<QFont> chooseFont() override;
     QPrinter& printer() override;
 
 protected:
-    std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec, const QString& presetName) override;
+    std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec,
+                                      const QString& presetName) override;
 
 private:
     QPointer<QWidget> m_parent;

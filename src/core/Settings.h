@@ -40,7 +40,10 @@ public:
     static inline const QString xServer = QStringLiteral("XServer");
 
     // "Files" value read with its default; the usual reads.
-    QString file(const QString& key, const QString& defaultValue) const { return read(files, key, defaultValue); }
+    QString file(const QString& key, const QString& defaultValue) const
+    {
+        return read(files, key, defaultValue);
+    }
 
 private:
     std::unique_ptr<QSettings> m_store;

@@ -118,8 +118,8 @@ bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding)
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype lineFeeds = 0;
-    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '\n', size_t(data + size - at))));
-         ++at) {
+    for (const char* at = data;
+         (at = static_cast<const char*>(std::memchr(at, '\n', size_t(data + size - at)))); ++at) {
         if (at == data || at[-1] != '\r')
             return false;
         ++lineFeeds;
@@ -129,7 +129,8 @@ bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding)
     if (encoding == TextEncoding::Latin1)
         return true;
     // In UTF-8: the paragraph separator U+2029 and the frame marks U+FDD0 and U+FDD1.
-    return !bytes.contains("\xe2\x80\xa9") && !bytes.contains("\xef\xb7\x90") && !bytes.contains("\xef\xb7\x91");
+    return !bytes.contains("\xe2\x80\xa9") && !bytes.contains("\xef\xb7\x90") &&
+           !bytes.contains("\xef\xb7\x91");
 }
 
 } // namespace kelvane

@@ -14,9 +14,9 @@ enum class TextEncoding { Utf8, Utf8WithBom, Latin1 };
 
 struct TextFileContent
 {
-    QString text;           // line ends as in the file, CR LF kept
+    QString text; // line ends as in the file, CR LF kept
     TextEncoding encoding = TextEncoding::Utf8;
-    QByteArray bytes = {};  // the bytes the text was decoded from
+    QByteArray bytes = {}; // the bytes the text was decoded from
 };
 
 // Reads a whole file: UTF-8 when its bytes are valid UTF-8, otherwise Latin-1. Throws FailureError.

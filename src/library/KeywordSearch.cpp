@@ -33,8 +33,8 @@ QString keywordSearchKey(const QString& selection, KeyColon colon)
     QString key = addColon ? QLatin1Char(':') + stripped : stripped;
     for (qsizetype i = 1; i < key.size(); ++i) {
         const QChar c = key.at(i);
-        if (c == QLatin1Char(' ') || c == QLatin1Char('=') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-            c == QLatin1Char('\r')) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('=') || c == QLatin1Char('\t') ||
+            c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             key.truncate(i);
             break;
         }

@@ -27,10 +27,10 @@ const std::array<ObjectBrowser::Kind, 4>& ObjectBrowser::kinds()
          QStringLiteral("material.ctm"), QStringLiteral("material")},
         {QStringLiteral("Connectors"), QStringLiteral("cnc"), QStringLiteral("connect.db"),
          QStringLiteral("connect.ctm"), QStringLiteral("connector")},
-        {QStringLiteral("Buoys"), QStringLiteral("buo"), QStringLiteral("buoy.db"), QStringLiteral("buoy.ctm"),
-         QStringLiteral("buoy")},
-        {QStringLiteral("Anchors"), QStringLiteral("anc"), QStringLiteral("anchor.db"), QStringLiteral("anchor.ctm"),
-         QStringLiteral("anchor")},
+        {QStringLiteral("Buoys"), QStringLiteral("buo"), QStringLiteral("buoy.db"),
+         QStringLiteral("buoy.ctm"), QStringLiteral("buoy")},
+        {QStringLiteral("Anchors"), QStringLiteral("anc"), QStringLiteral("anchor.db"),
+         QStringLiteral("anchor.ctm"), QStringLiteral("anchor")},
     }};
     return table;
 }
@@ -59,7 +59,8 @@ QFont objectTextFont()
 
 } // namespace
 
-ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, ProblemEditor& editor, QWidget* parent)
+ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, ProblemEditor& editor,
+                             QWidget* parent)
     : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmObjects"));
@@ -68,7 +69,8 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, Problem
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("tstObjects"));
     for (const Kind& kind : kinds()) {
-        const int index = m_tabs->addTab(QIcon(QStringLiteral(":/icons/toolbar/%1.svg").arg(kind.icon)), kind.caption);
+        const int index =
+            m_tabs->addTab(QIcon(QStringLiteral(":/icons/toolbar/%1.svg").arg(kind.icon)), kind.caption);
         m_tabs->setTabData(index, kind.key);
     }
 

@@ -34,7 +34,8 @@ public:
     };
     static const std::array<Kind, 4>& kinds();
 
-    ObjectBrowser(const Settings& settings, Dialogs& dialogs, ProblemEditor& editor, QWidget* parent = nullptr);
+    ObjectBrowser(const Settings& settings, Dialogs& dialogs, ProblemEditor& editor,
+                  QWidget* parent = nullptr);
 
     // Reads the four databases from the library directory and fills the lists for the first tab.
     void readDatabaseFiles();

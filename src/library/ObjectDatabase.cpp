@@ -105,7 +105,8 @@ ObjectDatabase parseObjectDatabase(const QString& text)
 
         if (marked && lineLength >= 2 && data[start + 1] == u'*') {
             const qsizetype skip = qMin<qsizetype>(3, lineLength);
-            db.m_sections.append({QString(data + start + skip, lineLength - skip), int(db.m_objects.size()), 0});
+            db.m_sections.append(
+                {QString(data + start + skip, lineLength - skip), int(db.m_objects.size()), 0});
             runTo = -1; // body lines after this line no longer follow the object's earlier ones
         } else if (marked) {
             if (db.m_sections.isEmpty()) {

@@ -12,7 +12,8 @@ QString libraryPath(const Settings& settings, const QString& fileName)
     return settings.file(Settings::libDir, QString()) + fileName;
 }
 
-void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& dialogs, ProblemEditor& editor)
+void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& dialogs,
+                    ProblemEditor& editor)
 {
     const QString path = libraryPath(settings, fileName);
     QString text;

@@ -14,6 +14,7 @@ QString libraryPath(const Settings& settings, const QString& fileName);
 
 // Puts the template file's text in place of the editor's selection. A file that cannot be read shows
 // "could not open template " and the path, and leaves the editor as it was. The focus stays where it is.
-void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& dialogs, ProblemEditor& editor);
+void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& dialogs,
+                    ProblemEditor& editor);
 
 } // namespace kelvane

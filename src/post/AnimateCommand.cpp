@@ -15,15 +15,21 @@ void addNumbers(CommandLine& command, const QString& option, const QStringList& 
 
 } // namespace
 
-CommandLine animateCommand(const QString& program, const ResultsControlsValues& values, const QString& resultFile)
+CommandLine animateCommand(const QString& program, const ResultsControlsValues& values,
+                           const QString& resultFile)
 {
     CommandLine command(program);
     const std::pair<bool, QLatin1String> fragments[] = {
-        {values.totals, QLatin1String(" -totals")},  {values.global, QLatin1String(" -global")},
-        {values.pounds, QLatin1String(" -lbs")},     {values.realtime, QLatin1String(" -realtime")},
-        {!values.color, QLatin1String(" +color")},   {!values.reference, QLatin1String(" +box")},
-        {!values.control, QLatin1String(" +control")}, {values.threeD, QLatin1String(" -threeD")},
-        {values.yz, QLatin1String(" -yz")},          {values.thick, QLatin1String(" -thick")},
+        {values.totals, QLatin1String(" -totals")},
+        {values.global, QLatin1String(" -global")},
+        {values.pounds, QLatin1String(" -lbs")},
+        {values.realtime, QLatin1String(" -realtime")},
+        {!values.color, QLatin1String(" +color")},
+        {!values.reference, QLatin1String(" +box")},
+        {!values.control, QLatin1String(" +control")},
+        {values.threeD, QLatin1String(" -threeD")},
+        {values.yz, QLatin1String(" -yz")},
+        {values.thick, QLatin1String(" -thick")},
     };
     for (const auto& [wanted, fragment] : fragments) {
         if (wanted)

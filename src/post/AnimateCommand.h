@@ -7,6 +7,7 @@ namespace kelvane {
 
 // The viewer's command line: the program as stored, the drawing options in their fixed order, then
 // " -in " and the result file.
-CommandLine animateCommand(const QString& program, const ResultsControlsValues& values, const QString& resultFile);
+CommandLine animateCommand(const QString& program, const ResultsControlsValues& values,
+                           const QString& resultFile);
 
 } // namespace kelvane

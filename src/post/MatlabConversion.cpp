@@ -20,7 +20,8 @@ QString withMatExtension(const QString& name, QLatin1String extension)
 
 } // namespace
 
-QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultFileName, const QString& problemFile)
+QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultFileName,
+                           const QString& problemFile)
 {
     if (!lastMatlabFile.isEmpty())
         return lastMatlabFile;
@@ -29,8 +30,8 @@ QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultF
     return withMatExtension(problemFile, QLatin1String(".cab"));
 }
 
-CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values, const QString& resultFile,
-                          const QString& matlabFile)
+CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values,
+                          const QString& resultFile, const QString& matlabFile)
 {
     CommandLine command(program);
     const std::pair<bool, QLatin1String> options[] = {
@@ -73,8 +74,9 @@ void MatlabConversion::run(const ResultsControlsValues& values)
             return;
         m_lastMatlabFile = *chosen;
     } catch (const FailureError& error) {
-        showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in Matlab conversion procedure"),
-                                                error.failure()));
+        showError(m_dialogs,
+                  report::dialogForm(QStringLiteral("error occurred in Matlab conversion procedure"),
+                                     error.failure()));
         return;
     }
     try {

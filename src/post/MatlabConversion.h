@@ -13,11 +13,12 @@ class SharedState;
 
 // The name the save dialog proposes: the last chosen name; else the result file's or the problem file's
 // name with ".mat" in place of an exact ".crs" or ".cab"; else nothing.
-QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultFileName, const QString& problemFile);
+QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultFileName,
+                           const QString& problemFile);
 
 // The converter's command line: program, transformations, " -in " result, " -out " Matlab file.
-CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values, const QString& resultFile,
-                          const QString& matlabFile);
+CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values,
+                          const QString& resultFile, const QString& matlabFile);
 
 // Matlab conversion: asks for the output name and starts the converter without waiting for it. The chosen
 // name is proposed again for the rest of the run.

@@ -25,8 +25,9 @@ void bringUp(QWidget& widget)
 
 PostProcessors::PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names,
                                QWidget* window, QObject* parent)
-    : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_names(names), m_window(window),
-      m_matlab(state, settings, dialogs), m_xServer(new XServerCheck(settings, dialogs, names, window, this))
+    : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_names(names),
+      m_window(window), m_matlab(state, settings, dialogs),
+      m_xServer(new XServerCheck(settings, dialogs, names, window, this))
 {
     connect(m_xServer, &XServerCheck::animationSwitchedOff, this, &PostProcessors::switchAnimationOff);
     connect(m_xServer, &XServerCheck::runtimeControlPanelSwitchedOff, this,
@@ -47,7 +48,8 @@ ResultsControlsDialog& PostProcessors::controls()
         m_controls = new ResultsControlsDialog(m_window);
         m_controls->animateButton().setEnabled(m_animationEnabled);
         connect(m_controls, &ResultsControlsDialog::animateRequested, this, &PostProcessors::runAnimate);
-        connect(m_controls, &ResultsControlsDialog::quillonRequested, this, &PostProcessors::runMatlabConversion);
+        connect(m_controls, &ResultsControlsDialog::quillonRequested, this,
+                &PostProcessors::runMatlabConversion);
     }
     return *m_controls;
 }

@@ -27,8 +27,8 @@ class PostProcessors : public QObject
     Q_OBJECT
 
 public:
-    PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names, QWidget* window,
-                   QObject* parent = nullptr);
+    PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names,
+                   QWidget* window, QObject* parent = nullptr);
     ~PostProcessors() override;
 
     void runAnimate();

@@ -41,20 +41,27 @@ ResultsControlsDialog::ResultsControlsDialog(QWidget* parent) : QDialog(parent)
 
     auto* grid = new QGridLayout;
     QGroupBox* drawing = addGroup(*grid, QStringLiteral("Animation and Drawing Control"), 0, 0);
-    m_realtime = addCheck(drawing, "chkRealtime", QStringLiteral("Present the animation in rea&ltime"), false);
+    m_realtime =
+        addCheck(drawing, "chkRealtime", QStringLiteral("Present the animation in rea&ltime"), false);
     m_thick = addCheck(drawing, "chkThick", QStringLiteral("Use thic&k lines for drawing"), false);
     m_reference = addCheck(drawing, "chkReference", QStringLiteral("Draw background re&ferences"), true);
     m_color = addCheck(drawing, "chkColor", QStringLiteral("Draw multi-colored &backgrounds"), true);
 
     QGroupBox* transforms = addGroup(*grid, QStringLiteral("Results Transformations"), 0, 1);
-    m_global = addCheck(transforms, "chkGlobal", QStringLiteral("Transform results to &global coordinates"), false);
-    m_totals = addCheck(transforms, "chkTotals", QStringLiteral("Plot results as &total (static + dynamic) value"), false);
-    m_pounds = addCheck(transforms, "chkPounds", QStringLiteral("Apply &Newtons to pounds conversion for forces"), false);
-    m_feet = addCheck(transforms, "chkFeet", QStringLiteral("Apply meters to f&eet conversion for lengths"), false);
+    m_global =
+        addCheck(transforms, "chkGlobal", QStringLiteral("Transform results to &global coordinates"), false);
+    m_totals = addCheck(transforms, "chkTotals",
+                        QStringLiteral("Plot results as &total (static + dynamic) value"), false);
+    m_pounds = addCheck(transforms, "chkPounds",
+                        QStringLiteral("Apply &Newtons to pounds conversion for forces"), false);
+    m_feet = addCheck(transforms, "chkFeet", QStringLiteral("Apply meters to f&eet conversion for lengths"),
+                      false);
 
     QGroupBox* threeD = addGroup(*grid, QStringLiteral("3D Drawing"), 1, 0);
-    m_threeD = addCheck(threeD, "chkThreeD", QStringLiteral("Present animation in &3D perspective view"), false);
-    m_control = addCheck(threeD, "chkControl", QStringLiteral("Enable 3D runtime &perspective control"), true);
+    m_threeD =
+        addCheck(threeD, "chkThreeD", QStringLiteral("Present animation in &3D perspective view"), false);
+    m_control =
+        addCheck(threeD, "chkControl", QStringLiteral("Enable 3D runtime &perspective control"), true);
     m_yz = addCheck(threeD, "chkYZ", QStringLiteral("Draw &YZ plane of a 3D problem"), false);
     static_cast<QVBoxLayout*>(threeD->layout())->addStretch();
 
@@ -75,7 +82,8 @@ ResultsControlsDialog::ResultsControlsDialog(QWidget* parent) : QDialog(parent)
     connect(m_quillon, &QPushButton::clicked, this, &ResultsControlsDialog::quillonRequested);
 }
 
-QCheckBox* ResultsControlsDialog::addCheck(QWidget* group, const char* name, const QString& caption, bool checked)
+QCheckBox* ResultsControlsDialog::addCheck(QWidget* group, const char* name, const QString& caption,
+                                           bool checked)
 {
     auto* box = new QCheckBox(caption, group);
     box->setObjectName(QLatin1String(name));
@@ -119,7 +127,8 @@ QWidget* ResultsControlsDialog::createListGroup()
     connect(clear, &QPushButton::clicked, this, [this] { activeList().clear(); });
     // While a list has the focus, Enter adds instead of dismissing.
     for (NumberListBox* list : {m_anchors, m_buoys}) {
-        connect(list, &NumberListBox::focusChanged, this, [this](bool inside) { m_dismiss->setDefault(!inside); });
+        connect(list, &NumberListBox::focusChanged, this,
+                [this](bool inside) { m_dismiss->setDefault(!inside); });
     }
     return group;
 }

@@ -13,7 +13,8 @@ ServerQueryDialog::ServerQueryDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Server Query"));
     setModal(true);
 
-    auto* label1 = new QLabel(QStringLiteral("Could not communicate with X-server for status check.  Query returns:"));
+    auto* label1 =
+        new QLabel(QStringLiteral("Could not communicate with X-server for status check.  Query returns:"));
     label1->setObjectName(QStringLiteral("Label1"));
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("lblMessage"));

@@ -59,7 +59,8 @@ TableWindow::TableWindow(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent
     client->installEventFilter(this);
 
     createMenus();
-    resize(twipsToPixels(clientWidth, this), twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height());
+    resize(twipsToPixels(clientWidth, this),
+           twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height());
 }
 
 void TableWindow::createMenus()
@@ -75,10 +76,13 @@ void TableWindow::createMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     add(file, "mnuFileSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), &TableWindow::save);
-    add(file, "mnuFileSaveAs", QStringLiteral("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_A), &TableWindow::saveAs);
+    add(file, "mnuFileSaveAs", QStringLiteral("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_A),
+        &TableWindow::saveAs);
     file->addSeparator();
-    add(file, "mnuFilePrintSetup", QStringLiteral("Print Set&up..."), QKeySequence(), &TableWindow::printSetup);
-    add(file, "mnuFilePrint", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), &TableWindow::print);
+    add(file, "mnuFilePrintSetup", QStringLiteral("Print Set&up..."), QKeySequence(),
+        &TableWindow::printSetup);
+    add(file, "mnuFilePrint", QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P),
+        &TableWindow::print);
     file->addSeparator();
     add(file, "mnuFileClose", QStringLiteral("&Close"), QKeySequence(), &QWidget::hide);
 
@@ -86,7 +90,8 @@ void TableWindow::createMenus()
     edit->setObjectName(QStringLiteral("mnuEdit"));
     add(edit, "mnuEditCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X), &TableWindow::cut);
     add(edit, "mnuEditCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), &TableWindow::copy);
-    add(edit, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &TableWindow::paste);
+    add(edit, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+        &TableWindow::paste);
 
     // The menu's shortcuts win over the text area's own bindings (Ctrl+A saves as).
     QList<QKeySequence> reserved;
@@ -161,7 +166,8 @@ void TableWindow::print()
         const auto choice = m_dialogs.print(hasSelection);
         if (!choice)
             return;
-        printPlainText(m_dialogs.printer(), choice->selectionOnly && hasSelection ? plainSelection(*m_table) : text());
+        printPlainText(m_dialogs.printer(),
+                       choice->selectionOnly && hasSelection ? plainSelection(*m_table) : text());
     });
 }
 

@@ -12,16 +12,17 @@ QStringList tabulationChoices(bool localFrame)
     };
     if (localFrame) {
         choices << QStringLiteral("T - tension") << QStringLiteral("Sn - normal shear force")
-                << QStringLiteral("Sb - binormal shear force (3D)") << QStringLiteral("u - tangential velocity")
-                << QStringLiteral("v - normal velocity") << QStringLiteral("w - binormal velocity (3D)")
-                << QStringLiteral("Mt - torsion (3D)") << QStringLiteral("Mn - normal moment (3D)")
-                << QStringLiteral("Mb - binormal moment");
+                << QStringLiteral("Sb - binormal shear force (3D)")
+                << QStringLiteral("u - tangential velocity") << QStringLiteral("v - normal velocity")
+                << QStringLiteral("w - binormal velocity (3D)") << QStringLiteral("Mt - torsion (3D)")
+                << QStringLiteral("Mn - normal moment (3D)") << QStringLiteral("Mb - binormal moment");
     } else {
         choices << QStringLiteral("Fz - vertical force") << QStringLiteral("Fx - horizontal force")
                 << QStringLiteral("Fy - horizontal force (3D)") << QStringLiteral("U - vertical velocity")
                 << QStringLiteral("V - horizontal velocity") << QStringLiteral("W - horizontal velocity (3D)")
                 << QStringLiteral("Mz - moment about vertical axis (3D)")
-                << QStringLiteral("Mx - moment about x axis (3D)") << QStringLiteral("My - moment about y axis");
+                << QStringLiteral("Mx - moment about x axis (3D)")
+                << QStringLiteral("My - moment about y axis");
     }
     choices << QStringLiteral("phi - Euler angle (2D)") << QStringLiteral("B0 - Euler parameter 0 (3D)")
             << QStringLiteral("B1 - Euler parameter 1 (3D)") << QStringLiteral("B2 - Euler parameter 2 (3D)")
@@ -46,8 +47,8 @@ bool addSelection(QStringList& selections, const QString& symbol, int selectedRo
     return true;
 }
 
-CommandLine tabulatorCommand(const QString& program, const TabulationOptions& options, const QString& resultFile,
-                             const QString& outputFile)
+CommandLine tabulatorCommand(const QString& program, const TabulationOptions& options,
+                             const QString& resultFile, const QString& outputFile)
 {
     CommandLine command(program);
     command.addFragment(QStringLiteral(" -in "));

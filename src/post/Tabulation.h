@@ -30,7 +30,7 @@ struct TabulationOptions
 
 // The tabulator's command line: program, " -in " result, the table type and the output file, then
 // " -variables " with every symbol followed by a blank, then the frame and unit options.
-CommandLine tabulatorCommand(const QString& program, const TabulationOptions& options, const QString& resultFile,
-                             const QString& outputFile);
+CommandLine tabulatorCommand(const QString& program, const TabulationOptions& options,
+                             const QString& resultFile, const QString& outputFile);
 
 } // namespace kelvane

@@ -97,7 +97,8 @@ XServerCheck::Answer XServerCheck::query(QString& message)
 {
     const QString program = m_settings.file(Settings::animate, QStringLiteral("animate"));
     if (program.isEmpty() || findProgram(program).isEmpty()) {
-        showError(m_dialogs, QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
+        showError(m_dialogs,
+                  QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
         Q_EMIT animationSwitchedOff();
         return Answer::Settled;
     }
@@ -160,8 +161,9 @@ bool XServerCheck::startServer()
 
 bool XServerCheck::setDisplay()
 {
-    const auto answer = m_dialogs.inputText(QStringLiteral("Display Variable"),
-                                            QStringLiteral("Enter DISPLAY name in the form name:0.0"), display());
+    const auto answer =
+        m_dialogs.inputText(QStringLiteral("Display Variable"),
+                            QStringLiteral("Enter DISPLAY name in the form name:0.0"), display());
     if (!answer || answer->isEmpty())
         return false;
     qputenv("DISPLAY", answer->toLocal8Bit());

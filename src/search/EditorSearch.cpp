@@ -1,8 +1,8 @@
 #include "search/EditorSearch.h"
 
 #include "core/Messages.h"
-#include "core/TextFile.h"
 #include "core/ProblemEditor.h"
+#include "core/TextFile.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

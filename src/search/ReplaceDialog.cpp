@@ -36,7 +36,8 @@ ReplaceDialog::ReplaceDialog(ProblemEditor& editor, Dialogs& dialogs, QWidget* p
     m_replace = named(new QLineEdit(this), QStringLiteral("txtReplace"));
     replaceLabel->setBuddy(m_replace);
 
-    m_whole = named(new QCheckBox(QStringLiteral("Match &whole word only"), this), QStringLiteral("chkWhole"));
+    m_whole =
+        named(new QCheckBox(QStringLiteral("Match &whole word only"), this), QStringLiteral("chkWhole"));
     m_whole->setChecked(true);
     m_case = named(new QCheckBox(QStringLiteral("Match &case"), this), QStringLiteral("chkCase"));
     m_case->setChecked(true);

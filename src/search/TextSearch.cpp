@@ -73,8 +73,8 @@ QString selectedPlainText(const QPlainTextEdit& control)
     return text;
 }
 
-ReplaceAllResult replaceAllInText(const QString& text, const QString& what, const QString& replacement, int end,
-                                  FindOptions options)
+ReplaceAllResult replaceAllInText(const QString& text, const QString& what, const QString& replacement,
+                                  int end, FindOptions options)
 {
     ReplaceAllResult result;
     int from = 0;

@@ -40,11 +40,11 @@ QString selectedPlainText(const QPlainTextEdit& control);
 struct ReplaceAllResult
 {
     int count = 0;
-    int firstMatch = -1;   // position of the first match in the original text
-    int originalEnd = 0;   // end of the last match in the original text
-    QString replaced;      // what the original text from firstMatch to originalEnd becomes
+    int firstMatch = -1; // position of the first match in the original text
+    int originalEnd = 0; // end of the last match in the original text
+    QString replaced;    // what the original text from firstMatch to originalEnd becomes
 };
-ReplaceAllResult replaceAllInText(const QString& text, const QString& what, const QString& replacement, int end,
-                                  FindOptions options);
+ReplaceAllResult replaceAllInText(const QString& text, const QString& what, const QString& replacement,
+                                  int end, FindOptions options);
 
 } // namespace kelvane

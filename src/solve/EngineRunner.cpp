@@ -68,7 +68,8 @@ EngineRunner::WaitEnd EngineRunner::run(const CommandLine& command, const QStrin
 {
     const QString program = findProgram(command.program());
     if (program.isEmpty())
-        throw FailureError(int(QProcess::FailedToStart), QStringLiteral("program not found: ") + command.program());
+        throw FailureError(int(QProcess::FailedToStart),
+                           QStringLiteral("program not found: ") + command.program());
 
     retire(m_process);
     m_stopRequested = false;

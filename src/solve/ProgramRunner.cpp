@@ -29,7 +29,8 @@ void prepareHidden(QProcess& process, const CommandLine& command)
 {
     const QString program = findProgram(command.program());
     if (program.isEmpty())
-        throw FailureError(int(QProcess::FailedToStart), QStringLiteral("program not found: ") + command.program());
+        throw FailureError(int(QProcess::FailedToStart),
+                           QStringLiteral("program not found: ") + command.program());
     process.setProgram(program);
     process.setArguments(command.arguments());
     process.setStandardInputFile(QProcess::nullDevice());

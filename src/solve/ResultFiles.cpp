@@ -150,7 +150,8 @@ void ResultFiles::doLoadResults()
         switch (askYesNoCancel(m_dialogs, QStringLiteral("current results not saved, save now?"))) {
         case Button::Yes:
             // With a name already set the result goes there; no second dialog.
-            if (m_state.resultFileName().isEmpty() && !chooseResultName(QStringLiteral("Save Results As"), QString()))
+            if (m_state.resultFileName().isEmpty() &&
+                !chooseResultName(QStringLiteral("Save Results As"), QString()))
                 return;
             saveResultCopy();
             break;
@@ -184,7 +185,8 @@ bool ResultFiles::promptSaveResults(CloseKind kind)
         return true;
     switch (askYesNoCancel(m_dialogs, QStringLiteral("current results not saved, save now?"))) {
     case Button::Yes:
-        if (m_state.resultFileName().isEmpty() && !chooseResultName(QStringLiteral("Save Result As"), QString()))
+        if (m_state.resultFileName().isEmpty() &&
+            !chooseResultName(QStringLiteral("Save Result As"), QString()))
             return false;
         saveResultCopy();
         return true;

@@ -124,8 +124,8 @@ void SetupDialog::browse(int index)
         if (const auto chosen = m_dialogs.openFile(spec))
             m_boxes.at(index)->setText(*chosen);
     } catch (const FailureError& error) {
-        showError(m_dialogs,
-                  report::dialogForm(QStringLiteral("error occurred in setup browse procedure"), error.failure()));
+        showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in setup browse procedure"),
+                                                error.failure()));
     }
 }
 

@@ -65,12 +65,16 @@ void SolutionControlDialog::buildControls()
     auto* algorithm = named(new QGroupBox(QStringLiteral("Solution Algorithm"), this), "Frame4");
     m_2D = named(new QRadioButton(QStringLiteral("&2D solution algorithm"), algorithm), "opt2D");
     m_3D = named(new QRadioButton(QStringLiteral("&3D solution algorithm"), algorithm), "opt3D");
-    m_autoSolve = named(new QCheckBox(QStringLiteral("Use AutoSolve for static solutions"), algorithm), "chkAutoSolve");
+    m_autoSolve =
+        named(new QCheckBox(QStringLiteral("Use AutoSolve for static solutions"), algorithm), "chkAutoSolve");
     auto* picture = named(new QWidget(algorithm), "Picture1");
-    m_static = named(new QRadioButton(QStringLiteral("Only solve the &static problem"), picture), "optStatic");
-    m_dynamic = named(new QRadioButton(QStringLiteral("Solve static and d&ynamic problems"), picture), "optDynamic");
-    m_load = named(new QRadioButton(QStringLiteral("Solve dynamics &with static solution from file:"), picture),
-                   "optLoad");
+    m_static =
+        named(new QRadioButton(QStringLiteral("Only solve the &static problem"), picture), "optStatic");
+    m_dynamic =
+        named(new QRadioButton(QStringLiteral("Solve static and d&ynamic problems"), picture), "optDynamic");
+    m_load =
+        named(new QRadioButton(QStringLiteral("Solve dynamics &with static solution from file:"), picture),
+              "optLoad");
     m_loadFile = named(new QLineEdit(picture), "txtLoad");
     m_browse = named(new QPushButton(QStringLiteral("&Browse"), picture), "cmdBrowse");
     m_browse->setAutoDefault(false);
@@ -103,7 +107,8 @@ void SolutionControlDialog::buildControls()
     m_velocity = named(new QCheckBox(QStringLiteral("&velocities"), variables), "chkVelocity");
     m_force = named(new QCheckBox(QStringLiteral("&forces"), variables), "chkForce");
     m_moment = named(new QCheckBox(QStringLiteral("bending &moments"), variables), "chkMoment");
-    m_euler = named(new QCheckBox(QStringLiteral("&Euler angle (2D)/parameters (3D)"), variables), "chkEuler");
+    m_euler =
+        named(new QCheckBox(QStringLiteral("&Euler angle (2D)/parameters (3D)"), variables), "chkEuler");
     for (QCheckBox* box : {m_motion, m_velocity, m_force, m_moment, m_euler})
         box->setChecked(true);
     auto* variablesLayout = new QGridLayout(variables);
@@ -189,10 +194,10 @@ void SolutionControlDialog::buildControls()
     columns->addLayout(left);
     columns->addLayout(right);
 
-    const QList<QWidget*> order{m_2D,         m_3D,        m_autoSolve, m_static, m_dynamic, m_load,
-                                m_loadFile,   m_browse,    m_motion,    m_velocity, m_force,  m_moment,
-                                m_euler,      m_sample,    m_nodes,     m_snap,     m_add,    m_remove,
-                                m_clear,      m_first,     m_last,      m_connectors, m_terminals, m_cpp,
+    const QList<QWidget*> order{m_2D,           m_3D,      m_autoSolve, m_static,     m_dynamic,   m_load,
+                                m_loadFile,     m_browse,  m_motion,    m_velocity,   m_force,     m_moment,
+                                m_euler,        m_sample,  m_nodes,     m_snap,       m_add,       m_remove,
+                                m_clear,        m_first,   m_last,      m_connectors, m_terminals, m_cpp,
                                 m_runtimePanel, m_dismiss, m_solve};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
@@ -216,8 +221,8 @@ void SolutionControlDialog::buildControls()
     connect(m_solve, &QPushButton::clicked, this, &SolutionControlDialog::solveRequested);
 
     for (QObject* watched : {static_cast<QObject*>(m_sample), static_cast<QObject*>(m_snap),
-                             static_cast<QObject*>(&m_nodes->field()), static_cast<QObject*>(&m_nodes->list()),
-                             static_cast<QObject*>(m_loadFile)})
+                             static_cast<QObject*>(&m_nodes->field()),
+                             static_cast<QObject*>(&m_nodes->list()), static_cast<QObject*>(m_loadFile)})
         watched->installEventFilter(this);
 }
 
@@ -279,8 +284,8 @@ void SolutionControlDialog::browse()
         if (const auto chosen = m_dialogs.openFile(spec))
             m_loadFile->setText(*chosen);
     } catch (const FailureError& error) {
-        showError(m_dialogs,
-                  report::dialogForm(QStringLiteral("error occurred in main menu procedures"), error.failure()));
+        showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in main menu procedures"),
+                                                error.failure()));
     }
 }
 
@@ -307,7 +312,9 @@ SolveChoices SolutionControlDialog::choices() const
     SolveChoices c;
     c.threeD = m_3D->isChecked();
     c.autoSolve = m_autoSolve->isChecked();
-    c.mode = m_load->isChecked() ? SolveMode::Load : m_dynamic->isChecked() ? SolveMode::Dynamic : SolveMode::Static;
+    c.mode = m_load->isChecked()      ? SolveMode::Load
+             : m_dynamic->isChecked() ? SolveMode::Dynamic
+                                      : SolveMode::Static;
     c.loadFile = m_loadFile->text();
     c.motion = m_motion->isChecked();
     c.velocity = m_velocity->isChecked();

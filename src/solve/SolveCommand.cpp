@@ -95,8 +95,9 @@ bool SolveCommand::askAboutPreviousResults()
                     return false;
                 }
             } catch (const FailureError& error) {
-                showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in save dialog procedures"),
-                                                        error.failure()));
+                showError(m_dialogs,
+                          report::dialogForm(QStringLiteral("error occurred in save dialog procedures"),
+                                             error.failure()));
                 setSolveEnabled(true);
                 return false;
             }

@@ -57,10 +57,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("empty text") << QString() << 0 << 0 << QStringLiteral("1 of 1");
-        QTest::newRow("one line, caret at end") << QStringLiteral("abc") << 3 << 3 << QStringLiteral("1 of 1");
-        QTest::newRow("after a final line end") << QStringLiteral("one\ntwo\n") << 8 << 8 << QStringLiteral("3 of 3");
-        QTest::newRow("start of the second line") << QStringLiteral("one\ntwo\n") << 4 << 4 << QStringLiteral("2 of 3");
-        QTest::newRow("end of the first line") << QStringLiteral("one\ntwo") << 3 << 3 << QStringLiteral("1 of 2");
+        QTest::newRow("one line, caret at end")
+            << QStringLiteral("abc") << 3 << 3 << QStringLiteral("1 of 1");
+        QTest::newRow("after a final line end")
+            << QStringLiteral("one\ntwo\n") << 8 << 8 << QStringLiteral("3 of 3");
+        QTest::newRow("start of the second line")
+            << QStringLiteral("one\ntwo\n") << 4 << 4 << QStringLiteral("2 of 3");
+        QTest::newRow("end of the first line")
+            << QStringLiteral("one\ntwo") << 3 << 3 << QStringLiteral("1 of 2");
         QTest::newRow("downward selection shows its start")
             << QStringLiteral("1\n2\n3\n4\n5\n") << 2 << 9 << QStringLiteral("2 of 6");
         QTest::newRow("upward selection shows its start, not the caret")
@@ -117,10 +121,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clipboard"); // "<image>" for non-text data
         QTest::addColumn<QString>("expected");  // enabled of Undo, Cut, Copy, Paste
 
-        QTest::newRow("fresh editor, empty clipboard") << false << false << QString() << QStringLiteral("0000");
-        QTest::newRow("edited, text on the clipboard") << false << true << QStringLiteral("x") << QStringLiteral("1001");
+        QTest::newRow("fresh editor, empty clipboard")
+            << false << false << QString() << QStringLiteral("0000");
+        QTest::newRow("edited, text on the clipboard")
+            << false << true << QStringLiteral("x") << QStringLiteral("1001");
         QTest::newRow("selection") << true << true << QString() << QStringLiteral("1110");
-        QTest::newRow("clipboard holds no text") << true << false << QStringLiteral("<image>") << QStringLiteral("0110");
+        QTest::newRow("clipboard holds no text")
+            << true << false << QStringLiteral("<image>") << QStringLiteral("0110");
     }
 
     void editMenuEnabling()
@@ -146,8 +153,9 @@ private Q_SLOTS:
 
         const MainActions& a = f.window->actions();
         Q_EMIT a.editMenu->aboutToShow();
-        const QString states = QString::number(a.editUndo->isEnabled()) + QString::number(a.editCut->isEnabled()) +
-                               QString::number(a.editCopy->isEnabled()) + QString::number(a.editPaste->isEnabled());
+        const QString states =
+            QString::number(a.editUndo->isEnabled()) + QString::number(a.editCut->isEnabled()) +
+            QString::number(a.editCopy->isEnabled()) + QString::number(a.editPaste->isEnabled());
         QCOMPARE(states, expected);
     }
 
@@ -196,7 +204,7 @@ private Q_SLOTS:
     void print_data()
     {
         QTest::addColumn<int>("lines");
-        QTest::addColumn<bool>("selection");    // the first two lines selected
+        QTest::addColumn<bool>("selection");     // the first two lines selected
         QTest::addColumn<bool>("selectionOnly"); // the user's choice in the print dialog
         QTest::addColumn<bool>("manyPages");
 
@@ -234,7 +242,8 @@ private Q_SLOTS:
         MainWindowFixture f;
         const QString pdf = f.path(QStringLiteral("tiny.pdf"));
         f.dialogs.setPdfOutput(pdf);
-        f.dialogs.printer().setPageSize(QPageSize(QSizeF(40, 4), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        f.dialogs.printer().setPageSize(
+            QPageSize(QSizeF(40, 4), QPageSize::Point, QString(), QPageSize::ExactMatch));
         f.dialogs.printer().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
         f.editor().setPlainText(QStringLiteral("one\ntwo\nthree"));
         f.dialogs.printAnswer(PrintChoice{});
@@ -259,7 +268,8 @@ private Q_SLOTS:
         f.dialogs.printAnswer(PrintChoice{});
         f.window->actions().filePrint->trigger();
         QCOMPARE(f.dialogs.messages(),
-                 QStringList{QStringLiteral("error occurred in main menu procedures\nreport code 482: Printer error")});
+                 QStringList{QStringLiteral(
+                     "error occurred in main menu procedures\nreport code 482: Printer error")});
     }
 
     void printSetup()

@@ -22,15 +22,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("menuItem");
         QTest::addColumn<QString>("button"); // toolbar key
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("sections") << "mnuInsertItem1" << "sections" << "sections.ctm";
-        QTest::newRow("buoy") << "mnuInsertItem2" << "buoy" << "buoy.ctm";
-        QTest::newRow("anchor") << "mnuInsertItem3" << "anchor" << "anchor.ctm";
-        QTest::newRow("material") << "mnuInsertItem4" << "material" << "material.ctm";
-        QTest::newRow("connector") << "mnuInsertItem5" << "connector" << "connect.ctm";
-        QTest::newRow("segment") << "mnuInsertItem6" << "segment" << "lsegment.ctm";
-        QTest::newRow("layout connector") << "mnuInsertItem7" << "layout_connector" << "lconnect.ctm";
-        QTest::newRow("branch") << "mnuInsertItem8" << "layout_branch" << "lbranch.ctm";
-        QTest::newRow("terminal") << "mnuInsertItem9" << "terminal" << "lterm.ctm";
+        QTest::newRow("sections") << "mnuInsertItem1"
+                                  << "sections"
+                                  << "sections.ctm";
+        QTest::newRow("buoy") << "mnuInsertItem2"
+                              << "buoy"
+                              << "buoy.ctm";
+        QTest::newRow("anchor") << "mnuInsertItem3"
+                                << "anchor"
+                                << "anchor.ctm";
+        QTest::newRow("material") << "mnuInsertItem4"
+                                  << "material"
+                                  << "material.ctm";
+        QTest::newRow("connector") << "mnuInsertItem5"
+                                   << "connector"
+                                   << "connect.ctm";
+        QTest::newRow("segment") << "mnuInsertItem6"
+                                 << "segment"
+                                 << "lsegment.ctm";
+        QTest::newRow("layout connector") << "mnuInsertItem7"
+                                          << "layout_connector"
+                                          << "lconnect.ctm";
+        QTest::newRow("branch") << "mnuInsertItem8"
+                                << "layout_branch"
+                                << "lbranch.ctm";
+        QTest::newRow("terminal") << "mnuInsertItem9"
+                                  << "terminal"
+                                  << "lterm.ctm";
     }
 
     void templateCommands()
@@ -56,8 +74,8 @@ private Q_SLOTS:
         // The setting is read at every insertion.
         f.settings.write(Settings::files, Settings::libDir, f.path(QStringLiteral("elsewhere")));
         toolButton->click();
-        QCOMPARE(f.dialogs.messages(),
-                 QStringList{QStringLiteral("could not open template ") + f.path(QStringLiteral("elsewhere")) + fileName});
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") +
+                                                   f.path(QStringLiteral("elsewhere")) + fileName});
     }
 
     void objectBrowserIsReadOnceAndShownModeless()

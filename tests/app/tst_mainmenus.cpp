@@ -44,23 +44,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("file") << QStringLiteral("&File")
-                              << QStringList{"&New|", "&Open...|Ctrl+O", "-", "&Save|Ctrl+S", "Save &As...|Ctrl+A", "-",
-                                             "&Load Results...|Ctrl+D", "-", "Save &Results|", "Sa&ve Results As...|",
-                                             "-", "Print Set&up...|", "&Print...|Ctrl+P", "-", "-", "E&xit|"};
+                              << QStringList{"&New|",
+                                             "&Open...|Ctrl+O",
+                                             "-",
+                                             "&Save|Ctrl+S",
+                                             "Save &As...|Ctrl+A",
+                                             "-",
+                                             "&Load Results...|Ctrl+D",
+                                             "-",
+                                             "Save &Results|",
+                                             "Sa&ve Results As...|",
+                                             "-",
+                                             "Print Set&up...|",
+                                             "&Print...|Ctrl+P",
+                                             "-",
+                                             "-",
+                                             "E&xit|"};
         QTest::newRow("edit") << QStringLiteral("&Edit")
-                              << QStringList{"&Undo|Ctrl+U", "-", "Cu&t|", "C&opy|", "&Paste|", "-", "&Find...|",
-                                             "Find &Next|F3", "&Replace...|"};
-        QTest::newRow("insert") << QStringLiteral("&Insert")
-                                << QStringList{"Object bro&wser...|", "Section &Template|", "&Buoy|", "&Anchor|",
-                                               "&Material|", "&Connector|", "Layout &Segment|", "Layout C&onnector|",
-                                               "Layout Branc&h|", "Layout Termina&l|"};
-        QTest::newRow("solutions") << QStringLiteral("&Solutions ") << QStringList{"&Controls...|Ctrl+L", "&Solve|Ctrl+R"};
+                              << QStringList{"&Undo|Ctrl+U", "-", "Cu&t|",     "C&opy|",
+                                             "&Paste|",      "-", "&Find...|", "Find &Next|F3",
+                                             "&Replace...|"};
+        QTest::newRow("insert")
+            << QStringLiteral("&Insert")
+            << QStringList{
+                   "Object bro&wser...|", "Section &Template|", "&Buoy|",           "&Anchor|",
+                   "&Material|",          "&Connector|",        "Layout &Segment|", "Layout C&onnector|",
+                   "Layout Branc&h|",     "Layout Termina&l|"};
+        QTest::newRow("solutions") << QStringLiteral("&Solutions ")
+                                   << QStringList{"&Controls...|Ctrl+L", "&Solve|Ctrl+R"};
         QTest::newRow("results") << QStringLiteral("&Results")
-                                 << QStringList{"&Animate|Ctrl+N", "&Matlab conversion...|Ctrl+M", "&Tabulate...|Ctrl+B",
-                                                "&Controls...|Ctrl+T"};
+                                 << QStringList{"&Animate|Ctrl+N", "&Matlab conversion...|Ctrl+M",
+                                                "&Tabulate...|Ctrl+B", "&Controls...|Ctrl+T"};
         QTest::newRow("setup") << QStringLiteral("Set&up") << QStringList{"&Files...|", "Fo&nts...|"};
         QTest::newRow("help") << QStringLiteral("&Help")
-                              << QStringList{"&Keyword|F1", "&Search for help on...|", "-", "&About Kelvane...|"};
+                              << QStringList{"&Keyword|F1", "&Search for help on...|", "-",
+                                             "&About Kelvane...|"};
     }
 
     void menus()
@@ -102,14 +120,26 @@ private Q_SLOTS:
         }
         const int wide = twipsToPixels(200, f.window.get());
         const int narrow = twipsToPixels(50, f.window.get());
-        QCOMPARE(buttons, (QStringList{"open|open problem file", "save|save problem file", "print|print problem file",
-                                       QStringLiteral("gap %1").arg(wide), "sections|sections template",
-                                       "objects|object browser", "buoy|buoy template", "anchor|anchor template",
-                                       "material|material template", "connector|connector template",
-                                       QStringLiteral("gap %1").arg(narrow), "segment|layout segment",
-                                       "layout_connector|layout connector", "layout_branch|layout branch",
-                                       "terminal|layout terminal", QStringLiteral("gap %1").arg(wide), "solve|solve",
-                                       "animate|animate", "quillon|Matlab conversion", "tabulate|Tabulate results"}));
+        QCOMPARE(buttons, (QStringList{"open|open problem file",
+                                       "save|save problem file",
+                                       "print|print problem file",
+                                       QStringLiteral("gap %1").arg(wide),
+                                       "sections|sections template",
+                                       "objects|object browser",
+                                       "buoy|buoy template",
+                                       "anchor|anchor template",
+                                       "material|material template",
+                                       "connector|connector template",
+                                       QStringLiteral("gap %1").arg(narrow),
+                                       "segment|layout segment",
+                                       "layout_connector|layout connector",
+                                       "layout_branch|layout branch",
+                                       "terminal|layout terminal",
+                                       QStringLiteral("gap %1").arg(wide),
+                                       "solve|solve",
+                                       "animate|animate",
+                                       "quillon|Matlab conversion",
+                                       "tabulate|Tabulate results"}));
     }
 
     // The toolbar's Open and Save run the very handlers of their menu items.
@@ -151,7 +181,8 @@ private Q_SLOTS:
         QVERIFY(product);
         QVERIFY(product->text().startsWith(QStringLiteral("Kelvane for ")));
         QVERIFY(product->text().endsWith(QStringLiteral(" v2.0.1")));
-        QVERIFY(!product->text().contains(QStringLiteral("Windows")) || QSysInfo::productType() == QLatin1String("windows"));
+        QVERIFY(!product->text().contains(QStringLiteral("Windows")) ||
+                QSysInfo::productType() == QLatin1String("windows"));
         QVERIFY(product->font().bold());
         QCOMPARE(product->font().pointSize(), 12);
         auto* ok = box.findChild<QPushButton*>(QStringLiteral("cmdOK"));

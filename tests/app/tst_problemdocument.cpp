@@ -11,7 +11,8 @@ using namespace kelvane;
 using namespace kelvane::test;
 
 namespace {
-const QString filter = QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt");
+const QString filter =
+    QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt");
 }
 
 class TestProblemDocument : public QObject
@@ -97,7 +98,8 @@ private Q_SLOTS:
         QTest::newRow("lf") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n\r\n");
         QTest::newRow("no final line end") << QByteArray("a") << QByteArray("a\r\n");
         QTest::newRow("latin-1") << QByteArray("L\xe4nge = 5\r\n") << QByteArray("L\xe4nge = 5\r\n\r\n");
-        QTest::newRow("invalid utf-8") << QByteArray("x \xc3( \xff\r\n") << QByteArray("x \xc3( \xff\r\n\r\n");
+        QTest::newRow("invalid utf-8")
+            << QByteArray("x \xc3( \xff\r\n") << QByteArray("x \xc3( \xff\r\n\r\n");
         QTest::newRow("utf-8") << QByteArray("\xc3\xa4\r\n") << QByteArray("\xc3\xa4\r\n\r\n");
     }
 
@@ -188,12 +190,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("saved");
 
         for (const QString& command : {QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("exit"),
-                                      QStringLiteral("close"), QStringLiteral("recent")}) {
+                                       QStringLiteral("close"), QStringLiteral("recent")}) {
             const QByteArray c = command.toLatin1();
             QTest::newRow(c + " yes saves") << command << true << QStringLiteral("Y") << true << true;
-            QTest::newRow(c + " yes unnamed save as") << command << false << QStringLiteral("YF") << true << true;
-            QTest::newRow(c + " yes unnamed cancelled") << command << false << QStringLiteral("YX") << false << false;
-            QTest::newRow(c + " yes failing save") << command << true << QStringLiteral("Y!") << false << false;
+            QTest::newRow(c + " yes unnamed save as")
+                << command << false << QStringLiteral("YF") << true << true;
+            QTest::newRow(c + " yes unnamed cancelled")
+                << command << false << QStringLiteral("YX") << false << false;
+            QTest::newRow(c + " yes failing save")
+                << command << true << QStringLiteral("Y!") << false << false;
             QTest::newRow(c + " no") << command << true << QStringLiteral("N") << true << false;
             QTest::newRow(c + " cancel") << command << true << QStringLiteral("C") << false << false;
         }

@@ -19,19 +19,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
 
         QTest::newRow("empty store") << QStringList{} << QStringList{} << QStringList{};
-        QTest::newRow("stored order kept") << QStringList{"a", "b", "c", "d"} << QStringList{}
-                                           << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("gap ends the run") << QStringList{"a", "b", "", "d"} << QStringList{} << QStringList{"a", "b"};
-        QTest::newRow("empty first loads nothing") << QStringList{"", "b", "c", "d"} << QStringList{} << QStringList{};
-        QTest::newRow("stored duplicate collapses") << QStringList{"a", "b", "a", "d"} << QStringList{}
-                                                    << QStringList{"b", "a", "d"};
-        QTest::newRow("open adds at the head") << QStringList{"a", "b"} << QStringList{"c"} << QStringList{"c", "a", "b"};
-        QTest::newRow("known name keeps the order") << QStringList{"a", "b", "c"} << QStringList{"c"}
-                                                    << QStringList{"a", "b", "c"};
-        QTest::newRow("fifth name drops the fourth") << QStringList{"a", "b", "c", "d"} << QStringList{"e"}
-                                                     << QStringList{"e", "a", "b", "c"};
-        QTest::newRow("letter case counts") << QStringList{"a.cab"} << QStringList{"A.cab"}
-                                            << QStringList{"A.cab", "a.cab"};
+        QTest::newRow("stored order kept")
+            << QStringList{"a", "b", "c", "d"} << QStringList{} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("gap ends the run")
+            << QStringList{"a", "b", "", "d"} << QStringList{} << QStringList{"a", "b"};
+        QTest::newRow("empty first loads nothing")
+            << QStringList{"", "b", "c", "d"} << QStringList{} << QStringList{};
+        QTest::newRow("stored duplicate collapses")
+            << QStringList{"a", "b", "a", "d"} << QStringList{} << QStringList{"b", "a", "d"};
+        QTest::newRow("open adds at the head")
+            << QStringList{"a", "b"} << QStringList{"c"} << QStringList{"c", "a", "b"};
+        QTest::newRow("known name keeps the order")
+            << QStringList{"a", "b", "c"} << QStringList{"c"} << QStringList{"a", "b", "c"};
+        QTest::newRow("fifth name drops the fourth")
+            << QStringList{"a", "b", "c", "d"} << QStringList{"e"} << QStringList{"e", "a", "b", "c"};
+        QTest::newRow("letter case counts")
+            << QStringList{"a.cab"} << QStringList{"A.cab"} << QStringList{"A.cab", "a.cab"};
     }
 
     void cases()

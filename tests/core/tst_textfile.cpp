@@ -17,12 +17,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<TextEncoding>("encoding");
         QTest::newRow("ascii") << QByteArray("SECTION a\r\nlength = 1\r\n") << TextEncoding::Utf8;
-        QTest::newRow("utf-8 letters") << QByteArray("Kabel \xc3\xa4\xc3\xb6\xc3\xbc \xe2\x82\xac\r\n") << TextEncoding::Utf8;
-        QTest::newRow("latin-1 letters") << QByteArray("Kabel \xe4\xf6\xfc \xb0" "C\r\n") << TextEncoding::Latin1;
+        QTest::newRow("utf-8 letters")
+            << QByteArray("Kabel \xc3\xa4\xc3\xb6\xc3\xbc \xe2\x82\xac\r\n") << TextEncoding::Utf8;
+        QTest::newRow("latin-1 letters") << QByteArray("Kabel \xe4\xf6\xfc \xb0"
+                                                       "C\r\n")
+                                         << TextEncoding::Latin1;
         QTest::newRow("broken utf-8 sequence") << QByteArray("a \xc3( b \xff\xfe") << TextEncoding::Latin1;
         QTest::newRow("nul bytes") << QByteArray("a\0b\0c", 5) << TextEncoding::Utf8;
         QTest::newRow("empty") << QByteArray() << TextEncoding::Utf8;
-        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xef\xbb\xbfSECTION a\r\n") << TextEncoding::Utf8WithBom;
+        QTest::newRow("utf-8 byte-order mark")
+            << QByteArray("\xef\xbb\xbfSECTION a\r\n") << TextEncoding::Utf8WithBom;
     }
 
     void roundTrip()
@@ -58,9 +62,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("editorText");
         QTest::addColumn<QString>("writtenBack");
         QTest::newRow("none") << QStringLiteral("abc") << QStringLiteral("abc") << QStringLiteral("abc");
-        QTest::newRow("cr lf") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb\n") << QStringLiteral("a\r\nb\r\n");
-        QTest::newRow("lone cr and lf") << QStringLiteral("\ra\nb\r") << QStringLiteral("\ra\nb\r")
-                                        << QStringLiteral("\ra\r\nb\r");
+        QTest::newRow("cr lf") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb\n")
+                               << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("lone cr and lf")
+            << QStringLiteral("\ra\nb\r") << QStringLiteral("\ra\nb\r") << QStringLiteral("\ra\r\nb\r");
         QTest::newRow("cr cr lf") << QStringLiteral("\r\r\n\r\n") << QStringLiteral("\r\n\n")
                                   << QStringLiteral("\r\r\n\r\n");
         QTest::newRow("empty") << QString() << QString() << QString();
@@ -131,7 +136,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("p.cab"));
         writeFileSafely(name, "old");
-        QVERIFY_THROWS_EXCEPTION(FailureError, writeFileSafely(dir.filePath(QStringLiteral("no/such/dir/p.cab")), "new"));
+        QVERIFY_THROWS_EXCEPTION(FailureError,
+                                 writeFileSafely(dir.filePath(QStringLiteral("no/such/dir/p.cab")), "new"));
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         bool failed = false;
         try {
@@ -139,17 +145,15 @@ private Q_SLOTS:
         } catch (const FailureError&) {
             failed = true;
         }
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile file(name);
         QVERIFY(file.open(QIODevice::ReadOnly));
         // As root the folder stays writable; then the new content must be complete.
         QCOMPARE(file.readAll(), failed ? QByteArray("old") : QByteArray("new"));
     }
 
-    void emptyNameFails()
-    {
-        QVERIFY_THROWS_EXCEPTION(FailureError, writeFileSafely(QString(), "x"));
-    }
+    void emptyNameFails() { QVERIFY_THROWS_EXCEPTION(FailureError, writeFileSafely(QString(), "x")); }
 };
 
 QTEST_GUILESS_MAIN(TestTextFile)

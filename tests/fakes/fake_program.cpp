@@ -10,12 +10,10 @@
 //   FAKE_ENGINE_LINES     how many progress lines it prints (default 5)
 //   FAKE_ENGINE_NO_RESULT the engine writes no result
 //   FAKE_ENGINE_KEEP_INPUT the engine does not remove its input file
-//   FAKE_ENGINE_UNTIL     after its progress lines, the engine waits until this file exists (a test's go-ahead)
-//   FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing
-//   FAKE_ANIMATE_ANSWER   the answer file's text (default "up")
-//   FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file
-//   FAKE_TESSARY_NO_OUTPUT the tabulator writes nothing
-//   FAKE_TESSARY_LINES    how many table rows it writes (default 5)
+//   FAKE_ENGINE_UNTIL     after its progress lines, the engine waits until this file exists (a test's
+//   go-ahead) FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing FAKE_ANIMATE_ANSWER   the answer file's
+//   text (default "up") FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file FAKE_TESSARY_NO_OUTPUT the
+//   tabulator writes nothing FAKE_TESSARY_LINES    how many table rows it writes (default 5)
 //   FAKE_TESSARY_TABLE    a file whose bytes the tabulator writes as its table (for the benchmarks)
 
 #include <chrono>
@@ -141,8 +139,8 @@ int cpp(const std::vector<std::string>& args)
     if (args.size() < 2 || env("FAKE_CPP_NO_OUTPUT"))
         return 1;
     std::error_code ignored;
-    std::filesystem::copy_file(args[args.size() - 2], args.back(), std::filesystem::copy_options::overwrite_existing,
-                               ignored);
+    std::filesystem::copy_file(args[args.size() - 2], args.back(),
+                               std::filesystem::copy_options::overwrite_existing, ignored);
     return 0;
 }
 

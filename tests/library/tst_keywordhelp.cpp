@@ -31,8 +31,8 @@ QByteArray filler(int lines)
     return text;
 }
 
-const QByteArray helpFile = "Keyword manual\r\n" + filler(5) + ":buoys several buoys at once\r\n" + filler(40) +
-                            ":buoy a single buoy, first entry\r\n" + filler(40) +
+const QByteArray helpFile = "Keyword manual\r\n" + filler(5) + ":buoys several buoys at once\r\n" +
+                            filler(40) + ":buoy a single buoy, first entry\r\n" + filler(40) +
                             ":anchor the only anchor entry\r\n" + filler(40) +
                             ":BUOY second entry for buoy\r\n" + filler(60);
 
@@ -153,11 +153,16 @@ void TestKeywordHelp::lookupShowsEntryAtTop_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("entry");
 
-    QTest::newRow("buoy, not buoys") << "buoy" << ":buoy";
-    QTest::newRow("letter case ignored") << "BUOY" << ":buoy";
-    QTest::newRow("whole line with value") << "  Buoy = 3" << ":buoy";
-    QTest::newRow("plural") << "buoys" << ":buoys";
-    QTest::newRow("single entry") << "anchor\t" << ":anchor";
+    QTest::newRow("buoy, not buoys") << "buoy"
+                                     << ":buoy";
+    QTest::newRow("letter case ignored") << "BUOY"
+                                         << ":buoy";
+    QTest::newRow("whole line with value") << "  Buoy = 3"
+                                           << ":buoy";
+    QTest::newRow("plural") << "buoys"
+                            << ":buoys";
+    QTest::newRow("single entry") << "anchor\t"
+                                  << ":anchor";
 }
 
 void TestKeywordHelp::lookupShowsEntryAtTop()
@@ -175,7 +180,8 @@ void TestKeywordHelp::lookupShowsEntryAtTop()
     QVERIFY(window().isVisible());
     QCOMPARE(selectedEntry(), entry);
     const QString text = window().helpText().toPlainText();
-    const int expectedLine = lineOf(text, static_cast<int>(text.indexOf(QLatin1Char('\n') + entry + QLatin1Char(' '))) + 1);
+    const int expectedLine =
+        lineOf(text, static_cast<int>(text.indexOf(QLatin1Char('\n') + entry + QLatin1Char(' '))) + 1);
     QCOMPARE(selectedLine(), expectedLine);
     QCOMPARE(window().helpText().verticalScrollBar()->value(), expectedLine);
 }
@@ -253,18 +259,23 @@ void TestKeywordHelp::commandFailures_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("nothing selected") << "" << helpFile << "Kelvane" << "no keyword highlighted for help search";
-    QTest::newRow("only blanks") << "   " << helpFile << "Kelvane" << "no keyword highlighted for help search";
-    QTest::newRow("no help file") << "buoy" << QByteArray() << "Error" << "could not find keyword help file %1";
-    QTest::newRow("no entry, selection as selected")
-        << " mooring = 2" << helpFile << "Error" << "could not find help for keyword  mooring = 2";
+    QTest::newRow("nothing selected") << "" << helpFile << "Kelvane"
+                                      << "no keyword highlighted for help search";
+    QTest::newRow("only blanks") << "   " << helpFile << "Kelvane"
+                                 << "no keyword highlighted for help search";
+    QTest::newRow("no help file") << "buoy" << QByteArray() << "Error"
+                                  << "could not find keyword help file %1";
+    QTest::newRow("no entry, selection as selected") << " mooring = 2" << helpFile << "Error"
+                                                     << "could not find help for keyword  mooring = 2";
     const QString longSelection = QStringLiteral("mooring line ").repeated(10000);
-    QTest::newRow("long selection quoted shortened")
-        << longSelection << helpFile << "Error"
-        << QStringLiteral("could not find help for keyword ") + longSelection.left(100) + QStringLiteral("...");
-    QTest::newRow("whole word only") << "buo" << helpFile << "Error" << "could not find help for keyword buo";
+    QTest::newRow("long selection quoted shortened") << longSelection << helpFile << "Error"
+                                                     << QStringLiteral("could not find help for keyword ") +
+                                                            longSelection.left(100) + QStringLiteral("...");
+    QTest::newRow("whole word only") << "buo" << helpFile << "Error"
+                                     << "could not find help for keyword buo";
     QTest::newRow("tab first gives a bare colon, found nowhere as a word")
-        << "\tbuoy" << QByteArray("a:b\r\n:x") << "Error" << "could not find help for keyword \tbuoy";
+        << "\tbuoy" << QByteArray("a:b\r\n:x") << "Error"
+        << "could not find help for keyword \tbuoy";
     QTest::newRow("binary help file") << "buoy" << QByteArray("\0\x01\xff:buoyx\0", 9) << "Error"
                                       << "could not find help for keyword buoy";
 }
@@ -287,7 +298,8 @@ void TestKeywordHelp::commandFailures()
     QCOMPARE(m_dialogs.messages(), QStringList{message});
     const MessageSpec shown = m_dialogs.shown().at(0).message;
     QCOMPARE(shown.title, title);
-    QCOMPARE(shown.icon, title == QLatin1String("Error") ? MessageIcon::Exclamation : MessageIcon::Information);
+    QCOMPARE(shown.icon,
+             title == QLatin1String("Error") ? MessageIcon::Exclamation : MessageIcon::Information);
     QVERIFY(!m_help->window() || !window().isVisible());
 }
 
@@ -335,7 +347,8 @@ void TestKeywordHelp::dismissHidesCloseBoxDiscards()
     selectInEditor(QStringLiteral("buoy"));
     m_help->showHelpForSelection();
     KeywordHelpWindow* first = m_help->window();
-    QCOMPARE(first->findChild<QPushButton*>(QStringLiteral("cmdDismiss"))->text(), QStringLiteral("&Dismiss"));
+    QCOMPARE(first->findChild<QPushButton*>(QStringLiteral("cmdDismiss"))->text(),
+             QStringLiteral("&Dismiss"));
     QCOMPARE(first->findChild<QPushButton*>(QStringLiteral("cmdNext"))->text(), QStringLiteral("&Next"));
     QCOMPARE(first->findChild<QPushButton*>(QStringLiteral("cmdCopy"))->text(), QStringLiteral("&Copy"));
 

@@ -30,8 +30,9 @@ struct Browser
     {
         settings.write(Settings::files, Settings::libDir, dir.path() + QLatin1Char('/'));
         if (withFiles) {
-            write(QStringLiteral("material.db"), "** zinc\r\n* z1\r\n** Steel\r\n* Wire B\r\n* Wire A\r\nd = 1\r\n"
-                                                 "ea = 2\r\n* wire c\r\n** alloy\r\n* a1\r\n** Empty\r\n");
+            write(QStringLiteral("material.db"),
+                  "** zinc\r\n* z1\r\n** Steel\r\n* Wire B\r\n* Wire A\r\nd = 1\r\n"
+                  "ea = 2\r\n* wire c\r\n** alloy\r\n* a1\r\n** Empty\r\n");
             write(QStringLiteral("connect.db"), "** Links\r\n* kenter\r\n");
             write(QStringLiteral("buoy.db"), "** Surface\r\n* float\r\nvolume = 1\r\n** Deep\r\n* sphere\r\n"
                                              "volume = 2\r\n* module\r\n");
@@ -53,7 +54,10 @@ struct Browser
     QComboBox* sections() const { return browser.findChild<QComboBox*>(QStringLiteral("cmbSection")); }
     QListWidget* objects() const { return browser.findChild<QListWidget*>(QStringLiteral("lstObjects")); }
     QPlainTextEdit* data() const { return browser.findChild<QPlainTextEdit*>(QStringLiteral("txtData")); }
-    QPushButton* button(const char* name) const { return browser.findChild<QPushButton*>(QLatin1String(name)); }
+    QPushButton* button(const char* name) const
+    {
+        return browser.findChild<QPushButton*>(QLatin1String(name));
+    }
 
     QStringList sectionItems() const
     {
@@ -79,7 +83,8 @@ struct Browser
             browser.show();
             QVERIFY(QTest::qWaitForWindowExposed(&browser));
         }
-        QTest::mouseClick(objects()->viewport(), Qt::LeftButton, {}, objects()->visualItemRect(found.constFirst()).center());
+        QTest::mouseClick(objects()->viewport(), Qt::LeftButton, {},
+                          objects()->visualItemRect(found.constFirst()).center());
     }
 };
 
@@ -96,9 +101,10 @@ private Q_SLOTS:
         QCOMPARE(b.browser.objectName(), QStringLiteral("frmObjects"));
         QCOMPARE(b.browser.windowTitle(), QStringLiteral("Object browser"));
         QVERIFY(!b.browser.isVisible());
-        const QStringList captions{QStringLiteral("Materials"), QStringLiteral("Connectors"), QStringLiteral("Buoys"),
-                                   QStringLiteral("Anchors")};
-        const QStringList keys{QStringLiteral("mat"), QStringLiteral("cnc"), QStringLiteral("buo"), QStringLiteral("anc")};
+        const QStringList captions{QStringLiteral("Materials"), QStringLiteral("Connectors"),
+                                   QStringLiteral("Buoys"), QStringLiteral("Anchors")};
+        const QStringList keys{QStringLiteral("mat"), QStringLiteral("cnc"), QStringLiteral("buo"),
+                               QStringLiteral("anc")};
         QCOMPARE(b.tabs()->count(), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(b.tabs()->tabText(i), captions.at(i));
@@ -115,8 +121,8 @@ private Q_SLOTS:
     {
         Browser b;
         QCOMPARE(b.tabs()->currentIndex(), 0);
-        QCOMPARE(b.sectionItems(), (QStringList{QStringLiteral("alloy"), QStringLiteral("Empty"), QStringLiteral("Steel"),
-                                                QStringLiteral("zinc")}));
+        QCOMPARE(b.sectionItems(), (QStringList{QStringLiteral("alloy"), QStringLiteral("Empty"),
+                                                QStringLiteral("Steel"), QStringLiteral("zinc")}));
         QCOMPARE(b.sections()->currentText(), QStringLiteral("alloy"));
         QCOMPARE(b.objectItems(), QStringList{QStringLiteral("a1")});
 
@@ -185,7 +191,8 @@ private Q_SLOTS:
         b.browser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&b.browser));
         b.editor.clear();
-        const QList<QListWidgetItem*> items = b.objects()->findItems(QStringLiteral("Wire A"), Qt::MatchExactly);
+        const QList<QListWidgetItem*> items =
+            b.objects()->findItems(QStringLiteral("Wire A"), Qt::MatchExactly);
         const QRect rect = b.objects()->visualItemRect(items.constFirst());
         QTest::mouseClick(b.objects()->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(b.objects()->viewport(), Qt::LeftButton, {}, rect.center());

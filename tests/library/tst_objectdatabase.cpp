@@ -16,7 +16,8 @@ QString describe(const ObjectDatabase& db)
         parts << QLatin1Char('[') + s.name + QLatin1Char(']');
         for (int k = s.first; k < s.first + s.size; ++k) {
             QString text = db.objectText(k);
-            text.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            text.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+                .replace(QLatin1Char('\n'), QLatin1String("\\n"));
             parts << db.objectName(k) + QLatin1Char('{') + text + QLatin1Char('}');
         }
     }
@@ -44,25 +45,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("steel, two wires") << QStringLiteral("** Steel\r\n* Wire A\r\nfirst\r\nsecond\r\n* Wire B\r\n")
-                                          << QStringLiteral("[Steel] Wire A{first\\r\\nsecond\\r\\n} Wire B{}");
+        QTest::newRow("steel, two wires")
+            << QStringLiteral("** Steel\r\n* Wire A\r\nfirst\r\nsecond\r\n* Wire B\r\n")
+            << QStringLiteral("[Steel] Wire A{first\\r\\nsecond\\r\\n} Wire B{}");
         QTest::newRow("LF line ends") << QStringLiteral("** Steel\n* Wire A\nfirst\nsecond\n* Wire B\n")
                                       << QStringLiteral("[Steel] Wire A{first\\r\\nsecond\\r\\n} Wire B{}");
-        QTest::newRow("lone CR line ends") << QStringLiteral("** Steel\r* Wire A\rfirst\r")
-                                           << QStringLiteral("[Steel] Wire A{first\\r\\n}");
-        QTest::newRow("no final line end") << QStringLiteral("** S\r\n* o\r\nlast")
-                                           << QStringLiteral("[S] o{last\\r\\n}");
-        QTest::newRow("object line without a line end") << QStringLiteral("** S\r\n* o") << QStringLiteral("[S] o{}");
-        QTest::newRow("empty lines are body lines") << QStringLiteral("** S\n* o\n\n  \n")
-                                                    << QStringLiteral("[S] o{\\r\\n  \\r\\n}");
+        QTest::newRow("lone CR line ends")
+            << QStringLiteral("** Steel\r* Wire A\rfirst\r") << QStringLiteral("[Steel] Wire A{first\\r\\n}");
+        QTest::newRow("no final line end")
+            << QStringLiteral("** S\r\n* o\r\nlast") << QStringLiteral("[S] o{last\\r\\n}");
+        QTest::newRow("object line without a line end")
+            << QStringLiteral("** S\r\n* o") << QStringLiteral("[S] o{}");
+        QTest::newRow("empty lines are body lines")
+            << QStringLiteral("** S\n* o\n\n  \n") << QStringLiteral("[S] o{\\r\\n  \\r\\n}");
         QTest::newRow("empty names") << QStringLiteral("** \n* \n**\n*\nx\n")
                                      << QStringLiteral("[] {} [] {x\\r\\n}");
         QTest::newRow("names kept exactly") << QStringLiteral("**  Two  words \n*\tTab  name \n")
                                             << QStringLiteral("[ Two  words ] Tab  name {}");
-        QTest::newRow("separator is any character") << QStringLiteral("**xSteel\n*-Wire\n")
-                                                    << QStringLiteral("[Steel] Wire{}");
-        QTest::newRow("section without objects") << QStringLiteral("** A\n** B\n* b1\n")
-                                                 << QStringLiteral("[A] [B] b1{}");
+        QTest::newRow("separator is any character")
+            << QStringLiteral("**xSteel\n*-Wire\n") << QStringLiteral("[Steel] Wire{}");
+        QTest::newRow("section without objects")
+            << QStringLiteral("** A\n** B\n* b1\n") << QStringLiteral("[A] [B] b1{}");
         QTest::newRow("body lines between sections join the previous object")
             << QStringLiteral("** A\n* a1\nx\n** B\n\nnote\n* b1\ny\n")
             << QStringLiteral("[A] a1{x\\r\\n\\r\\nnote\\r\\n} [B] b1{y\\r\\n}");
@@ -72,13 +75,15 @@ private Q_SLOTS:
         QTest::newRow("mixed line ends in one body")
             << QStringLiteral("** S\r\n* o\r\na\r\nb\nc\r\nd\re\r\n* p\r\n")
             << QStringLiteral("[S] o{a\\r\\nb\\r\\nc\\r\\nd\\r\\ne\\r\\n} p{}");
-        QTest::newRow("NUL inside a line") << QStringLiteral("** S\n* o\nx") + QChar(0) + QStringLiteral("y\n")
-                                           << QStringLiteral("[S] o{x") + QChar(0) + QStringLiteral("y\\r\\n}");
+        QTest::newRow("NUL inside a line")
+            << QStringLiteral("** S\n* o\nx") + QChar(0) + QStringLiteral("y\n")
+            << QStringLiteral("[S] o{x") + QChar(0) + QStringLiteral("y\\r\\n}");
         QTest::newRow("stray lines before the first section are skipped")
             << QStringLiteral("free text\n* orphan\norphan body\n** A\n* a1\n") << QStringLiteral("[A] a1{}");
         QTest::newRow("stray body lines before the first object are skipped")
             << QStringLiteral("** A\nheading\n* a1\nbody\n") << QStringLiteral("[A] a1{body\\r\\n}");
-        QTest::newRow("triple asterisk is a section") << QStringLiteral("*** A\n* a\n") << QStringLiteral("[ A] a{}");
+        QTest::newRow("triple asterisk is a section")
+            << QStringLiteral("*** A\n* a\n") << QStringLiteral("[ A] a{}");
         QTest::newRow("empty text") << QString() << QString();
         QTest::newRow("only line ends") << QStringLiteral("\r\n\r\n\n") << QString();
     }
@@ -108,8 +113,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("CR LF file") << QByteArray("** Steel\r\n* Wire A\r\nd = 1\r\n") << QStringLiteral("[Steel] Wire A{d = 1\\r\\n}");
-        QTest::newRow("Latin-1 file") << QByteArray("** Stahl\n* M\xfc""ller\n") << QStringLiteral("[Stahl] M\u00fcller{}");
+        QTest::newRow("CR LF file") << QByteArray("** Steel\r\n* Wire A\r\nd = 1\r\n")
+                                    << QStringLiteral("[Steel] Wire A{d = 1\\r\\n}");
+        QTest::newRow("Latin-1 file") << QByteArray("** Stahl\n* M\xfc"
+                                                    "ller\n")
+                                      << QStringLiteral("[Stahl] M\u00fcller{}");
         QTest::newRow("empty file") << QByteArray() << QString();
         QTest::newRow("binary file") << QByteArray("\0\x01\x02\xff**", 6) << QString();
     }
@@ -136,7 +144,8 @@ private Q_SLOTS:
         for (int s = 0; s < 40; ++s) {
             bytes += "** section " + QByteArray::number(s) + "\r\n";
             for (int o = 0; o < 250; ++o)
-                bytes += "* object " + QByteArray::number(o) + "\r\nvalue = " + QByteArray::number(s * 1000 + o) + "\r\n";
+                bytes += "* object " + QByteArray::number(o) +
+                         "\r\nvalue = " + QByteArray::number(s * 1000 + o) + "\r\n";
         }
         QTemporaryDir dir;
         const ObjectDatabase db = readObjectDatabase(write(dir, QStringLiteral("big.db"), bytes));

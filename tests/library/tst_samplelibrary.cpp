@@ -34,9 +34,9 @@ QStringList keywordsOf(const QString& text)
 }
 
 const QStringList templateFiles{
-    QStringLiteral("sections.ctm"), QStringLiteral("buoy.ctm"),     QStringLiteral("anchor.ctm"),
-    QStringLiteral("material.ctm"), QStringLiteral("connect.ctm"),  QStringLiteral("lsegment.ctm"),
-    QStringLiteral("lconnect.ctm"), QStringLiteral("lbranch.ctm"),  QStringLiteral("lterm.ctm"),
+    QStringLiteral("sections.ctm"), QStringLiteral("buoy.ctm"),    QStringLiteral("anchor.ctm"),
+    QStringLiteral("material.ctm"), QStringLiteral("connect.ctm"), QStringLiteral("lsegment.ctm"),
+    QStringLiteral("lconnect.ctm"), QStringLiteral("lbranch.ctm"), QStringLiteral("lterm.ctm"),
 };
 
 } // namespace
@@ -57,7 +57,8 @@ private Q_SLOTS:
         for (const ObjectBrowser::Kind& kind : ObjectBrowser::kinds())
             QTest::newRow(qPrintable(kind.databaseFile)) << kind.databaseFile;
         QTest::newRow("keyword.clp") << QStringLiteral("keyword.clp");
-        for (const QString& name : QDir(samplesDir() + QStringLiteral("/problems")).entryList({QStringLiteral("*.cab")}))
+        for (const QString& name :
+             QDir(samplesDir() + QStringLiteral("/problems")).entryList({QStringLiteral("*.cab")}))
             QTest::newRow(qPrintable(name)) << QStringLiteral("problems/") + name;
     }
 
@@ -98,7 +99,8 @@ private Q_SLOTS:
             for (const ObjectDatabase::Section& section : db.sections())
                 QVERIFY2(section.size > 0, qPrintable(kind.databaseFile + QLatin1Char(' ') + section.name));
             for (int k = 0; k < db.objectCount(); ++k)
-                QVERIFY2(!db.objectName(k).isEmpty() && !db.objectText(k).isEmpty(), qPrintable(kind.databaseFile));
+                QVERIFY2(!db.objectName(k).isEmpty() && !db.objectText(k).isEmpty(),
+                         qPrintable(kind.databaseFile));
         }
     }
 };

@@ -35,15 +35,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // editor text, or the error message with <dir> for the folder
 
         QTest::newRow("trailing separator") << QStringLiteral("lib/") << QStringLiteral("buoy from lib\n");
-        QTest::newRow("no separator runs together") << QStringLiteral("lib")
-                                                    << QStringLiteral("buoy run together\n");
-        QTest::newRow("unset means the working directory") << QStringLiteral("-")
-                                                           << QStringLiteral("buoy in working dir\n");
-        QTest::newRow("empty means the working directory") << QString() << QStringLiteral("buoy in working dir\n");
-        QTest::newRow("missing file") << QStringLiteral("nowhere")
-                                      << QStringLiteral("could not open template <dir>/nowherebuoy.ctm");
-        QTest::newRow("directory in place of the file") << QStringLiteral("folder/")
-                                                        << QStringLiteral("could not open template <dir>/folder/buoy.ctm");
+        QTest::newRow("no separator runs together")
+            << QStringLiteral("lib") << QStringLiteral("buoy run together\n");
+        QTest::newRow("unset means the working directory")
+            << QStringLiteral("-") << QStringLiteral("buoy in working dir\n");
+        QTest::newRow("empty means the working directory")
+            << QString() << QStringLiteral("buoy in working dir\n");
+        QTest::newRow("missing file")
+            << QStringLiteral("nowhere") << QStringLiteral("could not open template <dir>/nowherebuoy.ctm");
+        QTest::newRow("directory in place of the file")
+            << QStringLiteral("folder/") << QStringLiteral("could not open template <dir>/folder/buoy.ctm");
     }
 
     void libraryPrefix()
@@ -61,7 +62,8 @@ private Q_SLOTS:
 
         Settings settings(dir.filePath(QStringLiteral("Kelvane.conf")));
         if (libDir != QLatin1String("-"))
-            settings.write(Settings::files, Settings::libDir, libDir.isEmpty() ? libDir : dir.filePath(libDir));
+            settings.write(Settings::files, Settings::libDir,
+                           libDir.isEmpty() ? libDir : dir.filePath(libDir));
         ScriptedDialogs dialogs;
         ProblemEditor editor;
         insertTemplate(QStringLiteral("buoy.ctm"), settings, dialogs, editor);

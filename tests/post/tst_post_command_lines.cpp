@@ -72,9 +72,12 @@ void PostCommandLines::animate_data()
     all.anchors = {QStringLiteral("7")};
     all.buoys = {QStringLiteral("5"), QStringLiteral("5")};
     QTest::newRow("everything: feet adds nothing, buoys before anchors, duplicates kept")
-        << all << QStringLiteral(" -totals -global -lbs -realtime +color +box +control -threeD -yz -thick -buoys 5 5 -anchors 7")
-        << QStringList{"-totals", "-global", "-lbs",  "-realtime", "+color", "+box", "+control", "-threeD",
-                       "-yz",     "-thick",  "-buoys", "5",        "5",      "-anchors", "7"};
+        << all
+        << QStringLiteral(" -totals -global -lbs -realtime +color +box +control -threeD -yz -thick -buoys 5 "
+                          "5 -anchors 7")
+        << QStringList{"-totals", "-global",  "-lbs",    "-realtime", "+color",
+                       "+box",    "+control", "-threeD", "-yz",       "-thick",
+                       "-buoys",  "5",        "5",       "-anchors",  "7"};
 }
 
 void PostCommandLines::animate()
@@ -113,8 +116,9 @@ void PostCommandLines::matlab()
     QFETCH(ResultsControlsValues, values);
     QFETCH(QString, options);
 
-    const CommandLine command = matlabCommand(QStringLiteral("/opt/cable/quillon"), values,
-                                              QStringLiteral("C:\\work\\run.crs"), QStringLiteral("D:out\\run.mat"));
+    const CommandLine command =
+        matlabCommand(QStringLiteral("/opt/cable/quillon"), values, QStringLiteral("C:\\work\\run.crs"),
+                      QStringLiteral("D:out\\run.mat"));
     QCOMPARE(command.text(), QStringLiteral("/opt/cable/quillon") + options + QStringLiteral(" -in ") +
                                  q(QStringLiteral("//C/work/run.crs")) + QStringLiteral(" -out ") +
                                  q(QStringLiteral("//D/./out/run.mat")));
@@ -130,26 +134,30 @@ void PostCommandLines::tabulator_data()
 
     TabulationOptions worked;
     worked.symbols = {QStringLiteral("T"), QStringLiteral("Sn")};
-    QTest::newRow("static T Sn") << worked << QStringLiteral(" -static ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
-                                                  QStringLiteral(" -variables T Sn ");
+    QTest::newRow("static T Sn") << worked
+                                 << QStringLiteral(" -static ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                        QStringLiteral(" -variables T Sn ");
 
     TabulationOptions time = worked;
     time.table = TabulationOptions::Table::TimeSeries;
-    QTest::newRow("time series") << time << QStringLiteral(" -time ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
-                                                 QStringLiteral(" -variables T Sn ");
+    QTest::newRow("time series") << time
+                                 << QStringLiteral(" -time ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                        QStringLiteral(" -variables T Sn ");
 
     TabulationOptions snap;
     snap.table = TabulationOptions::Table::Snapshot;
     snap.symbols = {QStringLiteral("Fz"), QStringLiteral("phi")};
     snap.global = snap.totals = snap.pounds = snap.feet = true;
     QTest::newRow("snapshot, every option: two blanks before -global")
-        << snap << QStringLiteral(" -snap ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
-                       QStringLiteral(" -variables Fz phi  -global -totals -lbs -ft");
+        << snap
+        << QStringLiteral(" -snap ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+               QStringLiteral(" -variables Fz phi  -global -totals -lbs -ft");
 
     TabulationOptions feet = worked;
     feet.feet = true;
-    QTest::newRow("feet alone") << feet << QStringLiteral(" -static ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
-                                               QStringLiteral(" -variables T Sn  -ft");
+    QTest::newRow("feet alone") << feet
+                                << QStringLiteral(" -static ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                       QStringLiteral(" -variables T Sn  -ft");
 }
 
 void PostCommandLines::tabulator()
@@ -157,10 +165,11 @@ void PostCommandLines::tabulator()
     QFETCH(TabulationOptions, options);
     QFETCH(QString, tail);
 
-    const CommandLine command = tabulatorCommand(QStringLiteral("C:\\cable\\tessary.exe"), options,
-                                                 QStringLiteral("C:\\work\\run.crs"),
-                                                 QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
-    QCOMPARE(command.text(), QStringLiteral("C:\\cable\\tessary.exe -in ") + q(QStringLiteral("//C/work/run.crs")) + tail);
+    const CommandLine command =
+        tabulatorCommand(QStringLiteral("C:\\cable\\tessary.exe"), options,
+                         QStringLiteral("C:\\work\\run.crs"), QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
+    QCOMPARE(command.text(),
+             QStringLiteral("C:\\cable\\tessary.exe -in ") + q(QStringLiteral("//C/work/run.crs")) + tail);
     QStringList expected{"-in", "//C/work/run.crs"};
     expected << tail.section(QLatin1Char(' '), 1, 1) << QStringLiteral("//C/TEMP/kvtf101.tm0");
     expected << tail.section(QLatin1Char(' '), 3).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -174,14 +183,38 @@ void PostCommandLines::proposedMatlabName_data()
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("proposed");
 
-    QTest::newRow("last name first") << "/a/last.mat" << "/r/x.crs" << "/p/p.cab" << "/a/last.mat";
-    QTest::newRow("result .crs") << "" << "/r/x.crs" << "/p/p.cab" << "/r/x.mat";
-    QTest::newRow("result .CRS falls back to the problem") << "" << "/r/x.CRS" << "/p/p.cab" << "/p/p.mat";
-    QTest::newRow("no result name: problem .cab") << "" << "" << "/p/p.cab" << "/p/p.mat";
-    QTest::newRow("problem .Cab and no result") << "" << "" << "/p/p.Cab" << "";
-    QTest::newRow("problem .txt") << "" << "/r/x.res" << "/p/p.txt" << "";
-    QTest::newRow("nothing") << "" << "" << "" << "";
-    QTest::newRow("the name is just the extension") << "" << ".crs" << "" << ".mat";
+    QTest::newRow("last name first") << "/a/last.mat"
+                                     << "/r/x.crs"
+                                     << "/p/p.cab"
+                                     << "/a/last.mat";
+    QTest::newRow("result .crs") << ""
+                                 << "/r/x.crs"
+                                 << "/p/p.cab"
+                                 << "/r/x.mat";
+    QTest::newRow("result .CRS falls back to the problem") << ""
+                                                           << "/r/x.CRS"
+                                                           << "/p/p.cab"
+                                                           << "/p/p.mat";
+    QTest::newRow("no result name: problem .cab") << ""
+                                                  << ""
+                                                  << "/p/p.cab"
+                                                  << "/p/p.mat";
+    QTest::newRow("problem .Cab and no result") << ""
+                                                << ""
+                                                << "/p/p.Cab"
+                                                << "";
+    QTest::newRow("problem .txt") << ""
+                                  << "/r/x.res"
+                                  << "/p/p.txt"
+                                  << "";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("the name is just the extension") << ""
+                                                    << ".crs"
+                                                    << ""
+                                                    << ".mat";
 }
 
 void PostCommandLines::proposedMatlabName()
@@ -199,20 +232,23 @@ void PostCommandLines::answerFields_data()
     QTest::addColumn<QStringList>("fields");
 
     QTest::newRow("up") << QByteArray("up\r\n") << QStringList{"up"};
-    QTest::newRow("down, quoted message with commas")
-        << QByteArray("down,\"no server, sorry, really\"\r\n") << QStringList{"down", "no server, sorry, really"};
+    QTest::newRow("down, quoted message with commas") << QByteArray("down,\"no server, sorry, really\"\r\n")
+                                                      << QStringList{"down", "no server, sorry, really"};
     QTest::newRow("UP is kept as written") << QByteArray("UP\r\n") << QStringList{"UP"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("down alone") << QByteArray("down\r\n") << QStringList{"down"};
-    QTest::newRow("leading blanks") << QByteArray("   down,   \"  kept inside\"") << QStringList{"down", "  kept inside"};
-    QTest::newRow("fields across CR LF lines") << QByteArray("down\r\nunquoted message\r\n")
-                                               << QStringList{"down", "unquoted message"};
+    QTest::newRow("leading blanks") << QByteArray("   down,   \"  kept inside\"")
+                                    << QStringList{"down", "  kept inside"};
+    QTest::newRow("fields across CR LF lines")
+        << QByteArray("down\r\nunquoted message\r\n") << QStringList{"down", "unquoted message"};
     QTest::newRow("LF line ends") << QByteArray("down\nplain,more\n") << QStringList{"down", "plain", "more"};
-    QTest::newRow("unclosed quote runs to the end") << QByteArray("down,\"open, text") << QStringList{"down", "open, text"};
-    QTest::newRow("text after the closing quote is dropped") << QByteArray("down,\"a\"b,c")
-                                                             << QStringList{"down", "a", "c"};
+    QTest::newRow("unclosed quote runs to the end")
+        << QByteArray("down,\"open, text") << QStringList{"down", "open, text"};
+    QTest::newRow("text after the closing quote is dropped")
+        << QByteArray("down,\"a\"b,c") << QStringList{"down", "a", "c"};
     QTest::newRow("empty second field") << QByteArray("down,") << QStringList{"down", ""};
-    QTest::newRow("Latin-1 message") << QByteArray("down,\"caf\xe9\"") << QStringList{"down", QStringLiteral("caf\u00e9")};
+    QTest::newRow("Latin-1 message") << QByteArray("down,\"caf\xe9\"")
+                                     << QStringList{"down", QStringLiteral("caf\u00e9")};
 }
 
 void PostCommandLines::answerFields()
@@ -227,12 +263,18 @@ void PostCommandLines::displayForHost_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("display");
 
-    QTest::newRow("MyHost with a trailing blank") << "MyHost " << "myhost:0.0";
-    QTest::newRow("default") << "default" << "";
-    QTest::newRow("DEFAULT") << "DEFAULT" << "";
-    QTest::newRow("no host name") << "" << "";
-    QTest::newRow("blanks only") << "   " << "";
-    QTest::newRow("dotted name") << " Box.Example.ORG" << "box.example.org:0.0";
+    QTest::newRow("MyHost with a trailing blank") << "MyHost "
+                                                  << "myhost:0.0";
+    QTest::newRow("default") << "default"
+                             << "";
+    QTest::newRow("DEFAULT") << "DEFAULT"
+                             << "";
+    QTest::newRow("no host name") << ""
+                                  << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
+    QTest::newRow("dotted name") << " Box.Example.ORG"
+                                 << "box.example.org:0.0";
 }
 
 void PostCommandLines::displayForHost()
@@ -266,11 +308,12 @@ void PostCommandLines::addSelection_data()
     QTest::addColumn<bool>("changed");
 
     QTest::newRow("append") << QStringList{"T"} << "Sn" << -1 << QStringList{"T", "Sn"} << true;
-    QTest::newRow("duplicate refused") << QStringList{"T", "Sn"} << "T" << -1 << QStringList{"T", "Sn"} << false;
-    QTest::newRow("duplicate refused with a selection") << QStringList{"T", "Sn"} << "Sn" << 0 << QStringList{"T", "Sn"}
-                                                        << false;
-    QTest::newRow("insert before the selected entry") << QStringList{"T", "Sn"} << "Mb" << 1
-                                                      << QStringList{"T", "Mb", "Sn"} << true;
+    QTest::newRow("duplicate refused")
+        << QStringList{"T", "Sn"} << "T" << -1 << QStringList{"T", "Sn"} << false;
+    QTest::newRow("duplicate refused with a selection")
+        << QStringList{"T", "Sn"} << "Sn" << 0 << QStringList{"T", "Sn"} << false;
+    QTest::newRow("insert before the selected entry")
+        << QStringList{"T", "Sn"} << "Mb" << 1 << QStringList{"T", "Mb", "Sn"} << true;
     QTest::newRow("insert at the top") << QStringList{"T"} << "s" << 0 << QStringList{"s", "T"} << true;
     QTest::newRow("into an empty list") << QStringList{} << "z" << -1 << QStringList{"z"} << true;
 }

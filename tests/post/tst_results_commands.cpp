@@ -87,10 +87,11 @@ void ResultsCommandsTest::xServerOutcomes_data()
     QTest::addColumn<bool>("animation");
     QTest::addColumn<bool>("runtimePanel");
 
-    QTest::newRow("viewer missing: runtime panel untouched") << "/no/viewer" << QByteArray("up") << 1 << false << true;
+    QTest::newRow("viewer missing: runtime panel untouched")
+        << "/no/viewer" << QByteArray("up") << 1 << false << true;
     QTest::newRow("up") << "" << QByteArray("up") << 0 << true << true;
-    QTest::newRow("down, then Cancel: both off") << "" << QByteArray("down,\"no server, sorry\"") << 0 << false
-                                                 << false;
+    QTest::newRow("down, then Cancel: both off")
+        << "" << QByteArray("down,\"no server, sorry\"") << 0 << false << false;
 }
 
 void ResultsCommandsTest::xServerOutcomes()

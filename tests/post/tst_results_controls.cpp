@@ -79,17 +79,28 @@ void ResultsControlsTest::checkBoxes_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("checked");
 
-    QTest::newRow("chkRealtime") << "chkRealtime" << "Present the animation in rea&ltime" << false;
-    QTest::newRow("chkThick") << "chkThick" << "Use thic&k lines for drawing" << false;
-    QTest::newRow("chkReference") << "chkReference" << "Draw background re&ferences" << true;
-    QTest::newRow("chkColor") << "chkColor" << "Draw multi-colored &backgrounds" << true;
-    QTest::newRow("chkGlobal") << "chkGlobal" << "Transform results to &global coordinates" << false;
-    QTest::newRow("chkTotals") << "chkTotals" << "Plot results as &total (static + dynamic) value" << false;
-    QTest::newRow("chkPounds") << "chkPounds" << "Apply &Newtons to pounds conversion for forces" << false;
-    QTest::newRow("chkFeet") << "chkFeet" << "Apply meters to f&eet conversion for lengths" << false;
-    QTest::newRow("chkThreeD") << "chkThreeD" << "Present animation in &3D perspective view" << false;
-    QTest::newRow("chkControl") << "chkControl" << "Enable 3D runtime &perspective control" << true;
-    QTest::newRow("chkYZ") << "chkYZ" << "Draw &YZ plane of a 3D problem" << false;
+    QTest::newRow("chkRealtime") << "chkRealtime"
+                                 << "Present the animation in rea&ltime" << false;
+    QTest::newRow("chkThick") << "chkThick"
+                              << "Use thic&k lines for drawing" << false;
+    QTest::newRow("chkReference") << "chkReference"
+                                  << "Draw background re&ferences" << true;
+    QTest::newRow("chkColor") << "chkColor"
+                              << "Draw multi-colored &backgrounds" << true;
+    QTest::newRow("chkGlobal") << "chkGlobal"
+                               << "Transform results to &global coordinates" << false;
+    QTest::newRow("chkTotals") << "chkTotals"
+                               << "Plot results as &total (static + dynamic) value" << false;
+    QTest::newRow("chkPounds") << "chkPounds"
+                               << "Apply &Newtons to pounds conversion for forces" << false;
+    QTest::newRow("chkFeet") << "chkFeet"
+                             << "Apply meters to f&eet conversion for lengths" << false;
+    QTest::newRow("chkThreeD") << "chkThreeD"
+                               << "Present animation in &3D perspective view" << false;
+    QTest::newRow("chkControl") << "chkControl"
+                                << "Enable 3D runtime &perspective control" << true;
+    QTest::newRow("chkYZ") << "chkYZ"
+                           << "Draw &YZ plane of a 3D problem" << false;
 }
 
 void ResultsControlsTest::checkBoxes()
@@ -235,9 +246,14 @@ void ResultsControlsTest::animateFailures_data()
     QTest::addColumn<QString>("text");
 
     // program: the fake viewer, or a file in the test's folder
-    QTest::newRow("no current result") << false << "" << "Kelvane" << "no current result";
-    QTest::newRow("viewer missing") << true << "nothing" << "Error" << "could not find animate post-processor";
-    QTest::newRow("viewer not startable") << true << "plain.txt" << "Error"
+    QTest::newRow("no current result") << false << ""
+                                       << "Kelvane"
+                                       << "no current result";
+    QTest::newRow("viewer missing") << true << "nothing"
+                                    << "Error"
+                                    << "could not find animate post-processor";
+    QTest::newRow("viewer not startable") << true << "plain.txt"
+                                          << "Error"
                                           << "error starting animate\nreport code: ";
 }
 

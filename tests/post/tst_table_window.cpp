@@ -16,9 +16,9 @@
 
 using namespace kelvane;
 using kelvane::test::fileBytes;
-using kelvane::test::writeBytes;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::ShownDialog;
+using kelvane::test::writeBytes;
 
 namespace {
 
@@ -77,14 +77,22 @@ void TableWindowTest::menus_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
 
-    QTest::newRow("Save") << "mnuFileSave" << "&Save" << QKeySequence(QStringLiteral("Ctrl+S"));
-    QTest::newRow("Save As") << "mnuFileSaveAs" << "Save &As..." << QKeySequence(QStringLiteral("Ctrl+A"));
-    QTest::newRow("Print Setup") << "mnuFilePrintSetup" << "Print Set&up..." << QKeySequence();
-    QTest::newRow("Print") << "mnuFilePrint" << "&Print..." << QKeySequence(QStringLiteral("Ctrl+P"));
-    QTest::newRow("Close") << "mnuFileClose" << "&Close" << QKeySequence();
-    QTest::newRow("Cut") << "mnuEditCut" << "Cu&t" << QKeySequence(QStringLiteral("Ctrl+X"));
-    QTest::newRow("Copy") << "mnuEditCopy" << "&Copy" << QKeySequence(QStringLiteral("Ctrl+C"));
-    QTest::newRow("Paste") << "mnuEditPaste" << "&Paste" << QKeySequence(QStringLiteral("Ctrl+V"));
+    QTest::newRow("Save") << "mnuFileSave"
+                          << "&Save" << QKeySequence(QStringLiteral("Ctrl+S"));
+    QTest::newRow("Save As") << "mnuFileSaveAs"
+                             << "Save &As..." << QKeySequence(QStringLiteral("Ctrl+A"));
+    QTest::newRow("Print Setup") << "mnuFilePrintSetup"
+                                 << "Print Set&up..." << QKeySequence();
+    QTest::newRow("Print") << "mnuFilePrint"
+                           << "&Print..." << QKeySequence(QStringLiteral("Ctrl+P"));
+    QTest::newRow("Close") << "mnuFileClose"
+                           << "&Close" << QKeySequence();
+    QTest::newRow("Cut") << "mnuEditCut"
+                         << "Cu&t" << QKeySequence(QStringLiteral("Ctrl+X"));
+    QTest::newRow("Copy") << "mnuEditCopy"
+                          << "&Copy" << QKeySequence(QStringLiteral("Ctrl+C"));
+    QTest::newRow("Paste") << "mnuEditPaste"
+                           << "&Paste" << QKeySequence(QStringLiteral("Ctrl+V"));
 }
 
 void TableWindowTest::menus()
@@ -149,7 +157,8 @@ void TableWindowTest::saveFailureIsReported()
     m_dialogs.chooseFile(name);
     m_window->saveAs();
     QCOMPARE(m_dialogs.messages().size(), 1);
-    QVERIFY2(m_dialogs.messages().first().startsWith(QStringLiteral("error occurred in table menu procedures\nreport code ")),
+    QVERIFY2(m_dialogs.messages().first().startsWith(
+                 QStringLiteral("error occurred in table menu procedures\nreport code ")),
              qPrintable(m_dialogs.messages().first()));
     QCOMPARE(m_dialogs.shown().last().message.title, QStringLiteral("Error"));
 }

@@ -49,12 +49,12 @@ private:
     TabulateDialog& dialog() { return m_post->tabulate(); }
     QListWidget* list(const char* name) { return dialog().findChild<QListWidget*>(QLatin1String(name)); }
     void select(const char* listName, int row) { list(listName)->setCurrentRow(row); }
-    void click(QWidget& window, const char* name) { window.findChild<QAbstractButton*>(QLatin1String(name))->click(); }
-    QString makeResult(const QString& name);
-    QStringList leftInTemp() const
+    void click(QWidget& window, const char* name)
     {
-        return QDir(m_temp).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        window.findChild<QAbstractButton*>(QLatin1String(name))->click();
     }
+    QString makeResult(const QString& name);
+    QStringList leftInTemp() const { return QDir(m_temp).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_temp;
@@ -201,7 +201,8 @@ void TabulationTest::tabulateShowsTheTable()
     // A second run replaces the text; the output file name moves on.
     table.table().setPlainText(QStringLiteral("edited"));
     m_post->runTabulator();
-    QCOMPARE(m_fakes->lastArguments(QStringLiteral("tessary")).at(3), m_temp + QStringLiteral("/kvtf102.tm0"));
+    QCOMPARE(m_fakes->lastArguments(QStringLiteral("tessary")).at(3),
+             m_temp + QStringLiteral("/kvtf102.tm0"));
     QVERIFY(table.text().startsWith(QStringLiteral("node  T  Sn\n")));
 }
 
@@ -214,7 +215,9 @@ void TabulationTest::tabulateOptionsReachTheTabulator()
     dialog().findChild<QCheckBox*>(QStringLiteral("chkTotals"))->setChecked(true);
     m_post->controls().findChild<QCheckBox*>(QStringLiteral("chkPounds"))->setChecked(true);
     m_post->controls().findChild<QCheckBox*>(QStringLiteral("chkFeet"))->setChecked(true);
-    m_post->controls().findChild<QCheckBox*>(QStringLiteral("chkGlobal"))->setChecked(false); // not the tabulator's
+    m_post->controls()
+        .findChild<QCheckBox*>(QStringLiteral("chkGlobal"))
+        ->setChecked(false); // not the tabulator's
     select("lstChoices", 6);
     dialog().addSelected();
     m_post->runTabulator();
@@ -232,12 +235,15 @@ void TabulationTest::tabulateRefusals_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("no current result") << false << true << "" << false << "Kelvane" << "no current result";
+    QTest::newRow("no current result") << false << true << "" << false << "Kelvane"
+                                       << "no current result";
     QTest::newRow("no variables, checked after the result")
-        << true << false << "/no/such/tessary" << false << "Kelvane" << "must select variables to tabulate";
+        << true << false << "/no/such/tessary" << false << "Kelvane"
+        << "must select variables to tabulate";
     QTest::newRow("tabulator missing") << true << true << "/no/such/tessary" << false << "Error"
                                        << "could not find tessary post-processor";
-    QTest::newRow("tabulator writes nothing") << true << true << "" << true << "Error" << "error running tessary";
+    QTest::newRow("tabulator writes nothing") << true << true << "" << true << "Error"
+                                              << "error running tessary";
     QTest::newRow("tabulator not startable") << true << true << "settings.ini" << false << "Error"
                                              << "error starting tessary\nreport code: ";
 }

@@ -25,13 +25,15 @@ using kelvane::test::ScriptedDialogs;
 
 namespace {
 
-const QString notFound = QStringLiteral("Could not find animate to check\rX server status. Assuming no X server.");
+const QString notFound =
+    QStringLiteral("Could not find animate to check\rX server status. Assuming no X server.");
 
 // Runs action on the Server Query dialog each time it is shown, one action per showing.
 class ServerDialogScript : public QObject
 {
 public:
-    explicit ServerDialogScript(QList<std::function<void(ServerQueryDialog&)>> actions) : m_actions(std::move(actions))
+    explicit ServerDialogScript(QList<std::function<void(ServerQueryDialog&)>> actions)
+        : m_actions(std::move(actions))
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
@@ -97,7 +99,10 @@ private:
         int runtimeOff = 0;
     };
     Outcome runCheck(const QString& host = QStringLiteral("testhost"));
-    QStringList leftInTemp() const { return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    QStringList leftInTemp() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Settings> m_settings;
@@ -228,7 +233,8 @@ void XServerCheckTest::downThenSetDisplayChecksAgain()
     QCOMPARE(input.prompt, QStringLiteral("Enter DISPLAY name in the form name:0.0"));
     QCOMPARE(input.initial, QStringLiteral(":42"));
     QCOMPARE(m_fakes->runCount(QStringLiteral("animate")), 2);
-    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")).last(), m_dir->path() + QStringLiteral("/kvtf102.tm0"));
+    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")).last(),
+             m_dir->path() + QStringLiteral("/kvtf102.tm0"));
     QVERIFY(leftInTemp().isEmpty());
 }
 
@@ -268,7 +274,8 @@ void XServerCheckTest::startServerCancelledStartsAndStoresNothing()
     QCOMPARE(open.file.filterIndex, 2);
     QCOMPARE(open.presetName, QStringLiteral("/opt/x/xserver"));
     QCOMPARE(m_settings->file(Settings::xServer, QString()), QStringLiteral("/opt/x/xserver"));
-    QCOMPARE(m_dialogs.rememberedFileName(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    QCOMPARE(m_dialogs.rememberedFileName(),
+             QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     // The check ran again at once and found the server.
     QCOMPARE(m_fakes->runCount(QStringLiteral("animate")), 2);
     QCOMPARE(outcome.animationOff, 0);

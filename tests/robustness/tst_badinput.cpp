@@ -223,13 +223,15 @@ private Q_SLOTS:
         help.showHelpForSelection();
 
         if (kind == BadKind::Directory) {
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find keyword help file ") + path});
+            QCOMPARE(f.dialogs.messages(),
+                     QStringList{QStringLiteral("could not find keyword help file ") + path});
         } else if (kind == BadKind::Named) {
             QVERIFY(f.dialogs.messages().isEmpty());
             QVERIFY(help.window() && help.window()->isVisible());
             QCOMPARE(help.window()->helpText().textCursor().selectedText(), QStringLiteral(":buoy"));
         } else {
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find help for keyword buoy")});
+            QCOMPARE(f.dialogs.messages(),
+                     QStringList{QStringLiteral("could not find help for keyword buoy")});
         }
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
@@ -284,7 +286,8 @@ private Q_SLOTS:
         options.symbols = QStringList{QStringLiteral("T")};
         TableWindow window(f.dialogs);
 
-        runTabulator(f.state, f.settings, f.dialogs, names, options, [&]() -> TableWindow& { return window; });
+        runTabulator(f.state, f.settings, f.dialogs, names, options,
+                     [&]() -> TableWindow& { return window; });
         qunsetenv("FAKE_TESSARY_TABLE");
 
         const QStringList arguments = fakes.lastArguments(QStringLiteral("tessary"));
@@ -315,8 +318,10 @@ private Q_SLOTS:
         QTest::newRow("lf only") << QByteArray("a\nb\n");
         QTest::newRow("cr only") << QByteArray("a\rb\r");
         QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd");
-        QTest::newRow("paragraph separator") << QByteArray("a\xe2\x80\xa9" "b\r\n");
-        QTest::newRow("frame marks") << QByteArray("a\xef\xb7\x90" "b\xef\xb7\x91\r\n");
+        QTest::newRow("paragraph separator") << QByteArray("a\xe2\x80\xa9"
+                                                           "b\r\n");
+        QTest::newRow("frame marks") << QByteArray("a\xef\xb7\x90"
+                                                   "b\xef\xb7\x91\r\n");
         QTest::newRow("latin-1") << QByteArray("\xe4\xa0\r\n\xff\n");
     }
     void oddLineEndsSaveAlike()
@@ -332,7 +337,8 @@ private Q_SLOTS:
         f.editor().undo();
         QVERIFY(f.window->document().saveTextFile());
         QCOMPARE(unchanged, MainWindowFixture::read(name));
-        QCOMPARE(unchanged, encodeText(toFileText(heldText(f.editor())), decodeText(bytes).encoding) + "\r\n");
+        QCOMPARE(unchanged,
+                 encodeText(toFileText(heldText(f.editor())), decodeText(bytes).encoding) + "\r\n");
     }
 
     // A save that fails leaves the file that was there as it was.

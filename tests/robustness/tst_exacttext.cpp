@@ -3,10 +3,10 @@
 #include "app/MainWindowFixture.h"
 
 #include "app/SolvingCommands.h"
-#include "solve/SolutionControlDialog.h"
 #include "core/TextFile.h"
 #include "post/TableWindow.h"
 #include "search/EditorSearch.h"
+#include "solve/SolutionControlDialog.h"
 #include "support/FakePrograms.h"
 
 #include <QCheckBox>
@@ -28,10 +28,12 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         f.type(QStringLiteral("a") + nbsp + QStringLiteral("b cat c") + nbsp + QStringLiteral("d cat e"));
-        QCOMPARE(replaceAll(f.editor(), f.dialogs, QStringLiteral("cat"), QStringLiteral("dog"), FindOptions{true, true}),
+        QCOMPARE(replaceAll(f.editor(), f.dialogs, QStringLiteral("cat"), QStringLiteral("dog"),
+                            FindOptions{true, true}),
                  2);
         const QString held = f.editor().document()->toRawText();
-        QCOMPARE(held, QStringLiteral("a") + nbsp + QStringLiteral("b dog c") + nbsp + QStringLiteral("d dog e"));
+        QCOMPARE(held,
+                 QStringLiteral("a") + nbsp + QStringLiteral("b dog c") + nbsp + QStringLiteral("d dog e"));
     }
 
     // A find looks for the characters typed: a blank is not a no-break space.
@@ -40,18 +42,21 @@ private Q_SLOTS:
         MainWindowFixture f;
         f.type(QStringLiteral("x") + nbsp + QStringLiteral("y x y"));
         QCOMPARE(findText(f.editor(), QStringLiteral("x y"), 0, 7, FindOptions{}), 4);
-        QCOMPARE(findText(f.editor(), QStringLiteral("x") + nbsp + QStringLiteral("y"), 0, 7, FindOptions{}), 0);
+        QCOMPARE(findText(f.editor(), QStringLiteral("x") + nbsp + QStringLiteral("y"), 0, 7, FindOptions{}),
+                 0);
     }
 
     void tableIsSavedAsShown()
     {
         MainWindowFixture f;
         TableWindow window(f.dialogs);
-        window.setTable(decodeText(QByteArray("node\xa0T\r\n1\xa0" "0.5\r\n")));
+        window.setTable(decodeText(QByteArray("node\xa0T\r\n1\xa0"
+                                              "0.5\r\n")));
         const QString name = f.path(QStringLiteral("table.txt"));
         f.dialogs.chooseFile(name);
         window.saveAs();
-        QCOMPARE(MainWindowFixture::read(name), QByteArray("node\xa0T\r\n1\xa0" "0.5\r\n\r\n"));
+        QCOMPARE(MainWindowFixture::read(name), QByteArray("node\xa0T\r\n1\xa0"
+                                                           "0.5\r\n\r\n"));
         QVERIFY(f.dialogs.problems().isEmpty());
     }
 

@@ -135,7 +135,8 @@ private Q_SLOTS:
         runStartup(*f.window, f.state, f.settings, options);
 
         QCOMPARE(f.dialogs.messages(),
-                 QStringList{QStringLiteral("Could not find animate to check\rX server status. Assuming no X server.")});
+                 QStringList{QStringLiteral(
+                     "Could not find animate to check\rX server status. Assuming no X server.")});
         QVERIFY(!f.window->actions().resultsAnimate->isEnabled());
         QVERIFY(!f.window->results().postProcessors().animationEnabled());
 

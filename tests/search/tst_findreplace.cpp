@@ -75,20 +75,21 @@ void TestFindReplace::findNext_data()
         << text << Selection{0, 3} << "one" << false << Answers{} << QStringList{} << Selection{8, 3};
     QTest::newRow("selection differing in case is found again")
         << text << Selection{8, 3} << "one" << false << Answers{} << QStringList{} << Selection{8, 3};
-    QTest::newRow("abc finds ABC") << "x ABC" << Selection{0, 0} << "abc" << false << Answers{} << QStringList{}
-                                   << Selection{2, 3};
+    QTest::newRow("abc finds ABC") << "x ABC" << Selection{0, 0} << "abc" << false << Answers{}
+                                   << QStringList{} << Selection{2, 3};
     QTest::newRow("end reached, Yes searches from the top")
         << text << Selection{11, 0} << "two" << false << Answers{Button::Yes} << QStringList{wrapQuestion}
         << Selection{4, 3};
-    QTest::newRow("end reached, No stops") << text << Selection{11, 0} << "two" << false << Answers{Button::No}
-                                           << QStringList{wrapQuestion} << Selection{11, 0};
+    QTest::newRow("end reached, No stops")
+        << text << Selection{11, 0} << "two" << false << Answers{Button::No} << QStringList{wrapQuestion}
+        << Selection{11, 0};
     QTest::newRow("missing, Yes then not found")
         << text << Selection{2, 0} << "three" << false << Answers{Button::Yes}
         << QStringList{wrapQuestion, notFound} << Selection{2, 0};
-    QTest::newRow("match case skips other cases") << text << Selection{1, 0} << "One" << true << Answers{}
-                                               << QStringList{} << Selection{8, 3};
-    QTest::newRow("empty find text does nothing") << text << Selection{2, 0} << "" << false << Answers{}
-                                                  << QStringList{} << Selection{2, 0};
+    QTest::newRow("match case skips other cases")
+        << text << Selection{1, 0} << "One" << true << Answers{} << QStringList{} << Selection{8, 3};
+    QTest::newRow("empty find text does nothing")
+        << text << Selection{2, 0} << "" << false << Answers{} << QStringList{} << Selection{2, 0};
 }
 
 void TestFindReplace::findNext()
@@ -164,17 +165,19 @@ void TestFindReplace::replace_data()
     QTest::addColumn<int>("caret");
 
     QTest::newRow("nothing selected: finds, then replaces")
-        << "a cat" << Selection{0, 0} << "cat" << "dog" << Answers{} << QStringList{} << "a dog" << 5;
+        << "a cat" << Selection{0, 0} << "cat"
+        << "dog" << Answers{} << QStringList{} << "a dog" << 5;
     QTest::newRow("the selection is replaced whatever it holds")
-        << "abc xyz" << Selection{4, 3} << "abc" << "Q" << Answers{} << QStringList{} << "abc Q" << 5;
-    QTest::newRow("empty replacement replaces nothing")
-        << "a cat" << Selection{2, 3} << "cat" << "" << Answers{} << QStringList{} << "a cat" << 5;
+        << "abc xyz" << Selection{4, 3} << "abc"
+        << "Q" << Answers{} << QStringList{} << "abc Q" << 5;
+    QTest::newRow("empty replacement replaces nothing") << "a cat" << Selection{2, 3} << "cat"
+                                                        << "" << Answers{} << QStringList{} << "a cat" << 5;
     QTest::newRow("not found, No: inserted at the caret")
-        << "abc" << Selection{1, 0} << "zzz" << "Q" << Answers{Button::No} << QStringList{wrapQuestion} << "aQbc"
-        << 2;
+        << "abc" << Selection{1, 0} << "zzz"
+        << "Q" << Answers{Button::No} << QStringList{wrapQuestion} << "aQbc" << 2;
     QTest::newRow("not found at all: inserted at the caret")
-        << "abc" << Selection{3, 0} << "zzz" << "Q" << Answers{Button::Yes} << QStringList{wrapQuestion, notFound}
-        << "abcQ" << 4;
+        << "abc" << Selection{3, 0} << "zzz"
+        << "Q" << Answers{Button::Yes} << QStringList{wrapQuestion, notFound} << "abcQ" << 4;
 }
 
 void TestFindReplace::replace()
@@ -217,15 +220,29 @@ void TestFindReplace::replaceAll_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("initial options: cat finds neither Cat nor catch")
-        << "cat Cat catch\ncat" << "cat" << "dog" << true << true << "dog Cat catch\ndog" << "found 2 matches";
-    QTest::newRow("a to aa replaces all four") << "aaaa" << "a" << "aa" << false << false << "aaaaaaaa"
+        << "cat Cat catch\ncat"
+        << "cat"
+        << "dog" << true << true << "dog Cat catch\ndog"
+        << "found 2 matches";
+    QTest::newRow("a to aa replaces all four") << "aaaa"
+                                               << "a"
+                                               << "aa" << false << false << "aaaaaaaa"
                                                << "found 4 matches";
-    QTest::newRow("empty replacement deletes every match")
-        << "x = 1;\ny = 2;" << ";" << "" << false << false << "x = 1\ny = 2" << "found 2 matches";
-    QTest::newRow("one match") << "one two" << "TWO" << "2" << true << false << "one 2" << "found 1 matches";
-    QTest::newRow("no match") << "one two" << "three" << "3" << false << false << "one two" << notFound;
-    QTest::newRow("replacement holding the find text ends")
-        << "ab ab" << "ab" << "abab" << true << true << "abab abab" << "found 2 matches";
+    QTest::newRow("empty replacement deletes every match") << "x = 1;\ny = 2;"
+                                                           << ";"
+                                                           << "" << false << false << "x = 1\ny = 2"
+                                                           << "found 2 matches";
+    QTest::newRow("one match") << "one two"
+                               << "TWO"
+                               << "2" << true << false << "one 2"
+                               << "found 1 matches";
+    QTest::newRow("no match") << "one two"
+                              << "three"
+                              << "3" << false << false << "one two" << notFound;
+    QTest::newRow("replacement holding the find text ends") << "ab ab"
+                                                            << "ab"
+                                                            << "abab" << true << true << "abab abab"
+                                                            << "found 2 matches";
 }
 
 void TestFindReplace::replaceAll()
@@ -263,7 +280,8 @@ void TestFindReplace::replaceAllIsOneUndoStep()
     editor.setPlainText(text);
     QSignalSpy changes(&editor, &QPlainTextEdit::textChanged);
 
-    QCOMPARE(kelvane::replaceAll(editor, m_dialogs, QStringLiteral("buoy"), QStringLiteral("anchor"), FindOptions{}),
+    QCOMPARE(kelvane::replaceAll(editor, m_dialogs, QStringLiteral("buoy"), QStringLiteral("anchor"),
+                                 FindOptions{}),
              3);
     QCOMPARE(editor.toPlainText(), QStringLiteral("keep\nanchor 1\nanchor 2\nanchor 3\nkeep"));
     QVERIFY(!changes.isEmpty());
@@ -328,7 +346,7 @@ void TestFindReplace::replaceDialogLayoutAndEnabling()
         QVERIFY(!child<QPushButton>(dialog, name).isEnabled());
 
     const QStringList order = {"txtFind", "txtReplace", "chkWhole", "chkCase",
-                               "cmdNext", "cmdReplace", "cmdAll", "cmdCancel"};
+                               "cmdNext", "cmdReplace", "cmdAll",   "cmdCancel"};
     QWidget* widget = &find;
     for (const QString& name : order.mid(1)) {
         do

@@ -138,7 +138,8 @@ void TestSearchCommands::keywordHelpFromTheMenu()
     auto* help = f.window->findChild<QWidget*>(QStringLiteral("frmHelp"));
     QVERIFY(help && help->isVisible());
     QCOMPARE(help->windowTitle(), QStringLiteral("Keyword Help"));
-    QCOMPARE(selectedPlainText(*help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))), QStringLiteral(":buoy"));
+    QCOMPARE(selectedPlainText(*help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))),
+             QStringLiteral(":buoy"));
     QVERIFY(f.dialogs.shown().isEmpty());
 }
 

@@ -27,32 +27,58 @@ void TestTextSearch::findInText_data()
     QTest::addColumn<bool>("wholeWord");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("plain") << "one cat two" << "cat" << 0 << -1 << false << false << 4;
-    QTest::newRow("case ignored") << "one CAT two" << "cat" << 0 << -1 << false << false << 4;
-    QTest::newRow("case must agree") << "Cat cat" << "cat" << 0 << -1 << true << false << 4;
-    QTest::newRow("case nowhere") << "CAT Cat" << "cat" << 0 << -1 << true << false << -1;
-    QTest::newRow("inside a word") << "catch" << "cat" << 0 << -1 << false << false << 0;
-    QTest::newRow("whole word skips catch") << "catch cat" << "cat" << 0 << -1 << false << true << 6;
-    QTest::newRow("whole word skips bobcat") << "bobcat cat" << "cat" << 0 << -1 << false << true << 7;
-    QTest::newRow("underscore is a word character") << "cat_1 cat" << "cat" << 0 << -1 << false << true << 6;
-    QTest::newRow("digit is a word character") << "2cat cat" << "cat" << 0 << -1 << false << true << 5;
-    QTest::newRow("punctuation bounds a word") << "(cat)" << "cat" << 0 << -1 << false << true << 1;
-    QTest::newRow("line ends bound a word") << "x\ncat\ny" << "cat" << 0 << -1 << false << true << 2;
-    QTest::newRow("case and whole word together") << "Cat catch cat" << "cat" << 0 << -1 << true << true << 10;
-    QTest::newRow("case and whole word, none") << "Cat catch" << "cat" << 0 << -1 << true << true << -1;
-    QTest::newRow("colon key is not the plural") << ":buoys\n:buoy" << ":buoy" << 0 << -1 << false << true << 7;
-    QTest::newRow("colon key after a word character") << "a:buoy :buoy" << ":buoy" << 0 << -1 << false << true << 7;
-    QTest::newRow("from start on") << "cat cat" << "cat" << 1 << -1 << false << false << 4;
-    QTest::newRow("match at start") << "cat cat" << "cat" << 4 << -1 << false << false << 4;
-    QTest::newRow("whole word at start sees the word before") << "bobcat" << "cat" << 3 << -1 << false << true << -1;
-    QTest::newRow("ends exactly at end") << "cat cat" << "cat" << 0 << 3 << false << false << 0;
-    QTest::newRow("ends past end") << "xx cat" << "cat" << 0 << 5 << false << false << -1;
-    QTest::newRow("later match past end") << "cat cat" << "cat" << 1 << 6 << false << false << -1;
-    QTest::newRow("whole word looks past end") << "cats" << "cat" << 0 << 3 << false << true << -1;
-    QTest::newRow("start past end") << "cat" << "cat" << 2 << 1 << false << false << -1;
-    QTest::newRow("end beyond the text") << "cat" << "cat" << 0 << 99 << false << false << 0;
-    QTest::newRow("empty find text") << "cat" << "" << 0 << -1 << false << false << -1;
-    QTest::newRow("empty text") << "" << "cat" << 0 << -1 << false << false << -1;
+    QTest::newRow("plain") << "one cat two"
+                           << "cat" << 0 << -1 << false << false << 4;
+    QTest::newRow("case ignored") << "one CAT two"
+                                  << "cat" << 0 << -1 << false << false << 4;
+    QTest::newRow("case must agree") << "Cat cat"
+                                     << "cat" << 0 << -1 << true << false << 4;
+    QTest::newRow("case nowhere") << "CAT Cat"
+                                  << "cat" << 0 << -1 << true << false << -1;
+    QTest::newRow("inside a word") << "catch"
+                                   << "cat" << 0 << -1 << false << false << 0;
+    QTest::newRow("whole word skips catch") << "catch cat"
+                                            << "cat" << 0 << -1 << false << true << 6;
+    QTest::newRow("whole word skips bobcat") << "bobcat cat"
+                                             << "cat" << 0 << -1 << false << true << 7;
+    QTest::newRow("underscore is a word character") << "cat_1 cat"
+                                                    << "cat" << 0 << -1 << false << true << 6;
+    QTest::newRow("digit is a word character") << "2cat cat"
+                                               << "cat" << 0 << -1 << false << true << 5;
+    QTest::newRow("punctuation bounds a word") << "(cat)"
+                                               << "cat" << 0 << -1 << false << true << 1;
+    QTest::newRow("line ends bound a word") << "x\ncat\ny"
+                                            << "cat" << 0 << -1 << false << true << 2;
+    QTest::newRow("case and whole word together") << "Cat catch cat"
+                                                  << "cat" << 0 << -1 << true << true << 10;
+    QTest::newRow("case and whole word, none") << "Cat catch"
+                                               << "cat" << 0 << -1 << true << true << -1;
+    QTest::newRow("colon key is not the plural") << ":buoys\n:buoy"
+                                                 << ":buoy" << 0 << -1 << false << true << 7;
+    QTest::newRow("colon key after a word character") << "a:buoy :buoy"
+                                                      << ":buoy" << 0 << -1 << false << true << 7;
+    QTest::newRow("from start on") << "cat cat"
+                                   << "cat" << 1 << -1 << false << false << 4;
+    QTest::newRow("match at start") << "cat cat"
+                                    << "cat" << 4 << -1 << false << false << 4;
+    QTest::newRow("whole word at start sees the word before") << "bobcat"
+                                                              << "cat" << 3 << -1 << false << true << -1;
+    QTest::newRow("ends exactly at end") << "cat cat"
+                                         << "cat" << 0 << 3 << false << false << 0;
+    QTest::newRow("ends past end") << "xx cat"
+                                   << "cat" << 0 << 5 << false << false << -1;
+    QTest::newRow("later match past end") << "cat cat"
+                                          << "cat" << 1 << 6 << false << false << -1;
+    QTest::newRow("whole word looks past end") << "cats"
+                                               << "cat" << 0 << 3 << false << true << -1;
+    QTest::newRow("start past end") << "cat"
+                                    << "cat" << 2 << 1 << false << false << -1;
+    QTest::newRow("end beyond the text") << "cat"
+                                         << "cat" << 0 << 99 << false << false << 0;
+    QTest::newRow("empty find text") << "cat"
+                                     << "" << 0 << -1 << false << false << -1;
+    QTest::newRow("empty text") << ""
+                                << "cat" << 0 << -1 << false << false << -1;
 }
 
 void TestTextSearch::findInText()
@@ -98,22 +124,40 @@ void TestTextSearch::replaceAllInText_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("longer replacement replaces every match") << "aaaa" << "a" << "aa" << false << false << 4
-                                                             << "aaaaaaaa";
-    QTest::newRow("replacement holding the find text") << "a b a" << "a" << "xa" << false << false << 2 << "xa b xa";
-    QTest::newRow("empty replacement deletes") << "x, y, z" << ", " << "" << false << false << 2 << "xyz";
-    QTest::newRow("shorter replacement") << "cable cable" << "cable" << "c" << false << false << 2 << "c c";
-    QTest::newRow("whole word and case") << "cat Cat catch cat" << "cat" << "dog" << true << true << 2
-                                         << "dog Cat catch dog";
-    QTest::newRow("case ignored") << "Cat CAT" << "cat" << "dog" << false << false << 2 << "dog dog";
-    QTest::newRow("no match") << "abc" << "x" << "y" << false << false << 0 << "abc";
+    QTest::newRow("longer replacement replaces every match") << "aaaa"
+                                                             << "a"
+                                                             << "aa" << false << false << 4 << "aaaaaaaa";
+    QTest::newRow("replacement holding the find text") << "a b a"
+                                                       << "a"
+                                                       << "xa" << false << false << 2 << "xa b xa";
+    QTest::newRow("empty replacement deletes") << "x, y, z"
+                                               << ", "
+                                               << "" << false << false << 2 << "xyz";
+    QTest::newRow("shorter replacement") << "cable cable"
+                                         << "cable"
+                                         << "c" << false << false << 2 << "c c";
+    QTest::newRow("whole word and case") << "cat Cat catch cat"
+                                         << "cat"
+                                         << "dog" << true << true << 2 << "dog Cat catch dog";
+    QTest::newRow("case ignored") << "Cat CAT"
+                                  << "cat"
+                                  << "dog" << false << false << 2 << "dog dog";
+    QTest::newRow("no match") << "abc"
+                              << "x"
+                              << "y" << false << false << 0 << "abc";
     // Each search goes on in the changed text: the character before it is the last one inserted.
-    QTest::newRow("whole word after an inserted word character") << "--a" << "-" << "x" << false << true << 1
-                                                                 << "x-a";
-    QTest::newRow("whole word after a word character") << "a--" << "-" << "" << false << true << 1 << "a-";
-    QTest::newRow("whole word after deletions at the start") << "-- b" << "-" << "" << false << true << 2
-                                                             << " b";
-    QTest::newRow("multi-line") << "a\nb\na" << "a" << "c" << true << true << 2 << "c\nb\nc";
+    QTest::newRow("whole word after an inserted word character") << "--a"
+                                                                 << "-"
+                                                                 << "x" << false << true << 1 << "x-a";
+    QTest::newRow("whole word after a word character") << "a--"
+                                                       << "-"
+                                                       << "" << false << true << 1 << "a-";
+    QTest::newRow("whole word after deletions at the start") << "-- b"
+                                                             << "-"
+                                                             << "" << false << true << 2 << " b";
+    QTest::newRow("multi-line") << "a\nb\na"
+                                << "a"
+                                << "c" << true << true << 2 << "c\nb\nc";
 }
 
 void TestTextSearch::replaceAllInText()
@@ -126,8 +170,8 @@ void TestTextSearch::replaceAllInText()
     QFETCH(int, count);
     QFETCH(QString, result);
 
-    const ReplaceAllResult r = kelvane::replaceAllInText(text, what, replacement, static_cast<int>(text.size()),
-                                                         FindOptions{matchCase, wholeWord});
+    const ReplaceAllResult r = kelvane::replaceAllInText(
+        text, what, replacement, static_cast<int>(text.size()), FindOptions{matchCase, wholeWord});
     QCOMPARE(r.count, count);
     QString changed = text;
     if (r.count > 0)

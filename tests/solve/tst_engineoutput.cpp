@@ -32,15 +32,16 @@ private Q_SLOTS:
         constexpr int keep = EngineOutputWindow::maximumLines;
         QTest::addColumn<QStringList>("pieces");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pieces split inside lines") << QStringList{"step 1 of", " 2\nstep 2", " of 2\n", "done"}
-                                                   << "step 1 of 2\nstep 2 of 2\ndone";
+        QTest::newRow("pieces split inside lines")
+            << QStringList{"step 1 of", " 2\nstep 2", " of 2\n", "done"} << "step 1 of 2\nstep 2 of 2\ndone";
         QTest::newRow("leading line ends") << QStringList{"\n\nx\n"} << "\n\nx\n";
         // The view keeps `keep` lines; a final line end opens the last, empty one.
         QTest::newRow("fewer lines than kept") << QStringList{lines(1, keep - 1)} << lines(1, keep - 1);
         QTest::newRow("exactly the lines kept") << QStringList{lines(1, keep)} << lines(2, keep);
-        QTest::newRow("one batch longer than kept") << QStringList{lines(1, keep + 10)} << lines(12, keep + 10);
-        QTest::newRow("many batches") << QStringList{lines(1, keep), lines(keep + 1, keep + 3)}
-                                      << lines(5, keep + 3);
+        QTest::newRow("one batch longer than kept")
+            << QStringList{lines(1, keep + 10)} << lines(12, keep + 10);
+        QTest::newRow("many batches")
+            << QStringList{lines(1, keep), lines(keep + 1, keep + 3)} << lines(5, keep + 3);
     }
     void batches()
     {

@@ -32,17 +32,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("drive root path") << "C:\\TEMP\\kvtf101.tm0" << "//C/TEMP/kvtf101.tm0";
-        QTest::newRow("lower-case drive, blanks") << "c:\\Program Files\\cable\\lib" << "//c/Program Files/cable/lib";
-        QTest::newRow("trailing separator") << "C:\\TEMP\\" << "//C/TEMP/";
-        QTest::newRow("drive root") << "C:\\" << "//C/";
-        QTest::newRow("drive without root") << "D:data\\run1.crs" << "//D/./data/run1.crs";
-        QTest::newRow("bare drive") << "C:" << "//C/./";
-        QTest::newRow("network name") << "\\\\server\\share\\x.cab" << "//server/share/x.cab";
-        QTest::newRow("relative") << "results\\a.crs" << "results/a.crs";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("native path unchanged") << "/tmp/run 1/a..b/./x.crs" << "/tmp/run 1/a..b/./x.crs";
-        QTest::newRow("one character") << "C" << "C";
+        QTest::newRow("drive root path") << "C:\\TEMP\\kvtf101.tm0"
+                                         << "//C/TEMP/kvtf101.tm0";
+        QTest::newRow("lower-case drive, blanks") << "c:\\Program Files\\cable\\lib"
+                                                  << "//c/Program Files/cable/lib";
+        QTest::newRow("trailing separator") << "C:\\TEMP\\"
+                                            << "//C/TEMP/";
+        QTest::newRow("drive root") << "C:\\"
+                                    << "//C/";
+        QTest::newRow("drive without root") << "D:data\\run1.crs"
+                                            << "//D/./data/run1.crs";
+        QTest::newRow("bare drive") << "C:"
+                                    << "//C/./";
+        QTest::newRow("network name") << "\\\\server\\share\\x.cab"
+                                      << "//server/share/x.cab";
+        QTest::newRow("relative") << "results\\a.crs"
+                                  << "results/a.crs";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("native path unchanged") << "/tmp/run 1/a..b/./x.crs"
+                                               << "/tmp/run 1/a..b/./x.crs";
+        QTest::newRow("one character") << "C"
+                                       << "C";
     }
     void engineForm()
     {
@@ -66,14 +77,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<int>("calls");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("empty directory") << QStringList{} << 3
-                                         << QStringList{"kvtf101.tm0", "kvtf102.tm0", "kvtf103.tm0"};
-        QTest::newRow("first name taken") << QStringList{"kvtf101.tm0"} << 2
-                                          << QStringList{"kvtf102.tm0", "kvtf103.tm0"};
-        QTest::newRow("names in the middle taken") << QStringList{"kvtf102.tm0", "kvtf103.tm0"} << 2
-                                                   << QStringList{"kvtf101.tm0", "kvtf104.tm0"};
-        QTest::newRow("other series do not count") << QStringList{"kvtf101.tm1", "kvtf101.tm"} << 1
-                                                   << QStringList{"kvtf101.tm0"};
+        QTest::newRow("empty directory")
+            << QStringList{} << 3 << QStringList{"kvtf101.tm0", "kvtf102.tm0", "kvtf103.tm0"};
+        QTest::newRow("first name taken")
+            << QStringList{"kvtf101.tm0"} << 2 << QStringList{"kvtf102.tm0", "kvtf103.tm0"};
+        QTest::newRow("names in the middle taken")
+            << QStringList{"kvtf102.tm0", "kvtf103.tm0"} << 2 << QStringList{"kvtf101.tm0", "kvtf104.tm0"};
+        QTest::newRow("other series do not count")
+            << QStringList{"kvtf101.tm1", "kvtf101.tm"} << 1 << QStringList{"kvtf101.tm0"};
     }
     void nameSequence()
     {
@@ -144,7 +155,8 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         const QString name = makeTempName(names, settings, dialogs);
         QDir::setCurrent(previous);
-        QCOMPARE(name, QDir::toNativeSeparators(work.path()) + QDir::separator() + QStringLiteral("kvtf101.tm0"));
+        QCOMPARE(name,
+                 QDir::toNativeSeparators(work.path()) + QDir::separator() + QStringLiteral("kvtf101.tm0"));
         QVERIFY(dialogs.shown().isEmpty());
     }
 
@@ -180,22 +192,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expectedArguments");
         {
             CommandLine c(QStringLiteral("C:\\CABLE\\cpp.exe"));
-            c.addFragment(QStringLiteral(" -nostdinc ")).addFile(QStringLiteral("C:\\CABLE\\LIB"), QStringLiteral("-I"));
+            c.addFragment(QStringLiteral(" -nostdinc "))
+                .addFile(QStringLiteral("C:\\CABLE\\LIB"), QStringLiteral("-I"));
             c.addFragment(QStringLiteral(" ")).addFile(QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
-            QTest::newRow("include prefix") << c.text()
-                                            << "C:\\CABLE\\cpp.exe -nostdinc -I\"//C/CABLE/LIB\" \"//C/TEMP/kvtf101.tm0\""
-                                            << c.arguments()
-                                            << QStringList{"-nostdinc", "-I//C/CABLE/LIB", "//C/TEMP/kvtf101.tm0"};
+            QTest::newRow("include prefix")
+                << c.text() << "C:\\CABLE\\cpp.exe -nostdinc -I\"//C/CABLE/LIB\" \"//C/TEMP/kvtf101.tm0\""
+                << c.arguments() << QStringList{"-nostdinc", "-I//C/CABLE/LIB", "//C/TEMP/kvtf101.tm0"};
         }
         {
             CommandLine options;
-            options.addFragment(QStringLiteral(" -nodes")).addFragment(QStringLiteral(" 1")).addFragment(QStringLiteral(" 25"));
+            options.addFragment(QStringLiteral(" -nodes"))
+                .addFragment(QStringLiteral(" 1"))
+                .addFragment(QStringLiteral(" 25"));
             CommandLine c(QStringLiteral("/opt/cable"));
-            c.addFragment(QStringLiteral(" -unlink")).append(options).addFragment(QStringLiteral(" -tmpdir "))
+            c.addFragment(QStringLiteral(" -unlink"))
+                .append(options)
+                .addFragment(QStringLiteral(" -tmpdir "))
                 .addFile(QString());
-            QTest::newRow("appended fragments, empty file") << c.text() << "/opt/cable -unlink -nodes 1 25 -tmpdir \"\""
-                                                            << c.arguments()
-                                                            << QStringList{"-unlink", "-nodes", "1", "25", "-tmpdir", ""};
+            QTest::newRow("appended fragments, empty file")
+                << c.text() << "/opt/cable -unlink -nodes 1 25 -tmpdir \"\"" << c.arguments()
+                << QStringList{"-unlink", "-nodes", "1", "25", "-tmpdir", ""};
         }
     }
     void commandLineText()
@@ -253,7 +269,7 @@ private Q_SLOTS:
         QDir::setCurrent(dir.path());
         touch(dir.filePath(QStringLiteral("local")));
         QCOMPARE(findProgram(QStringLiteral("local")), dir.filePath(QStringLiteral("local")));
-        QVERIFY(!findProgram(QStringLiteral("sh")).isEmpty()); // a bare name is looked up on PATH
+        QVERIFY(!findProgram(QStringLiteral("sh")).isEmpty());    // a bare name is looked up on PATH
         QCOMPARE(findProgram(QStringLiteral("./sh")), QString()); // a name with a directory part is not
         QCOMPARE(findProgram(QStringLiteral("no-such-program-here")), QString());
         QCOMPARE(findProgram(QString()), QString());
@@ -262,7 +278,8 @@ private Q_SLOTS:
 
     void programThatCannotStart()
     {
-        QVERIFY_THROWS_EXCEPTION(FailureError, runProgramToEnd(CommandLine(QStringLiteral("/no/such/program"))));
+        QVERIFY_THROWS_EXCEPTION(FailureError,
+                                 runProgramToEnd(CommandLine(QStringLiteral("/no/such/program"))));
         QVERIFY_THROWS_EXCEPTION(FailureError, startProgram(CommandLine(QStringLiteral("/no/such/program"))));
     }
 };

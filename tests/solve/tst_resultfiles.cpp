@@ -13,9 +13,9 @@
 
 using namespace kelvane;
 using kelvane::test::fileBytes;
-using kelvane::test::writeBytes;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::ShownDialog;
+using kelvane::test::writeBytes;
 
 namespace {
 
@@ -43,7 +43,10 @@ class TestResultFiles : public QObject
         m_state.setResultFileName(withName ? m_saved : QString());
     }
 
-    void verifyNoProblems() { QVERIFY2(m_dialogs.problems().isEmpty(), qPrintable(m_dialogs.problems().join('\n'))); }
+    void verifyNoProblems()
+    {
+        QVERIFY2(m_dialogs.problems().isEmpty(), qPrintable(m_dialogs.problems().join('\n')));
+    }
 
 private Q_SLOTS:
     void init()
@@ -141,7 +144,9 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(bool, tempGone);
         afterSolve(true);
-        const QString name = target.isEmpty() ? m_saved : target == QLatin1String(".") ? m_dir.path() : path(target);
+        const QString name = target.isEmpty()               ? m_saved
+                             : target == QLatin1String(".") ? m_dir.path()
+                                                            : path(target);
         m_state.setResultFileName(name);
         if (tempGone)
             QFile::remove(m_temp);
@@ -179,22 +184,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedName");
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<bool>("tempKept");
-        QTest::newRow("saved results, existing file")
-            << false << false << "" << "old.crs" << "old.crs" << QStringList{"Load Results"} << false;
-        QTest::newRow("vanished file")
-            << false << true << "" << "gone.crs" << "" << QStringList{"Load Results", "file not found"} << false;
+        QTest::newRow("saved results, existing file") << false << false << ""
+                                                      << "old.crs"
+                                                      << "old.crs" << QStringList{"Load Results"} << false;
+        QTest::newRow("vanished file") << false << true << ""
+                                       << "gone.crs"
+                                       << "" << QStringList{"Load Results", "file not found"} << false;
         QTest::newRow("No discards, then cancel")
-            << true << false << "No" << "" << "" << QStringList{"current results not saved, save now?", "Load Results"}
-            << false;
+            << true << false << "No"
+            << ""
+            << "" << QStringList{"current results not saved, save now?", "Load Results"} << false;
         QTest::newRow("Yes without a name asks for one")
-            << true << false << "Yes" << "old.crs" << "old.crs"
-            << QStringList{"current results not saved, save now?", "Save Results As", "Load Results"} << false;
+            << true << false << "Yes"
+            << "old.crs"
+            << "old.crs"
+            << QStringList{"current results not saved, save now?", "Save Results As", "Load Results"}
+            << false;
         QTest::newRow("Yes with a name saves there, no second dialog")
-            << true << true << "Yes" << "old.crs" << "old.crs"
-            << QStringList{"current results not saved, save now?", "Load Results"} << false;
+            << true << true << "Yes"
+            << "old.crs"
+            << "old.crs" << QStringList{"current results not saved, save now?", "Load Results"} << false;
         QTest::newRow("Cancel ends the command")
-            << true << true << "Cancel" << "" << "run 1.crs" << QStringList{"current results not saved, save now?"}
-            << true;
+            << true << true << "Cancel"
+            << ""
+            << "run 1.crs" << QStringList{"current results not saved, save now?"} << true;
     }
     void loadResults()
     {
@@ -246,10 +259,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tempExists");
         QTest::newRow("saved: no question") << false << int(CloseKind::Exit) << "" << true << false;
         QTest::newRow("Yes saves") << true << int(CloseKind::Exit) << "Yes" << true << false;
-        QTest::newRow("Yes, dialog cancelled: stay") << true << int(CloseKind::WindowClose) << "Yes-cancel" << false
-                                                     << true;
+        QTest::newRow("Yes, dialog cancelled: stay")
+            << true << int(CloseKind::WindowClose) << "Yes-cancel" << false << true;
         QTest::newRow("No deletes (Exit)") << true << int(CloseKind::Exit) << "No" << true << false;
-        QTest::newRow("No deletes (close box)") << true << int(CloseKind::WindowClose) << "No" << true << false;
+        QTest::newRow("No deletes (close box)")
+            << true << int(CloseKind::WindowClose) << "No" << true << false;
         QTest::newRow("Cancel stays") << true << int(CloseKind::Exit) << "Cancel" << false << true;
     }
     void promptSaveResults()

@@ -53,37 +53,68 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("checked"); // -1 not a check box or option
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("Frame4") << "Frame4" << "Solution Algorithm" << -1 << true;
-        QTest::newRow("opt2D") << "opt2D" << "&2D solution algorithm" << 1 << true;
-        QTest::newRow("opt3D") << "opt3D" << "&3D solution algorithm" << 0 << true;
-        QTest::newRow("chkAutoSolve") << "chkAutoSolve" << "Use AutoSolve for static solutions" << 0 << true;
-        QTest::newRow("optStatic") << "optStatic" << "Only solve the &static problem" << 1 << true;
-        QTest::newRow("optDynamic") << "optDynamic" << "Solve static and d&ynamic problems" << 0 << true;
-        QTest::newRow("optLoad") << "optLoad" << "Solve dynamics &with static solution from file:" << 0 << true;
-        QTest::newRow("txtLoad") << "txtLoad" << "" << -1 << false;
-        QTest::newRow("cmdBrowse") << "cmdBrowse" << "&Browse" << -1 << false;
-        QTest::newRow("Frame3") << "Frame3" << "Output Variables" << -1 << true;
-        QTest::newRow("chkMotion") << "chkMotion" << "&positions" << 1 << true;
-        QTest::newRow("chkVelocity") << "chkVelocity" << "&velocities" << 1 << true;
-        QTest::newRow("chkForce") << "chkForce" << "&forces" << 1 << true;
-        QTest::newRow("chkMoment") << "chkMoment" << "bending &moments" << 1 << true;
-        QTest::newRow("chkEuler") << "chkEuler" << "&Euler angle (2D)/parameters (3D)" << 1 << true;
-        QTest::newRow("fraDynamic") << "fraDynamic" << "Dynamic Results" << -1 << false;
-        QTest::newRow("Label4") << "Label4" << "&Time series time step" << -1 << false;
-        QTest::newRow("Label5") << "Label5" << "Snaps&hot time step" << -1 << false;
-        QTest::newRow("Label1") << "Label1" << "Output &nodes" << -1 << false;
-        QTest::newRow("cmdAdd") << "cmdAdd" << "&Add" << -1 << false;
-        QTest::newRow("cmdRemove") << "cmdRemove" << "&Remove" << -1 << false;
-        QTest::newRow("cmdClear") << "cmdClear" << "&Clear" << -1 << false;
-        QTest::newRow("chkFirst") << "chkFirst" << "First" << 0 << false;
-        QTest::newRow("chkLast") << "chkLast" << "Last" << 0 << false;
-        QTest::newRow("chkConnectors") << "chkConnectors" << "Connectors" << 0 << false;
-        QTest::newRow("chkTerminals") << "chkTerminals" << "Terminals" << 0 << false;
-        QTest::newRow("Frame1") << "Frame1" << "Processing Options" << -1 << true;
-        QTest::newRow("chkCpp") << "chkCpp" << "C Pre-pr&ocessor" << 1 << true;
-        QTest::newRow("chkX") << "chkX" << "R&un-time control panel" << 1 << false;
-        QTest::newRow("cmdDismiss") << "cmdDismiss" << "&Dismiss" << -1 << true;
-        QTest::newRow("cmdSolve") << "cmdSolve" << "&So&lve" << -1 << true;
+        QTest::newRow("Frame4") << "Frame4"
+                                << "Solution Algorithm" << -1 << true;
+        QTest::newRow("opt2D") << "opt2D"
+                               << "&2D solution algorithm" << 1 << true;
+        QTest::newRow("opt3D") << "opt3D"
+                               << "&3D solution algorithm" << 0 << true;
+        QTest::newRow("chkAutoSolve") << "chkAutoSolve"
+                                      << "Use AutoSolve for static solutions" << 0 << true;
+        QTest::newRow("optStatic") << "optStatic"
+                                   << "Only solve the &static problem" << 1 << true;
+        QTest::newRow("optDynamic") << "optDynamic"
+                                    << "Solve static and d&ynamic problems" << 0 << true;
+        QTest::newRow("optLoad") << "optLoad"
+                                 << "Solve dynamics &with static solution from file:" << 0 << true;
+        QTest::newRow("txtLoad") << "txtLoad"
+                                 << "" << -1 << false;
+        QTest::newRow("cmdBrowse") << "cmdBrowse"
+                                   << "&Browse" << -1 << false;
+        QTest::newRow("Frame3") << "Frame3"
+                                << "Output Variables" << -1 << true;
+        QTest::newRow("chkMotion") << "chkMotion"
+                                   << "&positions" << 1 << true;
+        QTest::newRow("chkVelocity") << "chkVelocity"
+                                     << "&velocities" << 1 << true;
+        QTest::newRow("chkForce") << "chkForce"
+                                  << "&forces" << 1 << true;
+        QTest::newRow("chkMoment") << "chkMoment"
+                                   << "bending &moments" << 1 << true;
+        QTest::newRow("chkEuler") << "chkEuler"
+                                  << "&Euler angle (2D)/parameters (3D)" << 1 << true;
+        QTest::newRow("fraDynamic") << "fraDynamic"
+                                    << "Dynamic Results" << -1 << false;
+        QTest::newRow("Label4") << "Label4"
+                                << "&Time series time step" << -1 << false;
+        QTest::newRow("Label5") << "Label5"
+                                << "Snaps&hot time step" << -1 << false;
+        QTest::newRow("Label1") << "Label1"
+                                << "Output &nodes" << -1 << false;
+        QTest::newRow("cmdAdd") << "cmdAdd"
+                                << "&Add" << -1 << false;
+        QTest::newRow("cmdRemove") << "cmdRemove"
+                                   << "&Remove" << -1 << false;
+        QTest::newRow("cmdClear") << "cmdClear"
+                                  << "&Clear" << -1 << false;
+        QTest::newRow("chkFirst") << "chkFirst"
+                                  << "First" << 0 << false;
+        QTest::newRow("chkLast") << "chkLast"
+                                 << "Last" << 0 << false;
+        QTest::newRow("chkConnectors") << "chkConnectors"
+                                       << "Connectors" << 0 << false;
+        QTest::newRow("chkTerminals") << "chkTerminals"
+                                      << "Terminals" << 0 << false;
+        QTest::newRow("Frame1") << "Frame1"
+                                << "Processing Options" << -1 << true;
+        QTest::newRow("chkCpp") << "chkCpp"
+                                << "C Pre-pr&ocessor" << 1 << true;
+        QTest::newRow("chkX") << "chkX"
+                              << "R&un-time control panel" << 1 << false;
+        QTest::newRow("cmdDismiss") << "cmdDismiss"
+                                    << "&Dismiss" << -1 << true;
+        QTest::newRow("cmdSolve") << "cmdSolve"
+                                  << "&So&lve" << -1 << true;
     }
     void controlCaptionsAndInitialState()
     {
@@ -119,11 +150,11 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         SolutionControlDialog dialog(dialogs);
-        const QStringList expected{"opt2D",     "opt3D",     "chkAutoSolve", "optStatic",  "optDynamic",
-                                   "optLoad",   "txtLoad",   "cmdBrowse",    "chkMotion",  "chkVelocity",
-                                   "chkForce",  "chkMoment", "chkEuler",     "txtSample",  "lstNodesEdit",
-                                   "txtSnap",   "cmdAdd",    "cmdRemove",    "cmdClear",   "chkFirst",
-                                   "chkLast",   "chkConnectors", "chkTerminals", "chkCpp", "chkX",
+        const QStringList expected{"opt2D",      "opt3D",         "chkAutoSolve", "optStatic", "optDynamic",
+                                   "optLoad",    "txtLoad",       "cmdBrowse",    "chkMotion", "chkVelocity",
+                                   "chkForce",   "chkMoment",     "chkEuler",     "txtSample", "lstNodesEdit",
+                                   "txtSnap",    "cmdAdd",        "cmdRemove",    "cmdClear",  "chkFirst",
+                                   "chkLast",    "chkConnectors", "chkTerminals", "chkCpp",    "chkX",
                                    "cmdDismiss", "cmdSolve"};
         QStringList chain;
         QWidget* w = child(dialog, QStringLiteral("opt2D"));
@@ -135,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(chain, expected);
         for (const char* name : {"cmdAdd", "cmdRemove", "cmdClear"})
             QVERIFY(!(child(dialog, QLatin1String(name))->focusPolicy() & Qt::TabFocus));
-        QCOMPARE(child(dialog, QStringLiteral("lstNodes"))->focusProxy(), child(dialog, QStringLiteral("lstNodesEdit")));
+        QCOMPARE(child(dialog, QStringLiteral("lstNodes"))->focusProxy(),
+                 child(dialog, QStringLiteral("lstNodesEdit")));
     }
 
     void modeEnabling_data()
@@ -182,9 +214,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("time step: digits and point") << "txtSample" << "12.5" << "12.5";
-        QTest::newRow("time step: letters and minus beep") << "txtSnap" << "a-1e+" << "1";
-        QTest::newRow("nodes: digits") << "lstNodesEdit" << "1x2.3" << "123";
+        QTest::newRow("time step: digits and point") << "txtSample"
+                                                     << "12.5"
+                                                     << "12.5";
+        QTest::newRow("time step: letters and minus beep") << "txtSnap"
+                                                           << "a-1e+"
+                                                           << "1";
+        QTest::newRow("nodes: digits") << "lstNodesEdit"
+                                       << "1x2.3"
+                                       << "123";
     }
     void keyFilters()
     {
@@ -310,13 +348,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("startup");
-        QTest::newRow("engine") << 0 << "txtEngine" << "Engine" << "cable";
-        QTest::newRow("animate") << 1 << "txtAnimate" << "Animate" << "animate";
-        QTest::newRow("quillon") << 2 << "txtQuillon" << "Quillon" << "quillon";
-        QTest::newRow("tessary") << 3 << "txtTessary" << "Tessary" << "tessary";
-        QTest::newRow("cpp") << 4 << "txtCpp" << "Cpp" << "cpp";
-        QTest::newRow("library") << 5 << "txtLib" << "LibDir" << "";
-        QTest::newRow("temporary") << 6 << "txtTemp" << "TmpDir" << "";
+        QTest::newRow("engine") << 0 << "txtEngine"
+                                << "Engine"
+                                << "cable";
+        QTest::newRow("animate") << 1 << "txtAnimate"
+                                 << "Animate"
+                                 << "animate";
+        QTest::newRow("quillon") << 2 << "txtQuillon"
+                                 << "Quillon"
+                                 << "quillon";
+        QTest::newRow("tessary") << 3 << "txtTessary"
+                                 << "Tessary"
+                                 << "tessary";
+        QTest::newRow("cpp") << 4 << "txtCpp"
+                             << "Cpp"
+                             << "cpp";
+        QTest::newRow("library") << 5 << "txtLib"
+                                 << "LibDir"
+                                 << "";
+        QTest::newRow("temporary") << 6 << "txtTemp"
+                                   << "TmpDir"
+                                   << "";
     }
     // Start-up values, Apply of untouched boxes, and Browse into the row.
     void setupRows()
@@ -343,7 +395,8 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("/opt/cable/x.exe"));
         QCOMPARE(settings.file(key, QString()), startup); // nothing stored until Apply
         QCOMPARE(dialogs.shown().first().file.title, QStringLiteral("Browse application files"));
-        QCOMPARE(dialogs.shown().first().file.filter, QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe"));
+        QCOMPARE(dialogs.shown().first().file.filter,
+                 QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe"));
         QCOMPARE(dialogs.shown().first().file.filterIndex, 2);
         QVERIFY(!dialogs.shown().first().file.fileName.has_value());
         dialogs.cancelFile();

@@ -44,12 +44,13 @@ private Q_SLOTS:
         QTest::addColumn<Change>("change");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("error");
-        QTest::newRow("initial state") << Change([](SolveChoices&) {}) << " -static" << "";
+        QTest::newRow("initial state") << Change([](SolveChoices&) {}) << " -static"
+                                       << "";
         QTest::newRow("3D, every variable off") << Change([](SolveChoices& c) {
             c.threeD = true;
             c.motion = c.velocity = c.force = c.moment = c.euler = false;
         }) << " -static +twoD +motion +vel +moment +euler +force"
-                                             << "";
+                                                << "";
         QTest::newRow("second worked example") << Change([](SolveChoices& c) {
             c.threeD = true;
             c.mode = SolveMode::Dynamic;
@@ -60,11 +61,12 @@ private Q_SLOTS:
             c.cpp = false;
         }) << " +twoD +vel -sample 0.5 -nodes 1 25 -first"
                                                << "";
-        QTest::newRow("dynamic with both steps at 0.0") << Change([](SolveChoices& c) { c.mode = SolveMode::Dynamic; })
-                                                        << " " << "no dynamic output options were selected";
-        QTest::newRow("sample without nodes, static") << Change([](SolveChoices& c) { c.sample = QStringLiteral("2"); })
-                                                      << " -static -sample 2"
-                                                      << "cannot create time series output without node list";
+        QTest::newRow("dynamic with both steps at 0.0")
+            << Change([](SolveChoices& c) { c.mode = SolveMode::Dynamic; }) << " "
+            << "no dynamic output options were selected";
+        QTest::newRow("sample without nodes, static")
+            << Change([](SolveChoices& c) { c.sample = QStringLiteral("2"); }) << " -static -sample 2"
+            << "cannot create time series output without node list";
         QTest::newRow("only Last is a node selection") << Change([](SolveChoices& c) {
             c.sample = QStringLiteral(".25");
             c.last = true;
@@ -96,7 +98,8 @@ private Q_SLOTS:
                    c.mode = SolveMode::Load;
                    c.loadFile = QStringLiteral("/no/such/moor.crs");
                })
-            << "" << "could not read static solution from\r/no/such/moor.crs";
+            << ""
+            << "could not read static solution from\r/no/such/moor.crs";
     }
     void fragments()
     {
@@ -124,7 +127,8 @@ private Q_SLOTS:
         c.autoSolve = true;
         const SolveOptions options = buildSolveOptions(c);
         QCOMPARE(options.error, QString());
-        QCOMPARE(options.fragments.text(), QStringLiteral(" -snap_dt 1.0 -load \"") + file + QStringLiteral("\" -auto"));
+        QCOMPARE(options.fragments.text(),
+                 QStringLiteral(" -snap_dt 1.0 -load \"") + file + QStringLiteral("\" -auto"));
         QCOMPARE(options.fragments.arguments(), (QStringList{"-snap_dt", "1.0", "-load", file, "-auto"}));
     }
 };

@@ -9,8 +9,8 @@
 #include "solve/SolveCommand.h"
 #include "solve/TempNames.h"
 #include "support/FakePrograms.h"
-#include "support/TestFiles.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,10 +23,10 @@
 #include <functional>
 
 using namespace kelvane;
-using kelvane::test::fileBytes;
-using kelvane::test::writeBytes;
 using kelvane::test::FakePrograms;
+using kelvane::test::fileBytes;
 using kelvane::test::ScriptedDialogs;
+using kelvane::test::writeBytes;
 
 Q_DECLARE_METATYPE(std::function<void(kelvane::SolveChoices&)>)
 
@@ -104,8 +104,7 @@ private Q_SLOTS:
             c.nodes = {QStringLiteral("1"), QStringLiteral("25")};
             c.first = true;
             c.cpp = false;
-        }) << " +twoD +vel -sample 0.5 -nodes 1 25 -first"
-                                                             << false;
+        }) << " +twoD +vel -sample 0.5 -nodes 1 25 -first" << false;
     }
     void workedExamples()
     {
@@ -121,13 +120,14 @@ private Q_SLOTS:
         const QString engine = FakePrograms::path(QStringLiteral("engine"));
         const QString in = f.temp(QStringLiteral("kvtf101.tm0"));
         const QString out = f.temp(QStringLiteral("kvtf103.tm0"));
-        const QString text = engine + QStringLiteral(" -unlink -nocpp") + options + QStringLiteral(" -in \"") + in +
-                             QStringLiteral("\" -out \"") + out + QStringLiteral("\" -tmpdir \"") + f.tmp +
-                             QLatin1Char('"');
+        const QString text = engine + QStringLiteral(" -unlink -nocpp") + options +
+                             QStringLiteral(" -in \"") + in + QStringLiteral("\" -out \"") + out +
+                             QStringLiteral("\" -tmpdir \"") + f.tmp + QLatin1Char('"');
         QCOMPARE(f.output.commandText(), text);
         QStringList arguments{QStringLiteral("-unlink"), QStringLiteral("-nocpp")};
         arguments += options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        arguments += QStringList{QStringLiteral("-in"), in, QStringLiteral("-out"), out, QStringLiteral("-tmpdir"), f.tmp};
+        arguments += QStringList{QStringLiteral("-in"),     in,   QStringLiteral("-out"), out,
+                                 QStringLiteral("-tmpdir"), f.tmp};
         QCOMPARE(f.fakes.lastArguments(QStringLiteral("engine")), arguments);
 
         if (cppRuns) {
@@ -136,8 +136,9 @@ private Q_SLOTS:
             QCOMPARE(preprocessorCommand(cpp, f.lib, in, preprocessed).text(),
                      cpp + QStringLiteral(" -nostdinc -I\"") + f.lib + QStringLiteral("\" \"") + in +
                          QStringLiteral("\" \"") + preprocessed + QLatin1Char('"'));
-            QCOMPARE(f.fakes.lastArguments(QStringLiteral("cpp")),
-                     (QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I") + f.lib, in, preprocessed}));
+            QCOMPARE(
+                f.fakes.lastArguments(QStringLiteral("cpp")),
+                (QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I") + f.lib, in, preprocessed}));
         } else {
             QCOMPARE(f.fakes.runCount(QStringLiteral("cpp")), 0);
         }
@@ -189,8 +190,8 @@ private Q_SLOTS:
         QCOMPARE(f.fakes.lastArguments(QStringLiteral("engine")),
                  (QStringList{QStringLiteral("-unlink"), QStringLiteral("-nocpp"), QStringLiteral("-snap_dt"),
                               QStringLiteral("1"), QStringLiteral("-load"), load, QStringLiteral("-in"), in,
-                              QStringLiteral("-out"), tmp + QStringLiteral("kvtf103.tm0"), QStringLiteral("-tmpdir"),
-                              tmp}));
+                              QStringLiteral("-out"), tmp + QStringLiteral("kvtf103.tm0"),
+                              QStringLiteral("-tmpdir"), tmp}));
         QVERIFY(!QFileInfo::exists(f.dir.filePath(QStringLiteral("pwned"))));
         QVERIFY(!f.state.resultsSaved());
     }
@@ -199,7 +200,8 @@ private Q_SLOTS:
     void emptyLibraryDirectory()
     {
         const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
-        const CommandLine c = preprocessorCommand(QStringLiteral("cpp"), QString(), QStringLiteral("in"), QStringLiteral("out"));
+        const CommandLine c = preprocessorCommand(QStringLiteral("cpp"), QString(), QStringLiteral("in"),
+                                                  QStringLiteral("out"));
         QCOMPARE(c.text(), QStringLiteral("cpp -nostdinc -I\"") + cwd + QStringLiteral("\" \"in\" \"out\""));
     }
 
@@ -208,38 +210,44 @@ private Q_SLOTS:
     {
         using Change = std::function<void(SolveChoices&)>;
         QTest::addColumn<Change>("change");
-        QTest::addColumn<QString>("key");   // a setting changed for the row
+        QTest::addColumn<QString>("key"); // a setting changed for the row
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("env");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("leftBehind");
         const Change none = [](SolveChoices&) {};
-        QTest::newRow("load without a file") << Change([](SolveChoices& c) { c.mode = SolveMode::Load; }) << "" << ""
-                                             << QByteArray() << "must specify a file to load static solution from"
-                                             << QStringList{};
-        QTest::newRow("load of a missing file") << Change([](SolveChoices& c) {
-            c.mode = SolveMode::Load;
-            c.loadFile = QStringLiteral("/no/such.crs");
-        }) << "" << "" << QByteArray() << "could not read static solution from\r/no/such.crs"
-                                                << QStringList{};
-        QTest::newRow("dynamic without output") << Change([](SolveChoices& c) { c.mode = SolveMode::Dynamic; }) << ""
-                                                << "" << QByteArray() << "no dynamic output options were selected"
-                                                << QStringList{};
-        QTest::newRow("time series without nodes") << Change([](SolveChoices& c) {
-            c.sample = QStringLiteral("1");
-            c.nodes = {QStringLiteral("4")};
-            c.sample = QStringLiteral("1");
-            c.nodes.clear();
-        }) << "" << "" << QByteArray() << "cannot create time series output without node list"
-                                                   << QStringList{};
+        QTest::newRow("load without a file")
+            << Change([](SolveChoices& c) { c.mode = SolveMode::Load; }) << ""
+            << "" << QByteArray() << "must specify a file to load static solution from" << QStringList{};
+        QTest::newRow("load of a missing file")
+            << Change([](SolveChoices& c) {
+                   c.mode = SolveMode::Load;
+                   c.loadFile = QStringLiteral("/no/such.crs");
+               })
+            << ""
+            << "" << QByteArray() << "could not read static solution from\r/no/such.crs" << QStringList{};
+        QTest::newRow("dynamic without output")
+            << Change([](SolveChoices& c) { c.mode = SolveMode::Dynamic; }) << ""
+            << "" << QByteArray() << "no dynamic output options were selected" << QStringList{};
+        QTest::newRow("time series without nodes")
+            << Change([](SolveChoices& c) {
+                   c.sample = QStringLiteral("1");
+                   c.nodes = {QStringLiteral("4")};
+                   c.sample = QStringLiteral("1");
+                   c.nodes.clear();
+               })
+            << ""
+            << "" << QByteArray() << "cannot create time series output without node list" << QStringList{};
         QTest::newRow("engine missing") << none << Settings::engine << "/no/such/cable" << QByteArray()
                                         << "could not find cable egine" << QStringList{};
         QTest::newRow("engine default not on PATH") << none << Settings::engine << "" << QByteArray()
                                                     << "could not find cable egine" << QStringList{};
-        QTest::newRow("preprocessor missing") << none << Settings::cpp << "/no/such/cpp" << QByteArray()
-                                              << "could not find C pre-processor" << QStringList{"kvtf101.tm0"};
-        QTest::newRow("preprocessor writes nothing") << none << "" << "" << QByteArray("FAKE_CPP_NO_OUTPUT")
-                                                     << "error running Cpp" << QStringList{"kvtf101.tm0"};
+        QTest::newRow("preprocessor missing")
+            << none << Settings::cpp << "/no/such/cpp" << QByteArray() << "could not find C pre-processor"
+            << QStringList{"kvtf101.tm0"};
+        QTest::newRow("preprocessor writes nothing")
+            << none << ""
+            << "" << QByteArray("FAKE_CPP_NO_OUTPUT") << "error running Cpp" << QStringList{"kvtf101.tm0"};
     }
     void checks()
     {
@@ -284,8 +292,8 @@ private Q_SLOTS:
             f.settings.write(Settings::files, Settings::cpp, FakePrograms::path(QStringLiteral("cpp")));
             f.run();
             QCOMPARE(f.fakes.lastArguments(QStringLiteral("engine")).mid(3, 4),
-                     (QStringList{QStringLiteral("-in"), f.temp(QStringLiteral("kvtf103.tm0")), QStringLiteral("-out"),
-                                  f.temp(QStringLiteral("kvtf105.tm0"))}));
+                     (QStringList{QStringLiteral("-in"), f.temp(QStringLiteral("kvtf103.tm0")),
+                                  QStringLiteral("-out"), f.temp(QStringLiteral("kvtf105.tm0"))}));
         }
     }
 
@@ -486,7 +494,9 @@ private Q_SLOTS:
         QVERIFY(header.open(QIODevice::WriteOnly));
         header.write("#define LENGTH 250\nMATERIAL chain\n");
         header.close();
-        f.run(SolveChoices(), QStringLiteral("#include \"chain.h\"\n#define DEPTH 40\nSECTION line\nlength = LENGTH\ndepth = DEPTH"));
+        f.run(SolveChoices(),
+              QStringLiteral(
+                  "#include \"chain.h\"\n#define DEPTH 40\nSECTION line\nlength = LENGTH\ndepth = DEPTH"));
         QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
         const QByteArray input = fileBytes(f.temp(QStringLiteral("kvtf101.tm0")));
         QVERIFY2(input.contains("MATERIAL chain"), input.constData());

@@ -193,10 +193,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ends");
         QTest::addColumn<QStringList>("messages");
         const QString question = QStringLiteral("current results not saved, save now?");
-        QTest::newRow("Exit, No: result deleted") << int(CloseKind::Exit) << int(Button::No) << false << true
-                                                  << QStringList{question};
-        QTest::newRow("close box, Cancel: stay") << int(CloseKind::WindowClose) << int(Button::Cancel) << false << false
-                                                 << QStringList{question};
+        QTest::newRow("Exit, No: result deleted")
+            << int(CloseKind::Exit) << int(Button::No) << false << true << QStringList{question};
+        QTest::newRow("close box, Cancel: stay")
+            << int(CloseKind::WindowClose) << int(Button::Cancel) << false << false << QStringList{question};
         QTest::newRow("Exit, No, delete fails: reported, still ends")
             << int(CloseKind::Exit) << int(Button::No) << true << true
             << QStringList{question, QStringLiteral("error during exit procedure: ")};

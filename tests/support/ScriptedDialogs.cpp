@@ -113,7 +113,8 @@ Button ScriptedDialogs::message(const MessageSpec& spec)
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : Button::No;
 }
 
-std::optional<QString> ScriptedDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec, const QString& presetName)
+std::optional<QString> ScriptedDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec,
+                                                   const QString& presetName)
 {
     ShownDialog d;
     d.kind = mode == FileMode::Open ? ShownDialog::Kind::OpenFile : ShownDialog::Kind::SaveFile;
@@ -124,7 +125,8 @@ std::optional<QString> ScriptedDialogs::fileDialog(FileMode mode, const FileDial
     return answer ? answer->name : std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogs::inputText(const QString& title, const QString& prompt, const QString& initial)
+std::optional<QString> ScriptedDialogs::inputText(const QString& title, const QString& prompt,
+                                                  const QString& initial)
 {
     ShownDialog d;
     d.kind = ShownDialog::Kind::Input;

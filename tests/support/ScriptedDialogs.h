@@ -19,12 +19,12 @@ struct ShownDialog
 {
     enum class Kind { Message, OpenFile, SaveFile, Input, PrintSetup, Print, Font };
     Kind kind = Kind::Message;
-    MessageSpec message;           // Message
-    FileDialogSpec file;           // OpenFile, SaveFile
-    QString presetName;            // OpenFile, SaveFile: the name the dialog showed
-    QString title;                 // Input
-    QString prompt;                // Input
-    QString initial;               // Input
+    MessageSpec message;             // Message
+    FileDialogSpec file;             // OpenFile, SaveFile
+    QString presetName;              // OpenFile, SaveFile: the name the dialog showed
+    QString title;                   // Input
+    QString prompt;                  // Input
+    QString initial;                 // Input
     bool selectionAvailable = false; // Print
 };
 
@@ -60,14 +60,16 @@ public:
     void setPdfOutput(const QString& fileName);
 
     Button message(const MessageSpec& spec) override;
-    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt,
+                                     const QString& initial) override;
     bool printSetup() override;
     std::optional<PrintChoice> print(bool selectionAvailable) override;
     std::optional<QFont> chooseFont() override;
     QPrinter& printer() override;
 
 protected:
-    std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec, const QString& presetName) override;
+    std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec,
+                                      const QString& presetName) override;
 
 private:
     struct FileAnswer
