@@ -5,7 +5,7 @@
 #include "core/ProblemEditor.h"
 #include "post/RunTabulator.h"
 #include "post/TableWindow.h"
-#include "solve/TempNames.h"
+#include "run/TempNames.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

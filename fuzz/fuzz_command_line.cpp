@@ -2,8 +2,8 @@
 // form, and the text a user reads is the program followed by every fragment and quoted file in order.
 #include "FuzzInput.h"
 
-#include "solve/CommandLine.h"
-#include "solve/EnginePath.h"
+#include "run/CommandLine.h"
+#include "run/EnginePath.h"
 
 using namespace kelvane;
 

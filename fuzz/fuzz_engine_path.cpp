@@ -2,7 +2,7 @@
 // the path is kept, and a path already in engine form stays as it is.
 #include "FuzzInput.h"
 
-#include "solve/EnginePath.h"
+#include "run/EnginePath.h"
 
 using namespace kelvane;
 

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "core/CloseKind.h"
-#include "solve/TempNames.h"
+#include "run/TempNames.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "core/SharedState.h"
 #include "post/CurrentResult.h"
-#include "solve/ProgramRunner.h"
+#include "run/ProgramRunner.h"
 
 namespace kelvane {
 

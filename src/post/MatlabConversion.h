@@ -1,7 +1,7 @@
 #pragma once
 
 #include "post/ResultsControlsValues.h"
-#include "solve/CommandLine.h"
+#include "run/CommandLine.h"
 
 #include <QString>
 

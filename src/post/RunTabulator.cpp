@@ -2,12 +2,12 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
-#include "core/SafeKill.h"
 #include "core/Settings.h"
 #include "post/CurrentResult.h"
 #include "post/TableWindow.h"
-#include "solve/ProgramRunner.h"
-#include "solve/TempNames.h"
+#include "run/ProgramRunner.h"
+#include "run/SafeKill.h"
+#include "run/TempNames.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

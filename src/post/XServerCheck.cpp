@@ -2,13 +2,13 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
-#include "core/SafeKill.h"
 #include "core/Settings.h"
 #include "post/ServerAnswer.h"
 #include "post/ServerQueryDialog.h"
-#include "solve/CommandLine.h"
-#include "solve/ProgramRunner.h"
-#include "solve/TempNames.h"
+#include "run/CommandLine.h"
+#include "run/ProgramRunner.h"
+#include "run/SafeKill.h"
+#include "run/TempNames.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "solve/EngineRunner.h"
 
 #include "core/Failure.h"
-#include "solve/ProgramRunner.h"
+#include "run/ProgramRunner.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "solve/CommandLine.h"
+#include "run/CommandLine.h"
 
 #include <QObject>
 #include <QPointer>

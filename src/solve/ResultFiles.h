@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/CloseKind.h"
-#include "core/SafeKill.h"
+#include "run/FileMove.h"
+#include "run/SafeKill.h"
 
 #include <QString>
 
@@ -11,10 +12,6 @@ namespace kelvane {
 
 class Dialogs;
 class SharedState;
-
-// Moves a file onto target. An existing target is replaced only when the move succeeds; across file
-// systems the file is copied and the original removed. Throws FailureError.
-void moveFile(const QString& from, const QString& target);
 
 // The result-file state: the unsaved result of the latest solve, the named result file, and the File
 // menu's Save Results, Save Results As and Load Results.

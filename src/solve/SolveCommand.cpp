@@ -6,11 +6,11 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "run/ProgramRunner.h"
+#include "run/TempNames.h"
 #include "solve/EngineRunner.h"
-#include "solve/ProgramRunner.h"
 #include "solve/ResultFiles.h"
 #include "solve/SolveOptions.h"
-#include "solve/TempNames.h"
 
 #include <QDir>
 #include <QFile>

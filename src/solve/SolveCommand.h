@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TextFile.h"
-#include "solve/CommandLine.h"
+#include "run/CommandLine.h"
 #include "solve/SolveChoices.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "post/NumberListBox.h"
 #include "post/PostProcessors.h"
 #include "post/ResultsControlsDialog.h"
-#include "solve/TempNames.h"
+#include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
 

@@ -7,7 +7,7 @@
 #include "post/ResultsControlsDialog.h"
 #include "post/TableWindow.h"
 #include "post/TabulateDialog.h"
-#include "solve/TempNames.h"
+#include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
 

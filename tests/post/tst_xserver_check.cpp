@@ -3,7 +3,7 @@
 #include "core/Settings.h"
 #include "post/ServerQueryDialog.h"
 #include "post/XServerCheck.h"
-#include "solve/TempNames.h"
+#include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
 

@@ -13,9 +13,9 @@
 #include "library/TemplateInsertion.h"
 #include "post/RunTabulator.h"
 #include "post/TableWindow.h"
-#include "solve/EnginePath.h"
+#include "run/EnginePath.h"
+#include "run/TempNames.h"
 #include "solve/ResultFiles.h"
-#include "solve/TempNames.h"
 #include "support/FakePrograms.h"
 
 #include <QComboBox>

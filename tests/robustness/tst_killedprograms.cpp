@@ -9,8 +9,8 @@
 #include "post/PostProcessors.h"
 #include "post/RunTabulator.h"
 #include "post/TableWindow.h"
+#include "run/TempNames.h"
 #include "solve/EngineRunner.h"
-#include "solve/TempNames.h"
 #include "support/FakePrograms.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // Temporary names, the engine path form and command lines: what reaches an external program.
 #include "core/Settings.h"
-#include "solve/CommandLine.h"
-#include "solve/EnginePath.h"
-#include "solve/ProgramRunner.h"
-#include "solve/TempNames.h"
+#include "run/CommandLine.h"
+#include "run/EnginePath.h"
+#include "run/ProgramRunner.h"
+#include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "core/SafeKill.h"
+#include "run/SafeKill.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "solve/EnginePath.h"
+#include "run/EnginePath.h"
 
 namespace kelvane {
 

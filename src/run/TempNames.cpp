@@ -1,4 +1,4 @@
-#include "solve/TempNames.h"
+#include "run/TempNames.h"
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"

@@ -1,4 +1,4 @@
-#include "solve/ProgramRunner.h"
+#include "run/ProgramRunner.h"
 
 #include "core/Failure.h"
 

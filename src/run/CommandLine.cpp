@@ -1,6 +1,6 @@
-#include "solve/CommandLine.h"
+#include "run/CommandLine.h"
 
-#include "solve/EnginePath.h"
+#include "run/EnginePath.h"
 
 namespace kelvane {
 
