@@ -1,48 +1,27 @@
 #include "solve/EngineRunner.h"
 
 #include "core/Failure.h"
-#include "run/ProgramRunner.h"
+#include "run/ProgramRun.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTimer>
 
 namespace kelvane {
 
 namespace {
-// How often the wait looks for the input file, and how long a stopped engine gets before it is killed.
+// How often the wait looks for the input file.
 constexpr int pollMilliseconds = 50;
-constexpr int killAfterMilliseconds = 3000;
-
-// An engine that outlives its solve (it removed its input but keeps running) is left to finish on its own.
-void retire(QProcess* process)
-{
-    if (!process)
-        return;
-    QObject::disconnect(process, nullptr, nullptr, nullptr);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
-    }
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process] { process->readAll(); });
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-}
 } // namespace
 
-EngineRunner::EngineRunner(QObject* parent) : QObject(parent), m_decoder(QStringDecoder::System) {}
+EngineRunner::EngineRunner(QObject* parent) : QObject(parent) {}
 
-EngineRunner::~EngineRunner()
-{
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(killAfterMilliseconds);
-    }
-}
+// The run is a child: when the runner goes, it kills the engine.
+EngineRunner::~EngineRunner() = default;
 
 bool EngineRunner::isRunning() const
 {
-    return m_process && m_process->state() != QProcess::NotRunning;
+    return m_run && m_run->isRunning();
 }
 
 void EngineRunner::stop()
@@ -50,64 +29,47 @@ void EngineRunner::stop()
     if (!isRunning())
         return;
     m_stopRequested = true;
-    m_process->terminate();
-    QPointer<QProcess> process = m_process;
-    QTimer::singleShot(killAfterMilliseconds, this, [process] {
-        if (process && process->state() != QProcess::NotRunning)
-            process->kill();
-    });
-}
-
-void EngineRunner::readOutput()
-{
-    if (m_process)
-        Q_EMIT output(m_decoder.decode(m_process->readAll()));
+    m_run->stop();
 }
 
 EngineRunner::WaitEnd EngineRunner::run(const CommandLine& command, const QString& inputFile)
 {
-    const QString program = findProgram(command.program());
-    if (program.isEmpty())
-        throw FailureError(int(QProcess::FailedToStart),
-                           QStringLiteral("program not found: ") + command.program());
-
-    retire(m_process);
+    // An engine that outlives its solve (it removed its input but keeps running) is left to finish on its
+    // own; its run deletes itself when it has.
+    if (m_run)
+        disconnect(m_run, nullptr, this, nullptr);
     m_stopRequested = false;
-    m_decoder = QStringDecoder(QStringDecoder::System);
-    auto* process = new QProcess(this);
-    m_process = process;
-    process->setProgram(program);
-    process->setArguments(command.arguments());
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
-    connect(process, &QProcess::readyReadStandardOutput, this, &EngineRunner::readOutput);
-    connect(process, &QProcess::finished, this, [this] {
-        readOutput();
-        Q_EMIT processEnded();
-    });
+    auto* run = new ProgramRun(command, this, ProgramRun::Output::Capture);
+    m_run = run;
 
-    Q_EMIT started(command.text());
-    process->start();
-    if (!process->waitForStarted(-1)) {
-        const Failure failure{int(process->error()), process->errorString()};
-        process->deleteLater();
-        Q_EMIT processEnded();
-        throw FailureError(failure);
-    }
-
-    // Codes 1 and 2 end the wait; QCoreApplication::quit ends every loop with 0.
+    // Codes 1 to 3 end the wait; QCoreApplication::quit ends every loop with 0.
     constexpr int inputRemoved = 1;
     constexpr int exited = 2;
+    constexpr int failed = 3;
     QEventLoop loop;
+    Failure failure;
+    connect(run, &ProgramRun::output, this, &EngineRunner::output);
+    connect(run, &ProgramRun::finished, this, &EngineRunner::processEnded);
+    connect(run, &ProgramRun::finished, &loop, [&loop] { loop.exit(exited); });
+    connect(run, &ProgramRun::failedToStart, &loop, [&loop, &failure](const Failure& reason) {
+        failure = reason;
+        loop.exit(failed);
+    });
     QTimer poll;
     poll.setInterval(pollMilliseconds);
     connect(&poll, &QTimer::timeout, &loop, [&loop, &inputFile] {
         if (!QFileInfo::exists(inputFile))
             loop.exit(inputRemoved);
     });
-    connect(process, &QProcess::finished, &loop, [&loop] { loop.exit(exited); });
+
+    Q_EMIT started(command.text());
+    run->start();
     poll.start();
     const int end = loop.exec();
+    if (end == failed) {
+        Q_EMIT processEnded();
+        throw FailureError(failure);
+    }
     if (end == inputRemoved)
         return WaitEnd::InputRemoved;
     if (end == exited)

@@ -5,18 +5,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringDecoder>
-
-class QProcess;
 
 namespace kelvane {
+
+class ProgramRun;
 
 // How a run of the cable engine ended, as the output window tells it.
 enum class EngineOutcome { ResultWritten, NoResult, Stopped };
 
-// Runs the cable engine: starts it without a console, passes on what it writes on its standard output and
-// error as it arrives, and waits -- processing interface events -- until it has removed its input file
-// or has exited.
+// Runs the cable engine: starts it through ProgramRun without a console, passes on what it writes on its
+// standard output and error as it arrives, and waits -- in a nested event loop, so the window goes on
+// working -- until it has removed its input file or has exited.
 class EngineRunner : public QObject
 {
     Q_OBJECT
@@ -46,10 +45,7 @@ Q_SIGNALS:
     void outcome(kelvane::EngineOutcome outcome);
 
 private:
-    void readOutput();
-
-    QPointer<QProcess> m_process;
-    QStringDecoder m_decoder;
+    QPointer<ProgramRun> m_run;
     bool m_stopRequested = false;
 };
 

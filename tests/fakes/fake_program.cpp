@@ -15,8 +15,12 @@
 //   text (default "up") FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file FAKE_TESSARY_NO_OUTPUT the
 //   tabulator writes nothing FAKE_TESSARY_LINES    how many table rows it writes (default 5)
 //   FAKE_TESSARY_TABLE    a file whose bytes the tabulator writes as its table (for the benchmarks)
+//   FAKE_HANG             roles, separated by blanks, that hang after recording their arguments: they
+//   sleep FAKE_HANG_SECONDS and then do their work, or for ever when it is not set
+//   FAKE_IGNORE_TERM      a hanging program ignores the request to terminate (only a kill ends it)
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -195,12 +199,31 @@ int tessary(const std::vector<std::string>& args)
     return 0;
 }
 
+// A stand-in that hangs, when FAKE_HANG names its role: the log line is written first, so a test can
+// wait for it.
+void hangWhenAsked()
+{
+    const char* roles = env("FAKE_HANG");
+    if (!roles ||
+        (" " + std::string(roles) + " ").find(" " + std::string(FAKE_ROLE) + " ") == std::string::npos)
+        return;
+    if (env("FAKE_IGNORE_TERM"))
+        std::signal(SIGTERM, SIG_IGN);
+    if (const char* seconds = env("FAKE_HANG_SECONDS")) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(seconds)));
+        return;
+    }
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     record(args);
+    hangWhenAsked();
     const std::string role = FAKE_ROLE;
     if (role == "engine")
         return engine(args);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/Failure.h"
+#include "run/CommandLine.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QStringDecoder>
+
+class QProcess;
+
+namespace kelvane {
+
+// One run of an external program, in the background: the interface thread never waits on it.
+//
+//     auto* run = new ProgramRun(command, parent);
+//     connect(run, &ProgramRun::finished, ...);       // the program has ended (exited, crashed or stopped)
+//     connect(run, &ProgramRun::failedToStart, ...);  // it never ran: not found, not executable, ...
+//     run->start();
+//
+// The program is found as findProgram finds it and started from its argument list, never through a
+// shell, without a console and with no standard input. Exactly one of finished and failedToStart is
+// emitted, always from the event loop (never from inside start()), and the run deletes itself after
+// that signal has been delivered; hold it in a QPointer. Its exit status is not looked at: every caller
+// judges success by the files it expects. stop() asks the program to end and kills it when it is still
+// there killAfterMilliseconds later. A run that is destroyed (its parent goes) kills its program.
+class ProgramRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Output {
+        Discard, // the program's standard output and error go nowhere
+        Capture  // both, merged, arrive through output() as they are written
+    };
+
+    static constexpr int killAfterMilliseconds = 3000;
+
+    explicit ProgramRun(CommandLine command, QObject* parent = nullptr, Output output = Output::Discard);
+    ~ProgramRun() override;
+
+    void start();
+    // Terminate, then kill after killAfterMilliseconds. Does nothing when the program is not running.
+    void stop();
+
+    const CommandLine& command() const { return m_command; }
+    // The program's file name, as a progress display names it.
+    QString displayName() const;
+    bool isRunning() const;
+    bool stopRequested() const { return m_stopRequested; }
+    // Since start(); 0 before it.
+    qint64 elapsedMilliseconds() const;
+
+Q_SIGNALS:
+    void started();
+    void output(const QString& text);
+    void finished();
+    void failedToStart(const kelvane::Failure& failure);
+
+private:
+    void readOutput();
+    void end(bool failed, const Failure& failure = Failure());
+
+    CommandLine m_command;
+    Output m_output;
+    QPointer<QProcess> m_process;
+    QStringDecoder m_decoder;
+    QElapsedTimer m_clock;
+    bool m_stopRequested = false;
+    bool m_ended = false;
+};
+
+} // namespace kelvane

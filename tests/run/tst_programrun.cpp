@@ -1,0 +1,130 @@
+// The background runner: how a run ends (finished or failed to start, never both, always after start()
+// has returned), Stop and its kill, output, and the run cleaning up after itself.
+#include "run/ProgramRun.h"
+#include "support/FakePrograms.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kelvane;
+using kelvane::test::FakePrograms;
+
+namespace {
+// Generous bounds on waits for recorded states; a run that needs them has failed anyway.
+constexpr int patience = 60000;
+} // namespace
+
+class TestProgramRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_fakes = std::make_unique<FakePrograms>(m_dir->path());
+        qunsetenv("FAKE_HANG");
+        qunsetenv("FAKE_IGNORE_TERM");
+    }
+
+    void endsOnceAndCleansUp_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("a program that runs") << FakePrograms::path(QStringLiteral("quillon")) << true;
+        QTest::newRow("no such program") << QStringLiteral("/no/such/program") << false;
+        QTest::newRow("a bare name found nowhere") << QStringLiteral("kelvane-no-such-program") << false;
+        QTest::newRow("a file that cannot be run") << QStringLiteral("notes.txt") << false;
+    }
+    void endsOnceAndCleansUp()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, starts);
+        QDir::setCurrent(m_dir->path());
+        QFile notes(QStringLiteral("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+
+        CommandLine command(program);
+        command.addFragment(QStringLiteral(" -out ")).addFile(m_dir->filePath(QStringLiteral("out.mat")));
+        QPointer<ProgramRun> run = new ProgramRun(command);
+        QSignalSpy finished(run.data(), &ProgramRun::finished);
+        QSignalSpy failed(run.data(), &ProgramRun::failedToStart);
+        run->start();
+        // Nothing is reported from inside start(): the caller connects and goes on first.
+        QCOMPARE(finished.count() + failed.count(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!run, patience);
+        QCOMPARE(finished.count(), starts ? 1 : 0);
+        QCOMPARE(failed.count(), starts ? 0 : 1);
+        if (!starts)
+            QVERIFY(!failed.first().first().value<Failure>().description.isEmpty());
+        QCOMPARE(QFileInfo::exists(m_dir->filePath(QStringLiteral("out.mat"))), starts);
+    }
+
+    void stopEndsAHangingProgram_data()
+    {
+        QTest::addColumn<bool>("ignoresTerminate");
+        QTest::newRow("ends when asked") << false;
+        QTest::newRow("killed after the grace time") << true;
+    }
+    void stopEndsAHangingProgram()
+    {
+        QFETCH(bool, ignoresTerminate);
+        qputenv("FAKE_HANG", "tessary");
+        if (ignoresTerminate)
+            qputenv("FAKE_IGNORE_TERM", "1");
+        CommandLine command(FakePrograms::path(QStringLiteral("tessary")));
+        command.addFragment(QStringLiteral(" -static "))
+            .addFile(m_dir->filePath(QStringLiteral("table.txt")));
+        QPointer<ProgramRun> run = new ProgramRun(command);
+        QSignalSpy finished(run.data(), &ProgramRun::finished);
+        run->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fakes->runCount(QStringLiteral("tessary")), 1, patience);
+        QVERIFY(run->isRunning());
+        QCOMPARE(run->displayName(), QStringLiteral("fake_tessary"));
+        run->stop();
+        QVERIFY(run->stopRequested());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, patience);
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("table.txt"))));
+    }
+
+    void capturesOutput()
+    {
+        CommandLine command(FakePrograms::path(QStringLiteral("engine")));
+        command.addFragment(QStringLiteral(" -in x"));
+        qputenv("FAKE_ENGINE_SECONDS", "0");
+        auto* run = new ProgramRun(command, nullptr, ProgramRun::Output::Capture);
+        QString text;
+        connect(run, &ProgramRun::output, this, [&text](const QString& piece) { text += piece; });
+        QSignalSpy finished(run, &ProgramRun::finished);
+        run->start();
+        QVERIFY(finished.wait(patience));
+        QVERIFY2(text.contains(QStringLiteral("step 5 of 5")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("engine: done")));
+    }
+
+    void aRunThatGoesWithItsOwnerTakesItsProgram()
+    {
+        qputenv("FAKE_HANG", "cpp");
+        auto owner = std::make_unique<QObject>();
+        auto* run = new ProgramRun(CommandLine(FakePrograms::path(QStringLiteral("cpp"))), owner.get());
+        qint64 pid = 0;
+        connect(run, &ProgramRun::started, this,
+                [&pid, run] { pid = run->findChild<QProcess*>()->processId(); });
+        run->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fakes->runCount(QStringLiteral("cpp")), 1, patience);
+        QTRY_VERIFY_WITH_TIMEOUT(pid != 0, patience);
+        owner.reset();
+        // The process is reaped: no process of that number remains.
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePrograms> m_fakes;
+};
+
+QTEST_GUILESS_MAIN(TestProgramRun)
+#include "tst_programrun.moc"
