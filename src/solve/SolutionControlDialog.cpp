@@ -172,7 +172,8 @@ void SolutionControlDialog::buildControls()
 
     // Buttons under the left column.
     m_dismiss = named(new QPushButton(QStringLiteral("&Dismiss"), this), "cmdDismiss");
-    m_solve = named(new QPushButton(QStringLiteral("&So&lve"), this), "cmdSolve");
+    // A button takes one access key: Alt+L, since Alt+S belongs to "Only solve the &static problem".
+    m_solve = named(new QPushButton(QStringLiteral("So&lve"), this), "cmdSolve");
     m_dismiss->setDefault(true);
     m_solve->setAutoDefault(false);
     m_browse->setAutoDefault(false);

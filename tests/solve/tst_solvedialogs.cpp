@@ -114,7 +114,7 @@ private Q_SLOTS:
         QTest::newRow("cmdDismiss") << "cmdDismiss"
                                     << "&Dismiss" << -1 << true;
         QTest::newRow("cmdSolve") << "cmdSolve"
-                                  << "&So&lve" << -1 << true;
+                                  << "So&lve" << -1 << true;
     }
     void controlCaptionsAndInitialState()
     {
@@ -207,6 +207,26 @@ private Q_SLOTS:
         load->setFocus();
         QVERIFY(child<QRadioButton>(dialog, QStringLiteral("optLoad"))->isChecked());
         QVERIFY(child(dialog, QStringLiteral("cmdBrowse"))->isEnabled());
+    }
+
+    // Alt+L presses Solve; Alt+S belongs to the static option alone, so it selects it.
+    void solveAndStaticAccessKeys()
+    {
+        ScriptedDialogs dialogs;
+        SolutionControlDialog dialog(dialogs);
+        QSignalSpy solve(&dialog, &SolutionControlDialog::solveRequested);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* dynamic = child<QRadioButton>(dialog, QStringLiteral("optDynamic"));
+        dynamic->click();
+        dynamic->setFocus();
+        QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+        auto* staticOnly = child<QRadioButton>(dialog, QStringLiteral("optStatic"));
+        QCOMPARE(QApplication::focusWidget(), staticOnly);
+        QTRY_VERIFY(staticOnly->isChecked());
+        QCOMPARE(solve.count(), 0);
+        QTest::keyClick(&dialog, Qt::Key_L, Qt::AltModifier);
+        QTRY_COMPARE(solve.count(), 1);
     }
 
     void keyFilters_data()
