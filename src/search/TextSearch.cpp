@@ -23,6 +23,8 @@ int findInText(const QString& text, const QString& what, int start, int end, Fin
     end = std::min(end, static_cast<int>(text.size()));
     const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int length = static_cast<int>(what.size());
+    const bool boundedStart = isWordCharacter(what.front());
+    const bool boundedEnd = isWordCharacter(what.back());
     // Searching only the bounded part keeps a search near the top of a long text short.
     const QStringView bounded = QStringView(text).left(end);
     for (int at = start; at <= end - length;) {
@@ -38,8 +40,10 @@ int findInText(const QString& text, const QString& what, int start, int end, Fin
         else if (position > 0)
             before = text.at(position - 1);
         const QChar after = position + length < text.size() ? text.at(position + length) : QChar();
-        const bool startsWord = before.isNull() || !isWordCharacter(before);
-        const bool endsWord = after.isNull() || !isWordCharacter(after);
+        // A whole word is no part of a longer word: only an end that is itself a word character needs a
+        // boundary beside it, so ";" is found in "x; y" while ":buoy" stays out of ":buoys".
+        const bool startsWord = !boundedStart || before.isNull() || !isWordCharacter(before);
+        const bool endsWord = !boundedEnd || after.isNull() || !isWordCharacter(after);
         if (startsWord && endsWord)
             return position;
         at = position + 1;

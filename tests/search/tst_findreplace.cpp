@@ -232,6 +232,10 @@ void TestFindReplace::replaceAll_data()
                                                            << ";"
                                                            << "" << false << false << "x = 1\ny = 2"
                                                            << "found 2 matches";
+    QTest::newRow("whole-word punctuation touching a word") << "x; y ;"
+                                                            << ";"
+                                                            << "," << true << false << "x, y ,"
+                                                            << "found 2 matches";
     QTest::newRow("one match") << "one two"
                                << "TWO"
                                << "2" << true << false << "one 2"

@@ -56,7 +56,17 @@ void TestTextSearch::findInText_data()
     QTest::newRow("colon key is not the plural") << ":buoys\n:buoy"
                                                  << ":buoy" << 0 << -1 << false << true << 7;
     QTest::newRow("colon key after a word character") << "a:buoy :buoy"
-                                                      << ":buoy" << 0 << -1 << false << true << 7;
+                                                      << ":buoy" << 0 << -1 << false << true << 1;
+    QTest::newRow("punctuation touching words") << "x; y ;"
+                                                << ";" << 0 << -1 << false << true << 1;
+    QTest::newRow("punctuation between word characters") << "a-b"
+                                                         << "-" << 0 << -1 << false << true << 1;
+    QTest::newRow("word then punctuation needs a start") << "bobcat; cat;"
+                                                         << "cat;" << 0 << -1 << false << true << 8;
+    QTest::newRow("punctuation then word needs an end") << "(cats (cat)"
+                                                        << "(cat" << 0 << -1 << false << true << 6;
+    QTest::newRow("punctuation inside the find text") << "xa.b a.b"
+                                                      << "a.b" << 0 << -1 << false << true << 5;
     QTest::newRow("from start on") << "cat cat"
                                    << "cat" << 1 << -1 << false << false << 4;
     QTest::newRow("match at start") << "cat cat"
@@ -148,10 +158,16 @@ void TestTextSearch::replaceAllInText_data()
     // Each search goes on in the changed text: the character before it is the last one inserted.
     QTest::newRow("whole word after an inserted word character") << "--a"
                                                                  << "-"
-                                                                 << "x" << false << true << 1 << "x-a";
+                                                                 << "x" << false << true << 2 << "xxa";
     QTest::newRow("whole word after a word character") << "a--"
                                                        << "-"
-                                                       << "" << false << true << 1 << "a-";
+                                                       << "" << false << true << 2 << "a";
+    QTest::newRow("punctuation touching words") << "x; y ;"
+                                                << ";"
+                                                << "," << false << true << 2 << "x, y ,";
+    QTest::newRow("word ends still need a boundary") << "cat; bobcat; cat;x"
+                                                     << "cat;"
+                                                     << "dog;" << false << true << 2 << "dog; bobcat; dog;x";
     QTest::newRow("whole word after deletions at the start") << "-- b"
                                                              << "-"
                                                              << "" << false << true << 2 << " b";
