@@ -7,6 +7,30 @@
 
 namespace kelvane {
 
+namespace {
+
+// The text with a break opportunity (a zero-width space) after every character of a run of more than
+// forty without a blank, so a long unbroken message wraps anywhere instead of widening the dialog past
+// the screen.
+QString breakableText(const QString& text)
+{
+    constexpr int longRun = 40;
+    const QChar breakHere(0x200B);
+    QString result;
+    result.reserve(text.size() * 2);
+    int run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longRun)
+            result += breakHere;
+        result += c;
+    }
+    return result;
+}
+
+} // namespace
+
 ServerQueryDialog::ServerQueryDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmServer"));
@@ -53,12 +77,13 @@ ServerQueryDialog::ServerQueryDialog(QWidget* parent) : QDialog(parent)
 
 void ServerQueryDialog::setMessage(const QString& message)
 {
-    m_message->setText(message);
+    m_text = message;
+    m_message->setText(breakableText(message));
 }
 
 QString ServerQueryDialog::message() const
 {
-    return m_message->text();
+    return m_text;
 }
 
 } // namespace kelvane

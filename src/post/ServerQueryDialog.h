@@ -24,6 +24,7 @@ Q_SIGNALS:
 
 private:
     QLabel* m_message = nullptr;
+    QString m_text;
 };
 
 } // namespace kelvane

@@ -50,7 +50,7 @@ private:
             return;
         m_current = dialog;
         ++m_shown;
-        m_messages << dialog->findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+        m_messages << dialog->message();
         if (!m_actions.isEmpty())
             m_actions.takeFirst()(*dialog);
         // An unexpected showing, or an action stopped by a failed check, must not hang the test.
@@ -91,6 +91,7 @@ private Q_SLOTS:
     void queryFailures();
     void displayFromHostName_data();
     void displayFromHostName();
+    void longUnbrokenMessageFitsTheScreen();
 
 private:
     struct Outcome
@@ -343,6 +344,21 @@ void XServerCheckTest::displayFromHostName()
     QCOMPARE(qgetenv("DISPLAY"), display);
     QCOMPARE(m_fakes->runCount(QStringLiteral("animate")), 1); // the query runs either way
     QCOMPARE(outcome.animationOff, 0);
+}
+
+// A viewer answer without a blank wraps inside the screen; its buttons stay on it.
+void XServerCheckTest::longUnbrokenMessageFitsTheScreen()
+{
+    ServerQueryDialog dialog;
+    const QString message = QStringLiteral("x").repeated(5000);
+    dialog.setMessage(message);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    QVERIFY2(dialog.frameGeometry().width() <= screen.width(), qPrintable(QString::number(dialog.width())));
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    QVERIFY(dialog.rect().contains(cancel->geometry()));
+    QCOMPARE(dialog.message(), message);
 }
 
 QTEST_MAIN(XServerCheckTest)
