@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/ProblemEditor.h"
+#include "core/TextFile.h"
 #include "core/TextPrinter.h"
 
 #include <QAction>
@@ -18,15 +19,6 @@ namespace kelvane {
 namespace {
 
 const QString menuProcedures = QStringLiteral("error occurred in main menu procedures");
-
-// The selection as plain text with ordinary line feeds.
-QString selectedPlainText(const QPlainTextEdit& editor)
-{
-    QString text = editor.textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 void putOnClipboard(const QString& text)
 {
@@ -55,6 +47,9 @@ EditorServices::EditorServices(AppContext& context, ResultsCommands& results, QO
 
     const MainActions& a = m_context.actions;
     connect(a.editMenu, &QMenu::aboutToShow, this, &EditorServices::enableEditItems);
+    // Ctrl+U works as soon as there is something to undo, whether or not the menu has been opened.
+    connect(&editor, &QPlainTextEdit::undoAvailable, a.editUndo, &QAction::setEnabled);
+    a.editUndo->setEnabled(editor.document()->isUndoAvailable());
     connect(a.editUndo, &QAction::triggered, this, &EditorServices::undo);
     connect(a.editCut, &QAction::triggered, this, &EditorServices::cut);
     connect(a.editCopy, &QAction::triggered, this, &EditorServices::copy);
@@ -92,14 +87,14 @@ void EditorServices::undo()
 
 void EditorServices::cut()
 {
-    putOnClipboard(selectedPlainText(m_context.editor));
+    putOnClipboard(m_context.editor.selectedPlainText());
     if (m_context.editor.textCursor().hasSelection())
         m_context.editor.replaceSelection(QString());
 }
 
 void EditorServices::copy()
 {
-    putOnClipboard(selectedPlainText(m_context.editor));
+    putOnClipboard(m_context.editor.selectedPlainText());
 }
 
 void EditorServices::paste()
@@ -127,7 +122,7 @@ void EditorServices::print()
         if (!choice)
             return;
         const QString text =
-            selection && choice->selectionOnly ? selectedPlainText(editor) : editor.toPlainText();
+            selection && choice->selectionOnly ? editor.selectedPlainText() : editorText(*editor.document());
         printPlainText(m_context.dialogs.printer(), text);
     } catch (const FailureError& error) {
         showError(m_context.dialogs, report::dialogForm(menuProcedures, error.failure()));

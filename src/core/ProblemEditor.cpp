@@ -4,7 +4,6 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTextDocumentFragment>
 
 namespace kelvane {
 
@@ -35,11 +34,20 @@ void ProblemEditor::replaceSelection(const QString& text)
     setTextCursor(cursor);
 }
 
-// The clipboard gets plain text only, also from the editor's own Ctrl+C and Ctrl+X and from dragging.
+QString ProblemEditor::selectedPlainText() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+// The clipboard gets plain text only, also from the editor's own Ctrl+C and Ctrl+X and from dragging,
+// with the no-break spaces the text holds (a fragment's plain text would turn them into blanks).
 QMimeData* ProblemEditor::createMimeDataFromSelection() const
 {
     auto* data = new QMimeData;
-    data->setText(textCursor().selection().toPlainText());
+    data->setText(selectedPlainText());
     return data;
 }
 

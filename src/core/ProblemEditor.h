@@ -18,6 +18,9 @@ public:
     // Replaces the selection (or inserts at the caret) with text; the caret ends after it. One undo step.
     void replaceSelection(const QString& text);
 
+    // The selection with ordinary line feeds and every character it holds, no-break spaces included.
+    QString selectedPlainText() const;
+
     // Key sequences that belong to the window's commands, even where the editor has a binding of its own
     // (Ctrl+A saves as, it does not select all).
     void setReservedShortcuts(const QList<QKeySequence>& shortcuts) { m_reserved = shortcuts; }

@@ -159,21 +159,53 @@ private Q_SLOTS:
         QCOMPARE(states, expected);
     }
 
-    void undo()
+    // Undo follows the text as it changes, not only when the Edit menu opens.
+    void undoFollowsTheText()
     {
         MainWindowFixture f;
+        QAction* undo = f.window->actions().editUndo;
         f.editor().setPlainText(QStringLiteral("kept"));
-        f.window->actions().editUndo->trigger();
-        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not perform undo")});
-        QCOMPARE(f.dialogs.shown().constFirst().message.title, QStringLiteral("Error"));
-        QCOMPARE(f.dialogs.shown().constFirst().message.icon, MessageIcon::Exclamation);
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept"));
+        Q_EMIT f.window->actions().editMenu->aboutToShow();
+        QVERIFY(!undo->isEnabled());
 
-        f.dialogs.clear();
         f.type(QStringLiteral("new "));
-        f.window->actions().editUndo->trigger();
+        QVERIFY(undo->isEnabled());
+        undo->trigger();
         QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept"));
+        QVERIFY(!undo->isEnabled());
         QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    // Every way out of the editor keeps the text's no-break spaces: the menu items, the editor's own
+    // keys, and a drag (which takes the same data as the keys).
+    void clipboardKeepsNoBreakSpaces_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("removes");
+        QTest::newRow("Edit Copy") << QStringLiteral("copy") << false;
+        QTest::newRow("Edit Cut") << QStringLiteral("cut") << true;
+        QTest::newRow("Ctrl+C") << QStringLiteral("ctrl+c") << false;
+        QTest::newRow("Ctrl+X") << QStringLiteral("ctrl+x") << true;
+    }
+    void clipboardKeepsNoBreakSpaces()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, removes);
+        MainWindowFixture f;
+        const QString nbsp(QChar(0xA0));
+        f.editor().setPlainText(QStringLiteral("a") + nbsp + QStringLiteral("b\nc d"));
+        select(f.editor(), 0, 5);
+        QApplication::clipboard()->clear();
+        const MainActions& a = f.window->actions();
+        if (how == QLatin1String("copy"))
+            a.editCopy->trigger();
+        else if (how == QLatin1String("cut"))
+            a.editCut->trigger();
+        else
+            QTest::keyClick(&f.editor(), how == QLatin1String("ctrl+c") ? Qt::Key_C : Qt::Key_X,
+                            Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a") + nbsp + QStringLiteral("b\nc"));
+        QCOMPARE(f.editor().toPlainText(), removes ? QStringLiteral(" d") : QStringLiteral("a b\nc d"));
     }
 
     void cutCopyPaste()
