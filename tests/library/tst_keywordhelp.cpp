@@ -58,6 +58,7 @@ private Q_SLOTS:
     void nextTakesEditorSelectionAtClick();
     void nextWithoutHelpSelectionDoesNothing();
     void nextNotFound();
+    void bareColonFindsTheFirstColon();
     void commandFailures_data();
     void commandFailures();
     void failedLookupLeavesVisibleWindowWithReloadedText();
@@ -252,6 +253,18 @@ void TestKeywordHelp::nextNotFound()
     QCOMPARE(selectedEntry(), QStringLiteral(":buoy"));
 }
 
+// A tab first gives a bare colon for a key; a colon needs no word boundary, so it is found where it
+// touches words.
+void TestKeywordHelp::bareColonFindsTheFirstColon()
+{
+    writeHelp(QByteArray("a:b\r\n:x"));
+    selectInEditor(QStringLiteral("\tbuoy"));
+    m_help->showHelpForSelection();
+    QVERIFY(m_dialogs.shown().isEmpty());
+    QCOMPARE(selectedEntry(), QStringLiteral(":"));
+    QCOMPARE(window().helpText().textCursor().selectionStart(), 1);
+}
+
 void TestKeywordHelp::commandFailures_data()
 {
     QTest::addColumn<QString>("selection");
@@ -273,9 +286,6 @@ void TestKeywordHelp::commandFailures_data()
                                                             longSelection.left(100) + QStringLiteral("...");
     QTest::newRow("whole word only") << "buo" << helpFile << "Error"
                                      << "could not find help for keyword buo";
-    QTest::newRow("tab first gives a bare colon, found nowhere as a word")
-        << "\tbuoy" << QByteArray("a:b\r\n:x") << "Error"
-        << "could not find help for keyword \tbuoy";
     QTest::newRow("binary help file") << "buoy" << QByteArray("\0\x01\xff:buoyx\0", 9) << "Error"
                                       << "could not find help for keyword buoy";
 }
