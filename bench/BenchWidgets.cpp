@@ -1,5 +1,7 @@
 #include "BenchWidgets.h"
 
+#include "core/TextEditor.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -28,6 +30,12 @@ protected:
 constexpr qint64 giveUpMilliseconds = 20000;
 
 } // namespace
+
+QWidget& viewportOf(const TextEditor& editor)
+{
+    auto* viewport = editor.widget().findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    return viewport ? *viewport : editor.widget();
+}
 
 void showAndExpose(QWidget& window)
 {

@@ -2,7 +2,14 @@
 
 class QWidget;
 
+namespace kelvane {
+class TextEditor;
+}
+
 namespace kelvane::bench {
+
+// Where the editor paints its text.
+QWidget& viewportOf(const TextEditor& editor);
 
 // Shows the window and processes events until the platform has exposed it.
 void showAndExpose(QWidget& window);

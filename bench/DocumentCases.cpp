@@ -3,12 +3,11 @@
 #include "Cases.h"
 
 #include "app/ProblemDocument.h"
-#include "core/ProblemEditor.h"
+#include "core/TextEditor.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QTextCursor>
 
 namespace kelvane::bench {
 
@@ -35,10 +34,10 @@ QList<CaseResult> documentCases(const BenchContext& context)
     MainWindow& window = *app.window;
     window.resize(1000, 700);
     showAndExpose(window);
-    ProblemEditor& editor = window.editor();
+    TextEditor& editor = window.editor();
 
     QPlainTextEdit plain;
-    plain.resize(editor.size());
+    plain.resize(editor.widget().size());
     showAndExpose(plain);
 
     CaseResult open;
@@ -61,13 +60,12 @@ QList<CaseResult> documentCases(const BenchContext& context)
             settle();
             return timeOnce([&] {
                 window.document().openTextFile(source);
-                waitForPaint(*editor.viewport());
+                waitForPaint(viewportOf(editor));
             });
         });
-    if (editor.document()->blockCount() < problemLines)
-        open.failures << QStringLiteral("the editor holds %1 lines, not %2")
-                             .arg(editor.document()->blockCount())
-                             .arg(problemLines);
+    if (editor.lineCount() < problemLines)
+        open.failures
+            << QStringLiteral("the editor holds %1 lines, not %2").arg(editor.lineCount()).arg(problemLines);
     if (app.state.textChanged() || app.state.problemFile() != source)
         open.failures << QStringLiteral("the document is not the opened file, unchanged");
     if (!app.dialogs.messages().isEmpty())
@@ -103,8 +101,7 @@ QList<CaseResult> documentCases(const BenchContext& context)
     // The case saves the text as it was read; a save after an edit converts the whole text again.
     QList<double> edited;
     for (int i = 0; i < context.runs; ++i) {
-        QTextCursor start(editor.document());
-        start.insertText(QStringLiteral("x"));
+        editor.replaceRange(0, 0, QStringLiteral("x"));
         edited << timeOnce([&] { window.document().saveTextFile(); });
     }
     save.notes << QStringLiteral("after an edit: median %1 ms").arg(statsOf(edited).median * 1e3, 0, 'f', 1);

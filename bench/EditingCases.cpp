@@ -3,14 +3,13 @@
 #include "Cases.h"
 
 #include "app/EditorServices.h"
-#include "core/ProblemEditor.h"
+#include "core/TextEditor.h"
 #include "search/EditorSearch.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
-#include <QTextBlock>
 
 namespace kelvane::bench {
 
@@ -50,9 +49,9 @@ CaseResult replaceAllCase(const BenchContext& context, BenchApp& app)
     const QString text = textWithMatches(replaceLines, find);
     const QString expected = replaceWholeWords(text, find, replacement);
 
-    ProblemEditor& editor = app.window->editor();
+    TextEditor& editor = app.window->editor();
     QPlainTextEdit plain;
-    plain.resize(editor.size());
+    plain.resize(editor.widget().size());
     showAndExpose(plain);
 
     CaseResult result;
@@ -70,22 +69,22 @@ CaseResult replaceAllCase(const BenchContext& context, BenchApp& app)
             });
         },
         [&] {
-            editor.setPlainText(text);
+            editor.setText(text);
             settle();
             app.dialogs.clearMessages();
             return timeOnce([&] {
                 count = replaceAll(editor, app.dialogs, find, replacement, FindOptions{true, true});
-                waitForPaint(*editor.viewport());
+                waitForPaint(viewportOf(editor));
             });
         });
     if (count != replaceLines)
         result.failures << QStringLiteral("%1 replacements, not %2").arg(count).arg(replaceLines);
-    if (editor.toPlainText() != expected)
+    if (editor.text() != expected)
         result.failures << QStringLiteral(
             "the text after Replace All is not the text with every match replaced");
     // One undo step takes the whole Replace All back.
     editor.undo();
-    if (editor.toPlainText() != text || editor.document()->isUndoAvailable())
+    if (editor.text() != text || editor.canUndo())
         result.failures << QStringLiteral("one undo does not take Replace All back whole");
     if (app.dialogs.messages() != QStringList{QStringLiteral("found %1 matches").arg(replaceLines)})
         result.failures << QStringLiteral("told: ") + app.dialogs.messages().join(QStringLiteral("; "));
@@ -94,10 +93,10 @@ CaseResult replaceAllCase(const BenchContext& context, BenchApp& app)
 
 CaseResult lineIndicatorCase(const BenchContext& context, BenchApp& app)
 {
-    ProblemEditor& editor = app.window->editor();
-    editor.setPlainText(manyLines(indicatorLines));
+    TextEditor& editor = app.window->editor();
+    editor.setText(manyLines(indicatorLines));
     settle();
-    const int length = editor.document()->characterCount() - 1;
+    const int length = editor.length();
     auto* services = app.window->findChild<EditorServices*>();
 
     CaseResult result;
@@ -116,29 +115,30 @@ CaseResult lineIndicatorCase(const BenchContext& context, BenchApp& app)
         qint64 nanoseconds = 0;
         QElapsedTimer timer;
         for (int i = 0; i < refreshesPerRun; ++i) {
-            QTextCursor cursor = editor.textCursor();
-            cursor.setPosition(random.bounded(length + 1));
-            editor.setTextCursor(cursor);
+            editor.select(random.bounded(length + 1), 0);
             timer.start();
             refresh();
             nanoseconds += timer.nsecsElapsed();
         }
         return double(nanoseconds) / 1e9 / refreshesPerRun;
     };
+    // The baseline: the same two questions asked of a QPlainTextEdit holding the same text.
+    QPlainTextEdit plain;
+    plain.setPlainText(editor.text());
     volatile int sink = 0;
     runPaired(
         result, context.runs,
         [&] {
             return refreshes([&] {
-                const QTextCursor cursor = editor.textCursor();
-                sink = cursor.blockNumber() + editor.document()->blockCount();
+                const QTextCursor cursor = plain.textCursor();
+                sink = cursor.blockNumber() + plain.document()->blockCount();
             });
         },
         [&] { return refreshes([&] { services->updateLineIndicator(); }); });
     (void)sink;
 
-    const QTextCursor cursor = editor.textCursor();
-    const QString expected = QStringLiteral("%1 of %2").arg(cursor.blockNumber() + 1).arg(indicatorLines + 1);
+    const QString expected =
+        QStringLiteral("%1 of %2").arg(editor.lineOf(editor.selectionStart()) + 1).arg(indicatorLines + 1);
     if (app.window->lineIndicator().text() != expected)
         result.failures << QStringLiteral("the indicator reads \"%1\", not \"%2\"")
                                .arg(app.window->lineIndicator().text(), expected);
@@ -154,7 +154,7 @@ QList<CaseResult> editingCases(const BenchContext& context)
     app.window->resize(1000, 700);
     showAndExpose(*app.window);
     QList<CaseResult> results{replaceAllCase(context, app), lineIndicatorCase(context, app)};
-    app.window->editor().clear();
+    app.window->editor().setText(QString());
     return results;
 }
 

@@ -86,7 +86,7 @@ QList<CaseResult> engineCases(const BenchContext& context)
     app.settings.write(Settings::files, Settings::tmpDir, context.workDir + QLatin1Char('/'));
     app.createWindow();
     showAndExpose(*app.window);
-    app.window->editor().setPlainText(QStringLiteral("problem\n  segment 1\nend\n"));
+    app.window->editor().setText(QStringLiteral("problem\n  segment 1\nend\n"));
     solveOnce(app, 0.2, 5, false); // creates the dialogs and the output window once
     app.dialogs.clearMessages();
     const int runs = std::max(1, std::min(context.runs, 3));

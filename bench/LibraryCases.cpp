@@ -2,7 +2,8 @@
 #include "BenchWidgets.h"
 #include "Cases.h"
 
-#include "core/ProblemEditor.h"
+#include "app/EditorChoice.h"
+#include "core/TextEditor.h"
 #include "library/KeywordHelp.h"
 #include "library/KeywordHelpWindow.h"
 #include "library/ObjectBrowser.h"
@@ -30,13 +31,10 @@ CaseResult keywordHelpCase(const BenchContext& context, BenchApp& app)
     const QString path = QDir(context.workDir).filePath(QStringLiteral("keyword.clp"));
     writeBytes(path, helpFileBytes(helpFileSize, keyword));
 
-    ProblemEditor& editor = app.window->editor();
-    editor.setPlainText(QStringLiteral("  Winch = 2\n"));
-    QTextCursor selection(editor.document());
-    selection.setPosition(2);
-    selection.setPosition(7, QTextCursor::KeepAnchor);
-    editor.setTextCursor(selection);
-    KeywordHelp help(app.settings, app.dialogs, editor, *app.window);
+    TextEditor& editor = app.window->editor();
+    editor.setText(QStringLiteral("  Winch = 2\n"));
+    editor.select(2, 5);
+    KeywordHelp help(app.settings, app.dialogs, editor, *app.window, makeTextEditor);
 
     QPlainTextEdit plain;
     plain.resize(700, 500);
@@ -63,18 +61,18 @@ CaseResult keywordHelpCase(const BenchContext& context, BenchApp& app)
         },
         [&] {
             if (help.window())
-                help.window()->helpText().clear();
+                help.window()->helpText().setText(QString());
             settle();
             return timeOnce([&] {
                 help.showHelpForSelection();
                 if (help.window())
-                    waitForPaint(*help.window()->helpText().viewport());
+                    waitForPaint(viewportOf(help.window()->helpText()));
             });
         });
     if (!help.window() || !help.window()->isVisible()) {
         result.failures << QStringLiteral("the help window is not shown");
     } else {
-        const QTextCursor found = help.window()->helpText().textCursor();
+        const TextEditor& found = help.window()->helpText();
         const int expectedAt = plain.textCursor().selectionStart();
         if (found.selectedText().compare(QLatin1Char(':') + keyword, Qt::CaseInsensitive) != 0 ||
             found.selectionStart() != expectedAt)
@@ -119,7 +117,8 @@ CaseResult databaseCase(const BenchContext& context, BenchApp& app)
         },
         [&] {
             browser.reset();
-            browser = std::make_unique<ObjectBrowser>(app.settings, app.dialogs, app.window->editor());
+            browser = std::make_unique<ObjectBrowser>(app.settings, app.dialogs, app.window->editor(),
+                                                      makeTextEditor);
             return timeOnce([&] { browser->readDatabaseFiles(); });
         });
     const auto* sections = browser->findChild<QComboBox*>(QStringLiteral("cmbSection"));

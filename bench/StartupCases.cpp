@@ -76,7 +76,7 @@ QList<CaseResult> startupCases(const BenchContext& context)
             options.checkXServer = false;
             runStartup(*app->window, app->state, app->settings, options);
             showAndExpose(*app->window);
-            waitForPaint(*app->window->editor().viewport());
+            waitForPaint(viewportOf(app->window->editor()));
         });
         title = app->window->windowTitle();
         messages = app->dialogs.messages();

@@ -2,7 +2,8 @@
 #include "BenchWidgets.h"
 #include "Cases.h"
 
-#include "core/ProblemEditor.h"
+#include "app/EditorChoice.h"
+#include "core/TextEditor.h"
 #include "post/RunTabulator.h"
 #include "post/TableWindow.h"
 #include "run/TempNames.h"
@@ -36,10 +37,10 @@ QList<CaseResult> tableCases(const BenchContext& context)
     TempNames names;
     TabulationOptions options;
     options.symbols = QStringList{QStringLiteral("T"), QStringLiteral("Sn")};
-    TableWindow window(app.dialogs);
+    TableWindow window(app.dialogs, makeTextEditor);
 
     QPlainTextEdit plain;
-    plain.resize(window.table().size());
+    plain.resize(window.table().widget().size());
     showAndExpose(plain);
 
     CaseResult result;
@@ -62,21 +63,21 @@ QList<CaseResult> tableCases(const BenchContext& context)
             });
         },
         [&] {
-            window.table().clear();
+            window.table().setText(QString());
             settle();
             return timeOnce([&] {
                 runTabulator(app.state, app.settings, app.dialogs, names, options,
                              [&]() -> TableWindow& { return window; });
-                waitForPaint(*window.table().viewport());
+                waitForPaint(viewportOf(window.table()));
             });
         });
     qunsetenv("FAKE_TESSARY_TABLE");
 
     if (!window.isVisible())
         result.failures << QStringLiteral("the table window is not shown");
-    if (window.table().document()->blockCount() != plain.document()->blockCount())
+    if (window.table().lineCount() != plain.document()->blockCount())
         result.failures << QStringLiteral("the table window holds %1 lines, not %2")
-                               .arg(window.table().document()->blockCount())
+                               .arg(window.table().lineCount())
                                .arg(plain.document()->blockCount());
     if (!app.dialogs.messages().isEmpty())
         result.failures << QStringLiteral("told: ") + app.dialogs.messages().join(QStringLiteral("; "));

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/TextEditor.h"
+
 class QLabel;
 class QMainWindow;
 
 namespace kelvane {
 
 class Dialogs;
-class ProblemEditor;
 class Settings;
 class SharedState;
 struct MainActions;
@@ -18,7 +19,8 @@ struct AppContext
     SharedState& state;
     Settings& settings;
     Dialogs& dialogs;
-    ProblemEditor& editor;
+    TextEditor& editor;
+    TextEditorFactory makeEditor; // for the other texts the commands show
     MainActions& actions;
     QMainWindow& window;
     QLabel& lineIndicator; // lblLine

@@ -3,8 +3,7 @@
 #include "app/MainActions.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
-#include "core/ProblemEditor.h"
-#include "core/TextFile.h"
+#include "core/TextEditor.h"
 #include "core/TextPrinter.h"
 
 #include <QAction>
@@ -12,7 +11,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
-#include <QTextBlock>
 
 namespace kelvane {
 
@@ -29,27 +27,26 @@ void putOnClipboard(const QString& text)
 
 } // namespace
 
-QString lineIndicatorText(const QPlainTextEdit& editor)
+QString lineIndicatorText(const TextEditor& editor)
 {
-    const QTextDocument* document = editor.document();
-    const int line = document->findBlock(editor.textCursor().selectionStart()).blockNumber() + 1;
-    return QStringLiteral("%1 of %2").arg(line).arg(document->blockCount());
+    const int line = editor.lineOf(editor.selectionStart()) + 1;
+    return QStringLiteral("%1 of %2").arg(line).arg(editor.lineCount());
 }
 
 EditorServices::EditorServices(AppContext& context, ResultsCommands& results, QObject* parent)
     : QObject(parent), m_context(context), m_results(results)
 {
-    ProblemEditor& editor = m_context.editor;
-    connect(&editor, &ProblemEditor::interacted, this, &EditorServices::updateLineIndicator);
-    connect(&editor, &QPlainTextEdit::textChanged, this, &EditorServices::updateLineIndicator);
-    connect(&editor, &QPlainTextEdit::selectionChanged, this, &EditorServices::updateLineIndicator);
-    connect(&editor, &QPlainTextEdit::cursorPositionChanged, this, &EditorServices::updateLineIndicator);
+    TextEditor& editor = m_context.editor;
+    connect(&editor, &TextEditor::userInteracted, this, &EditorServices::updateLineIndicator);
+    connect(&editor, &TextEditor::contentsChanged, this, &EditorServices::updateLineIndicator);
+    connect(&editor, &TextEditor::selectionChanged, this, &EditorServices::updateLineIndicator);
 
     const MainActions& a = m_context.actions;
     connect(a.editMenu, &QMenu::aboutToShow, this, &EditorServices::enableEditItems);
     // Ctrl+U works as soon as there is something to undo, whether or not the menu has been opened.
-    connect(&editor, &QPlainTextEdit::undoAvailable, a.editUndo, &QAction::setEnabled);
-    a.editUndo->setEnabled(editor.document()->isUndoAvailable());
+    connect(&editor, &TextEditor::contentsChanged, this,
+            [this] { m_context.actions.editUndo->setEnabled(m_context.editor.canUndo()); });
+    a.editUndo->setEnabled(editor.canUndo());
     connect(a.editUndo, &QAction::triggered, this, &EditorServices::undo);
     connect(a.editCut, &QAction::triggered, this, &EditorServices::cut);
     connect(a.editCopy, &QAction::triggered, this, &EditorServices::copy);
@@ -66,10 +63,10 @@ void EditorServices::updateLineIndicator()
 
 void EditorServices::enableEditItems()
 {
-    const ProblemEditor& editor = m_context.editor;
-    const bool selection = editor.textCursor().hasSelection();
+    const TextEditor& editor = m_context.editor;
+    const bool selection = editor.hasSelection();
     const MainActions& a = m_context.actions;
-    a.editUndo->setEnabled(editor.document()->isUndoAvailable());
+    a.editUndo->setEnabled(editor.canUndo());
     a.editCut->setEnabled(selection);
     a.editCopy->setEnabled(selection);
     a.editPaste->setEnabled(!QApplication::clipboard()->text().isEmpty());
@@ -77,8 +74,8 @@ void EditorServices::enableEditItems()
 
 void EditorServices::undo()
 {
-    ProblemEditor& editor = m_context.editor;
-    if (!editor.document()->isUndoAvailable()) {
+    TextEditor& editor = m_context.editor;
+    if (!editor.canUndo()) {
         showError(m_context.dialogs, QStringLiteral("could not perform undo"));
         return;
     }
@@ -87,14 +84,14 @@ void EditorServices::undo()
 
 void EditorServices::cut()
 {
-    putOnClipboard(m_context.editor.selectedPlainText());
-    if (m_context.editor.textCursor().hasSelection())
+    putOnClipboard(m_context.editor.selectedText());
+    if (m_context.editor.hasSelection())
         m_context.editor.replaceSelection(QString());
 }
 
 void EditorServices::copy()
 {
-    putOnClipboard(m_context.editor.selectedPlainText());
+    putOnClipboard(m_context.editor.selectedText());
 }
 
 void EditorServices::paste()
@@ -116,13 +113,12 @@ void EditorServices::printSetup()
 void EditorServices::print()
 {
     try {
-        const ProblemEditor& editor = m_context.editor;
-        const bool selection = editor.textCursor().hasSelection();
+        const TextEditor& editor = m_context.editor;
+        const bool selection = editor.hasSelection();
         const std::optional<PrintChoice> choice = m_context.dialogs.print(selection);
         if (!choice)
             return;
-        const QString text =
-            selection && choice->selectionOnly ? editor.selectedPlainText() : editorText(*editor.document());
+        const QString text = selection && choice->selectionOnly ? editor.selectedText() : editor.text();
         printPlainText(m_context.dialogs.printer(), text);
     } catch (const FailureError& error) {
         showError(m_context.dialogs, report::dialogForm(menuProcedures, error.failure()));

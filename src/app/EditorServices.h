@@ -5,13 +5,10 @@
 
 #include <QObject>
 
-class QPlainTextEdit;
-
 namespace kelvane {
 
-// "n of m": the line holding the selection start (not the caret) and the number of lines. Block numbers
-// of the editor's document, so it stays instant on a very long text.
-QString lineIndicatorText(const QPlainTextEdit& editor);
+// "n of m": the line holding the selection start (not the caret) and the number of lines.
+QString lineIndicatorText(const TextEditor& editor);
 
 // Undo, Cut, Copy, Paste, printing, fonts and the line indicator of the problem editor.
 class EditorServices : public QObject

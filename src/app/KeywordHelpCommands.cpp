@@ -1,7 +1,6 @@
 #include "app/KeywordHelpCommands.h"
 
 #include "app/MainActions.h"
-#include "core/ProblemEditor.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -9,7 +8,8 @@
 namespace kelvane {
 
 KeywordHelpCommands::KeywordHelpCommands(AppContext& context, QObject* parent)
-    : QObject(parent), m_help(context.settings, context.dialogs, context.editor, context.window)
+    : QObject(parent),
+      m_help(context.settings, context.dialogs, context.editor, context.window, context.makeEditor)
 {
     connect(context.actions.helpKeyword, &QAction::triggered, this,
             [this] { m_help.showHelpForSelection(); });

@@ -1,6 +1,7 @@
 #include "app/LibraryCommands.h"
 
 #include "app/MainActions.h"
+#include "core/BringToFront.h"
 #include "library/ObjectBrowser.h"
 #include "library/TemplateInsertion.h"
 
@@ -22,8 +23,8 @@ LibraryCommands::LibraryCommands(AppContext& context, QObject* parent) : QObject
 ObjectBrowser& LibraryCommands::objectBrowser()
 {
     if (!m_browser) {
-        m_browser =
-            new ObjectBrowser(m_context.settings, m_context.dialogs, m_context.editor, &m_context.window);
+        m_browser = new ObjectBrowser(m_context.settings, m_context.dialogs, m_context.editor,
+                                      m_context.makeEditor, &m_context.window);
         m_browser->readDatabaseFiles();
     }
     return *m_browser;
@@ -41,10 +42,7 @@ void LibraryCommands::insertTemplate(const QString& fileName)
 
 void LibraryCommands::showObjectBrowser()
 {
-    ObjectBrowser& browser = objectBrowser();
-    browser.show();
-    browser.raise();
-    browser.activateWindow();
+    bringToFront(objectBrowser());
 }
 
 } // namespace kelvane

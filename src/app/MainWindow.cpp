@@ -2,6 +2,7 @@
 
 #include "app/AboutBox.h"
 #include "app/AppContext.h"
+#include "app/EditorChoice.h"
 #include "app/EditorServices.h"
 #include "app/KeywordHelpCommands.h"
 #include "app/LibraryCommands.h"
@@ -14,9 +15,9 @@
 #include "app/SolvingCommands.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "core/TextEditor.h"
 #include "core/Twips.h"
 
 #include <QAction>
@@ -56,15 +57,10 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
     createMainToolbar(*m_toolbar, m_actions);
 
     // The window's own shortcuts win over the editor's bindings (Ctrl+A saves as).
-    QList<QKeySequence> reserved;
-    for (QAction* action : findChildren<QAction*>()) {
-        if (!action->shortcut().isEmpty())
-            reserved << action->shortcut();
-    }
-    m_editor->setReservedShortcuts(reserved);
+    m_editor->setReservedShortcuts(windowShortcuts(*this));
 
     m_context = std::make_unique<AppContext>(
-        AppContext{m_state, m_settings, m_dialogs, *m_editor, m_actions, *this, *m_line});
+        AppContext{m_state, m_settings, m_dialogs, *m_editor, makeTextEditor, m_actions, *this, *m_line});
     m_recent = new RecentFilesMenu(m_state.recentFiles(), m_actions, this);
     m_document = new ProblemDocument(m_state, m_dialogs, *m_editor, *m_recent, *this, this);
     m_solving = new SolvingCommands(*m_context, this);
@@ -103,7 +99,8 @@ void MainWindow::buildLayout()
     // The caption's text runs to the edge of its label; keep the number clear of it.
     m_line->setIndent(4);
 
-    m_editor = new ProblemEditor(central);
+    m_editor = makeTextEditor(central);
+    m_editor->widget().setObjectName(QStringLiteral("txtEdit"));
 }
 
 void MainWindow::placeChildren()
@@ -124,8 +121,8 @@ void MainWindow::placeChildren()
                                px(labelHeight));
     m_line->setGeometry(captionLeft + px(lineFromCaption) - m_strip->x(), px(labelTop) - m_strip->y(),
                         px(lineWidth), px(labelHeight));
-    m_editor->setGeometry(0, px(editorTop), width - px(editorMargin),
-                          height - px(editorTop) - px(editorMargin));
+    m_editor->widget().setGeometry(0, px(editorTop), width - px(editorMargin),
+                                   height - px(editorTop) - px(editorMargin));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

@@ -16,13 +16,13 @@ class EditorServices;
 class KeywordHelpCommands;
 class LibraryCommands;
 class ProblemDocument;
-class ProblemEditor;
 class RecentFilesMenu;
 class ResultsCommands;
 class SearchCommands;
 class Settings;
 class SharedState;
 class SolvingCommands;
+class TextEditor;
 struct AppContext;
 
 // frmEditor: the problem editor under a strip holding the toolbar and the line indicator, the menu bar,
@@ -41,7 +41,7 @@ public:
 
     void showAbout();
 
-    ProblemEditor& editor() const { return *m_editor; }
+    TextEditor& editor() const { return *m_editor; }
     MainActions& actions() { return m_actions; }
     ProblemDocument& document() const { return *m_document; }
     RecentFilesMenu& recentFiles() const { return *m_recent; }
@@ -69,7 +69,7 @@ private:
     Settings& m_settings;
     Dialogs& m_dialogs;
     MainActions m_actions;
-    ProblemEditor* m_editor = nullptr;
+    TextEditor* m_editor = nullptr;
     QWidget* m_strip = nullptr;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_lineCaption = nullptr;

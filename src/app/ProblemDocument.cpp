@@ -2,10 +2,9 @@
 
 #include "app/RecentFilesMenu.h"
 #include "core/Messages.h"
-#include "core/ProblemEditor.h"
 #include "core/SharedState.h"
+#include "core/TextEditor.h"
 
-#include <QTextDocument>
 #include <QWidget>
 
 namespace kelvane {
@@ -16,15 +15,16 @@ const QString problemFilter =
 const QString captionPrefix = QStringLiteral("Kelvane: ");
 } // namespace
 
-ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, ProblemEditor& editor,
+ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, TextEditor& editor,
                                  RecentFilesMenu& recent, QWidget& window, QObject* parent)
     : QObject(parent), m_state(state), m_dialogs(dialogs), m_editor(editor), m_recent(recent),
       m_window(window)
 {
-    connect(&m_editor, &QPlainTextEdit::textChanged, this, [this] { m_state.setTextChanged(true); });
     // Any change of the text, however made, means the bytes last read or written are no longer its form.
-    connect(m_editor.document(), &QTextDocument::contentsChange, this,
-            [this] { m_fileBytes = QByteArray(); });
+    connect(&m_editor, &TextEditor::contentsChanged, this, [this] {
+        m_state.setTextChanged(true);
+        m_fileBytes = QByteArray();
+    });
 }
 
 QString ProblemDocument::untitledCaption()
@@ -46,9 +46,11 @@ bool ProblemDocument::openTextFile(const QString& name)
         showError(m_dialogs, QStringLiteral("could not open ") + name);
         return false;
     }
-    m_editor.setPlainText(content.text);
+    m_editor.setText(toEditorText(content.text));
     m_state.setProblemEncoding(content.encoding);
-    m_fileBytes = keepsBytesInEditor(content.bytes, content.encoding) ? content.bytes : QByteArray();
+    m_fileBytes = keepsBytesInEditor(content.bytes, content.encoding)
+                      ? content.bytes + QByteArrayLiteral("\r\n")
+                      : QByteArray();
     m_recent.add(name);
     setCaption(name);
     m_state.setProblemFile(name);
@@ -62,10 +64,8 @@ bool ProblemDocument::saveTextFile()
     QByteArray bytes;
     try {
         const bool unedited = !m_fileBytes.isNull();
-        bytes = unedited
-                    ? m_fileBytes
-                    : encodeText(toFileText(editorText(*m_editor.document())), m_state.problemEncoding());
-        writeFileSafely(name, bytes + QByteArrayLiteral("\r\n"));
+        bytes = unedited ? m_fileBytes : toFileBytes(m_editor.text(), m_state.problemEncoding());
+        writeFileSafely(name, bytes);
     } catch (const FailureError&) {
         showError(m_dialogs, QStringLiteral("could not save file ") + name);
         return false;
@@ -94,7 +94,7 @@ void ProblemDocument::fileNew()
 {
     if (!promptSaveChanges())
         return;
-    m_editor.clear();
+    m_editor.setText(QString());
     m_fileBytes = QByteArray();
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.

@@ -9,9 +9,9 @@ class QWidget;
 namespace kelvane {
 
 class Dialogs;
-class ProblemEditor;
 class RecentFilesMenu;
 class SharedState;
+class TextEditor;
 
 // The problem document: the editor's text, its file name and changed flag, the caption, and the File
 // menu's New, Open, Save and Save As.
@@ -20,7 +20,7 @@ class ProblemDocument : public QObject
     Q_OBJECT
 
 public:
-    ProblemDocument(SharedState& state, Dialogs& dialogs, ProblemEditor& editor, RecentFilesMenu& recent,
+    ProblemDocument(SharedState& state, Dialogs& dialogs, TextEditor& editor, RecentFilesMenu& recent,
                     QWidget& window, QObject* parent = nullptr);
 
     // Loads a file into the editor and makes it the document; reports "could not open <name>".
@@ -43,11 +43,11 @@ private:
 
     SharedState& m_state;
     Dialogs& m_dialogs;
-    ProblemEditor& m_editor;
+    TextEditor& m_editor;
     RecentFilesMenu& m_recent;
     QWidget& m_window;
-    // The document's text in file form, without the closing line end, from the last open or save until the
-    // text changes (null otherwise): a save of the unchanged text writes these bytes as they are.
+    // The document's file as last read or written, closing line end included, until the text changes
+    // (null otherwise): a save of the unchanged text writes these bytes as they are.
     QByteArray m_fileBytes;
 };
 

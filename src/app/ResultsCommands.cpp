@@ -11,7 +11,7 @@ namespace kelvane {
 ResultsCommands::ResultsCommands(AppContext& context, SolvingCommands& solving, QObject* parent)
     : QObject(parent), m_context(context), m_solving(solving),
       m_post(new PostProcessors(context.state, context.settings, context.dialogs, solving.tempNames(),
-                                &context.window, this))
+                                context.makeEditor, &context.window, this))
 {
     const MainActions& actions = m_context.actions;
     connect(actions.resultsAnimate, &QAction::triggered, m_post, &PostProcessors::runAnimate);

@@ -1,7 +1,7 @@
 #include "app/SearchCommands.h"
 
 #include "app/MainActions.h"
-#include "core/ProblemEditor.h"
+#include "core/BringToFront.h"
 #include "search/FindDialog.h"
 #include "search/ReplaceDialog.h"
 
@@ -9,15 +9,6 @@
 #include <QMainWindow>
 
 namespace kelvane {
-
-namespace {
-void bringUp(QWidget& dialog)
-{
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
-}
-} // namespace
 
 SearchCommands::SearchCommands(AppContext& context, QObject* parent) : QObject(parent), m_context(context)
 {
@@ -38,7 +29,7 @@ FindDialog& SearchCommands::ensureFindDialog()
 
 void SearchCommands::showFind()
 {
-    bringUp(ensureFindDialog());
+    bringToFront(ensureFindDialog());
 }
 
 void SearchCommands::findNext()
@@ -52,7 +43,7 @@ void SearchCommands::showReplace()
         m_replace = new ReplaceDialog(m_context.editor, m_context.dialogs, &m_context.window);
         connect(m_replace, &ReplaceDialog::discarded, this, [this] { m_replace = nullptr; });
     }
-    bringUp(*m_replace);
+    bringToFront(*m_replace);
 }
 
 } // namespace kelvane

@@ -2,9 +2,8 @@
 
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
-#include "core/ProblemEditor.h"
+#include "core/BringToFront.h"
 #include "core/SharedState.h"
-#include "core/TextFile.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
 #include "solve/ResultFiles.h"
@@ -65,18 +64,12 @@ EngineOutputWindow& SolvingCommands::engineOutput()
 
 void SolvingCommands::showControl()
 {
-    SolutionControlDialog& dialog = control();
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    bringToFront(control());
 }
 
 void SolvingCommands::showSetup()
 {
-    SetupDialog& dialog = setup();
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
+    bringToFront(setup());
 }
 
 void SolvingCommands::fillSetup()
@@ -105,7 +98,7 @@ void SolvingCommands::runSolve()
 {
     // The dialog's values count even when it was never opened.
     const SolveChoices choices = control().choices();
-    const QString text = editorText(*m_context.editor.document());
+    const QString text = m_context.editor.text();
     // Created on the first solve, before the engine starts, so that it sees the start.
     engineOutput();
     m_solve->run(text, m_context.state.problemEncoding(), choices);

@@ -1,49 +1,58 @@
 #pragma once
 
-#include <QKeySequence>
-#include <QList>
-#include <QPlainTextEdit>
+#include "core/TextEditor.h"
+
+#include <QPointer>
+
+class QPlainTextEdit;
 
 namespace kelvane {
 
-// The plain-text problem editor: no wrapping, a fixed-pitch font, and the replace-the-selection operation
-// through which templates, objects and replacements enter the problem.
-class ProblemEditor : public QPlainTextEdit
+class PlainTextWidget;
+
+// The text editor on Qt's QPlainTextEdit: no wrapping, a fixed-pitch font, plain text on the clipboard.
+class ProblemEditor : public TextEditor
 {
     Q_OBJECT
 
 public:
     explicit ProblemEditor(QWidget* parent = nullptr);
+    ~ProblemEditor() override;
 
-    // Replaces the selection (or inserts at the caret) with text; the caret ends after it. One undo step.
-    void replaceSelection(const QString& text);
+    QWidget& widget() const override;
 
-    // The selection with ordinary line feeds and every character it holds, no-break spaces included.
-    QString selectedPlainText() const;
+    QString text() const override;
+    void setText(const QString& text) override;
+    int length() const override;
 
-    // Key sequences that belong to the window's commands, even where the editor has a binding of its own
-    // (Ctrl+A saves as, it does not select all).
-    void setReservedShortcuts(const QList<QKeySequence>& shortcuts) { m_reserved = shortcuts; }
+    int selectionStart() const override;
+    int selectionEnd() const override;
+    QString selectedText() const override;
+    void select(int start, int length) override;
 
-    // Courier New 9 point, or the system's fixed-pitch font where it is missing.
-    static QFont defaultFont();
+    void replaceSelection(const QString& text) override;
+    void replaceRange(int start, int length, const QString& text) override;
 
-Q_SIGNALS:
-    // A click, double click, key, focus or drop event reached the editor.
-    void interacted();
+    bool canUndo() const override;
+    void undo() override;
+
+    int lineOf(int position) const override;
+    int lineCount() const override;
+    void scrollLineToTop(int line) override;
+    int firstVisibleLine() const override;
+
+    void setFont(const QFont& font) override;
+    QFont font() const override;
+    void setReadOnly(bool readOnly) override;
+    void setReservedShortcuts(const QList<QKeySequence>& shortcuts) override;
 
 protected:
-    bool event(QEvent* e) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
+    void beginUndoGroup() override;
+    void endUndoGroup() override;
 
 private:
-    QList<QKeySequence> m_reserved;
+    QPointer<PlainTextWidget> m_widget;
+    int m_groupDepth = 0;
 };
 
 } // namespace kelvane

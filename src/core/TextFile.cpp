@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QTextDocument>
 #include <cstring>
 
 namespace kelvane {
@@ -101,15 +100,9 @@ QString toFileText(const QString& editorText)
     return result;
 }
 
-QString editorText(const QTextDocument& document)
+QByteArray toFileBytes(const QString& editorText, TextEncoding encoding)
 {
-    QString text = document.toRawText();
-    QChar* const data = text.data();
-    for (qsizetype i = 0, size = text.size(); i < size; ++i) {
-        if (data[i] == QChar::ParagraphSeparator)
-            data[i] = QLatin1Char('\n');
-    }
-    return text;
+    return encodeText(toFileText(editorText) + QLatin1String("\r\n"), encoding);
 }
 
 bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding)

@@ -5,8 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QTextDocument;
-
 namespace kelvane {
 
 // How a text file's bytes were decoded, so that they can be written back the same way.
@@ -36,9 +34,8 @@ void writeFileSafely(const QString& fileName, const QByteArray& bytes);
 QString toEditorText(QString fileText);
 QString toFileText(const QString& editorText);
 
-// Every character an editor's document holds, line breaks as line feeds. QTextDocument::toPlainText shows
-// a no-break space as a blank, so text saved from it would lose its no-break spaces.
-QString editorText(const QTextDocument& document);
+// What a saved text's file holds: the editor text with CR LF line ends and one CR LF after it, encoded.
+QByteArray toFileBytes(const QString& editorText, TextEncoding encoding);
 
 // Whether an editor given the text of these bytes holds it so that it is written back as the same bytes:
 // CR LF line ends only, and no character that an editor takes for a paragraph break.

@@ -1,14 +1,12 @@
 #include "library/KeywordHelp.h"
 
+#include "core/BringToFront.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/TextFile.h"
 #include "library/KeywordHelpWindow.h"
 #include "library/KeywordSearch.h"
 #include "library/ScrollSelectionToTop.h"
-#include "search/TextSearch.h"
-
-#include <QPlainTextEdit>
 
 namespace kelvane {
 
@@ -24,8 +22,10 @@ QString quotedSelection(const QString& selection)
 }
 } // namespace
 
-KeywordHelp::KeywordHelp(Settings& settings, Dialogs& dialogs, QPlainTextEdit& editor, QWidget& windowParent)
-    : m_settings(settings), m_dialogs(dialogs), m_editor(editor), m_windowParent(windowParent)
+KeywordHelp::KeywordHelp(Settings& settings, Dialogs& dialogs, TextEditor& editor, QWidget& windowParent,
+                         TextEditorFactory makeEditor)
+    : m_settings(settings), m_dialogs(dialogs), m_editor(editor), m_windowParent(windowParent),
+      m_makeEditor(std::move(makeEditor))
 {
 }
 
@@ -37,7 +37,7 @@ QString KeywordHelp::helpFilePath() const
 KeywordHelpWindow& KeywordHelp::ensureWindow()
 {
     if (!m_window) {
-        m_window = new KeywordHelpWindow(m_editor, m_dialogs, &m_windowParent);
+        m_window = new KeywordHelpWindow(m_editor, m_dialogs, m_makeEditor, &m_windowParent);
         // Its deletion runs later; the next command must already create a new one.
         QObject::connect(m_window, &KeywordHelpWindow::discarded, m_window, [this] { m_window = nullptr; });
     }
@@ -46,7 +46,7 @@ KeywordHelpWindow& KeywordHelp::ensureWindow()
 
 void KeywordHelp::showHelpForSelection()
 {
-    const QString selection = selectedPlainText(m_editor);
+    const QString selection = m_editor.selectedText();
     if (stripBlanks(selection).isEmpty()) {
         showInformation(m_dialogs, QStringLiteral("no keyword highlighted for help search"));
         return;
@@ -61,15 +61,13 @@ void KeywordHelp::showHelpForSelection()
         return;
     }
     KeywordHelpWindow& window = ensureWindow();
-    window.helpText().setPlainText(text);
+    window.helpText().setText(text);
 
     if (findFirstEntry(window.helpText(), keywordSearchKey(selection, KeyColon::Always)) < 0) {
         showError(m_dialogs, QStringLiteral("could not find help for keyword ") + quotedSelection(selection));
         return;
     }
-    window.show();
-    window.raise();
-    window.activateWindow();
+    bringToFront(window);
     scrollSelectionToTop(window.helpText());
 }
 

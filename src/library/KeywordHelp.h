@@ -2,9 +2,10 @@
 
 #include "library/KeywordHelpWindow.h"
 
+#include "core/TextEditor.h"
+
 #include <QPointer>
 
-class QPlainTextEdit;
 class QWidget;
 
 namespace kelvane {
@@ -18,7 +19,9 @@ class KeywordHelp
 {
 public:
     // windowParent owns the help window; it stays a window of its own.
-    KeywordHelp(Settings& settings, Dialogs& dialogs, QPlainTextEdit& editor, QWidget& windowParent);
+    // makeEditor makes the help window's text.
+    KeywordHelp(Settings& settings, Dialogs& dialogs, TextEditor& editor, QWidget& windowParent,
+                TextEditorFactory makeEditor);
 
     void showHelpForSelection();
 
@@ -33,8 +36,9 @@ private:
 
     Settings& m_settings;
     Dialogs& m_dialogs;
-    QPlainTextEdit& m_editor;
+    TextEditor& m_editor;
     QWidget& m_windowParent;
+    TextEditorFactory m_makeEditor;
     QPointer<KeywordHelpWindow> m_window;
 };
 

@@ -3,29 +3,26 @@
 #include "core/Messages.h"
 #include "library/KeywordSearch.h"
 #include "library/ScrollSelectionToTop.h"
-#include "search/TextSearch.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kelvane {
 
-KeywordHelpWindow::KeywordHelpWindow(QPlainTextEdit& editor, Dialogs& dialogs, QWidget* parent)
+KeywordHelpWindow::KeywordHelpWindow(TextEditor& editor, Dialogs& dialogs,
+                                     const TextEditorFactory& makeEditor, QWidget* parent)
     : QWidget(parent, Qt::Window), m_editor(editor), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Keyword Help"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_help = new QPlainTextEdit(this);
-    m_help->setObjectName(QStringLiteral("txtHelp"));
-    // One line per text line, so that a line number is a scroll position.
-    m_help->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_help = makeEditor(this);
+    m_help->widget().setObjectName(QStringLiteral("txtHelp"));
 
     auto* dismiss = new QPushButton(QStringLiteral("&Dismiss"), this);
     dismiss->setObjectName(QStringLiteral("cmdDismiss"));
@@ -40,7 +37,7 @@ KeywordHelpWindow::KeywordHelpWindow(QPlainTextEdit& editor, Dialogs& dialogs, Q
     buttons->addWidget(copyButton);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_help, 1);
+    layout->addWidget(&m_help->widget(), 1);
     layout->addLayout(buttons);
     resize(560, 420);
 
@@ -52,9 +49,9 @@ KeywordHelpWindow::KeywordHelpWindow(QPlainTextEdit& editor, Dialogs& dialogs, Q
 void KeywordHelpWindow::next()
 {
     // A click into the text has removed the entry's selection: there is nothing to go on from.
-    if (stripBlanks(selectedPlainText(*m_help)).isEmpty())
+    if (stripBlanks(m_help->selectedText()).isEmpty())
         return;
-    const QString key = keywordSearchKey(selectedPlainText(m_editor), KeyColon::WhenMissing);
+    const QString key = keywordSearchKey(m_editor.selectedText(), KeyColon::WhenMissing);
     if (findNextEntry(*m_help, key) < 0) {
         showInformation(m_dialogs, QStringLiteral("text not found"));
         return;
@@ -73,7 +70,7 @@ void KeywordHelpWindow::copy()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(selectedPlainText(*m_help));
+    clipboard->setText(m_help->selectedText());
 }
 
 } // namespace kelvane

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "core/TextEditor.h"
 
-class QPlainTextEdit;
+#include <QWidget>
 
 namespace kelvane {
 
@@ -16,9 +16,10 @@ class KeywordHelpWindow : public QWidget
 
 public:
     // editor: where Next takes the keyword from at the moment of the click.
-    KeywordHelpWindow(QPlainTextEdit& editor, Dialogs& dialogs, QWidget* parent = nullptr);
+    KeywordHelpWindow(TextEditor& editor, Dialogs& dialogs, const TextEditorFactory& makeEditor,
+                      QWidget* parent = nullptr);
 
-    QPlainTextEdit& helpText() const { return *m_help; }
+    TextEditor& helpText() const { return *m_help; }
 
     void next(); // cmdNext
     void copy(); // cmdCopy
@@ -31,9 +32,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPlainTextEdit& m_editor;
+    TextEditor& m_editor;
     Dialogs& m_dialogs;
-    QPlainTextEdit* m_help = nullptr;
+    TextEditor* m_help = nullptr;
 };
 
 } // namespace kelvane

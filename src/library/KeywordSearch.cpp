@@ -1,18 +1,12 @@
 #include "library/KeywordSearch.h"
 
+#include "core/TextEditor.h"
 #include "search/TextSearch.h"
-
-#include <QPlainTextEdit>
 
 namespace kelvane {
 
 namespace {
 constexpr FindOptions entryOptions{false, true};
-
-int helpLength(const QPlainTextEdit& help)
-{
-    return help.document()->characterCount() - 1;
-}
 } // namespace
 
 QString stripBlanks(const QString& text)
@@ -42,15 +36,15 @@ QString keywordSearchKey(const QString& selection, KeyColon colon)
     return key;
 }
 
-int findFirstEntry(QPlainTextEdit& help, const QString& key)
+int findFirstEntry(TextEditor& help, const QString& key)
 {
-    return findText(help, key, 0, helpLength(help), entryOptions);
+    return findText(help, key, 0, help.length(), entryOptions);
 }
 
-int findNextEntry(QPlainTextEdit& help, const QString& key)
+int findNextEntry(TextEditor& help, const QString& key)
 {
-    const int end = helpLength(help);
-    const int start = help.textCursor().selectionEnd();
+    const int end = help.length();
+    const int start = help.selectionEnd();
     const int found = findText(help, key, start, end, entryOptions);
     return found >= 0 ? found : findText(help, key, 0, end, entryOptions);
 }

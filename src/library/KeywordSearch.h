@@ -2,9 +2,9 @@
 
 #include <QString>
 
-class QPlainTextEdit;
-
 namespace kelvane {
+
+class TextEditor;
 
 // Removes leading and trailing spaces; tabs and line breaks stay.
 QString stripBlanks(const QString& text);
@@ -19,10 +19,10 @@ enum class KeyColon {
 QString keywordSearchKey(const QString& selection, KeyColon colon);
 
 // Selects the first entry for key in the help text (whole word, any letter case); its position or -1.
-int findFirstEntry(QPlainTextEdit& help, const QString& key);
+int findFirstEntry(TextEditor& help, const QString& key);
 
 // Selects the next entry for key after the help text's selection, going round to the top silently;
 // its position or -1.
-int findNextEntry(QPlainTextEdit& help, const QString& key);
+int findNextEntry(TextEditor& help, const QString& key);
 
 } // namespace kelvane

@@ -1,6 +1,5 @@
 #include "library/ObjectBrowser.h"
 
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
 #include "library/TemplateInsertion.h"
 
@@ -11,7 +10,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -59,8 +57,8 @@ QFont objectTextFont()
 
 } // namespace
 
-ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, ProblemEditor& editor,
-                             QWidget* parent)
+ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, TextEditor& editor,
+                             const TextEditorFactory& makeEditor, QWidget* parent)
     : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmObjects"));
@@ -79,11 +77,8 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, Problem
     m_sections->setEditable(false);
     m_objects = new QListWidget(this);
     m_objects->setObjectName(QStringLiteral("lstObjects"));
-    m_data = new QPlainTextEdit(this);
-    m_data->setObjectName(QStringLiteral("txtData"));
-    m_data->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_data->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_data->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_data = makeEditor(this);
+    m_data->widget().setObjectName(QStringLiteral("txtData"));
     m_data->setFont(objectTextFont());
 
     auto* dismiss = new QPushButton(QStringLiteral("&Dismiss"), this);
@@ -99,7 +94,7 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, Problem
     auto* page = new QVBoxLayout(tabArea);
     page->addWidget(m_sections);
     page->addWidget(m_objects, 1);
-    page->addWidget(m_data, 2);
+    page->addWidget(&m_data->widget(), 2);
     m_tabs->setUsesScrollButtons(false);
     m_tabs->setDrawBase(false);
 
@@ -184,7 +179,7 @@ void ObjectBrowser::fillObjectList(int section)
         m_objects->addItems(sortedIgnoringCase(current().data.objectNames(section)));
         m_objects->setCurrentRow(-1);
     }
-    m_data->clear();
+    m_data->setText(QString());
 }
 
 int ObjectBrowser::selectedObject() const
@@ -199,7 +194,7 @@ void ObjectBrowser::showSelectedObject()
 {
     const int found = selectedObject();
     if (found >= 0)
-        m_data->setPlainText(current().data.objectText(found));
+        m_data->setText(current().data.objectText(found));
 }
 
 void ObjectBrowser::insertSelectedObject()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextEditor.h"
 #include "library/ObjectDatabase.h"
 
 #include <QWidget>
@@ -7,13 +8,11 @@
 
 class QComboBox;
 class QListWidget;
-class QPlainTextEdit;
 class QTabBar;
 
 namespace kelvane {
 
 class Dialogs;
-class ProblemEditor;
 class Settings;
 
 // frmObjects: the four object databases on tabs, a section list, the sorted objects of the chosen
@@ -34,8 +33,9 @@ public:
     };
     static const std::array<Kind, 4>& kinds();
 
-    ObjectBrowser(const Settings& settings, Dialogs& dialogs, ProblemEditor& editor,
-                  QWidget* parent = nullptr);
+    // makeEditor makes the text that shows the chosen object.
+    ObjectBrowser(const Settings& settings, Dialogs& dialogs, TextEditor& editor,
+                  const TextEditorFactory& makeEditor, QWidget* parent = nullptr);
 
     // Reads the four databases from the library directory and fills the lists for the first tab.
     void readDatabaseFiles();
@@ -69,7 +69,7 @@ private:
 
     const Settings& m_settings;
     Dialogs& m_dialogs;
-    ProblemEditor& m_editor;
+    TextEditor& m_editor;
     std::array<Entry, 4> m_databases;
     bool m_loaded = false;
     int m_currentDatabase = 0;
@@ -78,7 +78,7 @@ private:
     QTabBar* m_tabs = nullptr;
     QComboBox* m_sections = nullptr;
     QListWidget* m_objects = nullptr;
-    QPlainTextEdit* m_data = nullptr;
+    TextEditor* m_data = nullptr;
 };
 
 // Sorts names alphabetically without regard to letter case; names equal but for case keep their order.

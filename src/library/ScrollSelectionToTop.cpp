@@ -1,22 +1,18 @@
 #include "library/ScrollSelectionToTop.h"
 
+#include "core/TextEditor.h"
+
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QScrollBar>
-#include <QTextBlock>
+#include <QWidget>
 
 namespace kelvane {
 
-void scrollSelectionToTop(QPlainTextEdit& control)
+void scrollSelectionToTop(TextEditor& editor)
 {
     const QPointer<QWidget> focused = QApplication::focusWidget();
-    control.setFocus();
-    // Without wrapping the vertical scroll value counts lines from the top of the text.
-    QScrollBar* bar = control.verticalScrollBar();
-    bar->setValue(bar->minimum());
-    const int line = control.document()->findBlock(control.textCursor().selectionStart()).blockNumber();
-    bar->setValue(line);
+    editor.widget().setFocus();
+    editor.scrollLineToTop(editor.lineOf(editor.selectionStart()));
     if (focused)
         focused->setFocus();
 }

@@ -1,8 +1,8 @@
 #include "library/TemplateInsertion.h"
 
 #include "core/Messages.h"
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
+#include "core/TextEditor.h"
 #include "core/TextFile.h"
 
 namespace kelvane {
@@ -12,8 +12,7 @@ QString libraryPath(const Settings& settings, const QString& fileName)
     return settings.file(Settings::libDir, QString()) + fileName;
 }
 
-void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& dialogs,
-                    ProblemEditor& editor)
+void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& dialogs, TextEditor& editor)
 {
     const QString path = libraryPath(settings, fileName);
     QString text;

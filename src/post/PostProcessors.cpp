@@ -1,6 +1,6 @@
 #include "post/PostProcessors.h"
 
-#include "core/ProblemEditor.h"
+#include "core/BringToFront.h"
 #include "post/ResultsControlsDialog.h"
 #include "post/RunAnimate.h"
 #include "post/RunTabulator.h"
@@ -12,21 +12,10 @@
 
 namespace kelvane {
 
-namespace {
-
-void bringUp(QWidget& widget)
-{
-    widget.show();
-    widget.raise();
-    widget.activateWindow();
-}
-
-} // namespace
-
 PostProcessors::PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names,
-                               QWidget* window, QObject* parent)
+                               TextEditorFactory makeEditor, QWidget* window, QObject* parent)
     : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_names(names),
-      m_window(window), m_matlab(state, settings, dialogs),
+      m_makeEditor(std::move(makeEditor)), m_window(window), m_matlab(state, settings, dialogs),
       m_xServer(new XServerCheck(settings, dialogs, names, window, this))
 {
     connect(m_xServer, &XServerCheck::animationSwitchedOff, this, &PostProcessors::switchAnimationOff);
@@ -66,7 +55,7 @@ TabulateDialog& PostProcessors::tabulate()
 TableWindow& PostProcessors::table()
 {
     if (!m_table)
-        m_table = new TableWindow(m_dialogs, m_window);
+        m_table = new TableWindow(m_dialogs, m_makeEditor, m_window);
     return *m_table;
 }
 
@@ -92,12 +81,12 @@ void PostProcessors::runTabulator()
 
 void PostProcessors::showControls()
 {
-    bringUp(controls());
+    bringToFront(controls());
 }
 
 void PostProcessors::showTabulate()
 {
-    bringUp(tabulate());
+    bringToFront(tabulate());
 }
 
 void PostProcessors::checkXServer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextEditor.h"
 #include "post/MatlabConversion.h"
 
 #include <QObject>
@@ -27,8 +28,9 @@ class PostProcessors : public QObject
     Q_OBJECT
 
 public:
+    // makeEditor makes the table window's text.
     PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names,
-                   QWidget* window, QObject* parent = nullptr);
+                   TextEditorFactory makeEditor, QWidget* window, QObject* parent = nullptr);
     ~PostProcessors() override;
 
     void runAnimate();
@@ -59,6 +61,7 @@ private:
     Settings& m_settings;
     Dialogs& m_dialogs;
     TempNames& m_names;
+    TextEditorFactory m_makeEditor;
     QPointer<QWidget> m_window;
     MatlabConversion m_matlab;
     XServerCheck* m_xServer = nullptr;

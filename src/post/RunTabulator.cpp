@@ -1,5 +1,6 @@
 #include "post/RunTabulator.h"
 
+#include "core/BringToFront.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -43,9 +44,7 @@ void runTabulator(const SharedState& state, const Settings& settings, Dialogs& d
         safeKill(output);
         TableWindow& window = tableWindow();
         window.setTable(table);
-        window.show();
-        window.raise();
-        window.activateWindow();
+        bringToFront(window);
     } catch (const FailureError& error) {
         safeKill(output);
         while (QGuiApplication::overrideCursor())

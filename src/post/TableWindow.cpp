@@ -3,7 +3,6 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
-#include "core/ProblemEditor.h"
 #include "core/TextPrinter.h"
 #include "core/Twips.h"
 
@@ -21,32 +20,10 @@ constexpr int margin = 24; // twips between the text area and the window's right
 constexpr int clientWidth = 9600;
 constexpr int clientHeight = 5400;
 
-// CR LF to LF in one pass; a table can be tens of megabytes.
-QString withoutCarriageReturns(const QString& text)
-{
-    QString result(text.size(), Qt::Uninitialized);
-    QChar* out = result.data();
-    const QChar* in = text.constData();
-    const qsizetype size = text.size();
-    qsizetype length = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (in[i] == QLatin1Char('\r') && i + 1 < size && in[i + 1] == QLatin1Char('\n'))
-            continue;
-        out[length++] = in[i];
-    }
-    result.truncate(length);
-    return result;
-}
-
-QString plainSelection(const ProblemEditor& editor)
-{
-    QString text = editor.textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 } // namespace
 
-TableWindow::TableWindow(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), m_dialogs(dialogs)
+TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, QWidget* parent)
+    : QMainWindow(parent), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmTable"));
     setWindowTitle(QStringLiteral("Tabular Results"));
@@ -54,8 +31,8 @@ TableWindow::TableWindow(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    m_table = new ProblemEditor(client);
-    m_table->setObjectName(QStringLiteral("txtTable"));
+    m_table = makeEditor(client);
+    m_table->widget().setObjectName(QStringLiteral("txtTable"));
     client->installEventFilter(this);
 
     createMenus();
@@ -94,23 +71,18 @@ void TableWindow::createMenus()
         &TableWindow::paste);
 
     // The menu's shortcuts win over the text area's own bindings (Ctrl+A saves as).
-    QList<QKeySequence> reserved;
-    for (QAction* action : findChildren<QAction*>()) {
-        if (!action->shortcut().isEmpty())
-            reserved << action->shortcut();
-    }
-    m_table->setReservedShortcuts(reserved);
+    m_table->setReservedShortcuts(windowShortcuts(*this));
 }
 
 void TableWindow::setTable(const TextFileContent& content)
 {
     m_encoding = content.encoding;
-    m_table->setPlainText(withoutCarriageReturns(content.text));
+    m_table->setText(toEditorText(content.text));
 }
 
 QString TableWindow::text() const
 {
-    return editorText(*m_table->document());
+    return m_table->text();
 }
 
 template <typename F> void TableWindow::fileCommand(F&& command)
@@ -151,7 +123,7 @@ void TableWindow::saveAs()
 
 void TableWindow::write()
 {
-    writeFileSafely(m_fileName, encodeText(toFileText(text()) + QLatin1String("\r\n"), m_encoding));
+    writeFileSafely(m_fileName, toFileBytes(text(), m_encoding));
 }
 
 void TableWindow::printSetup()
@@ -162,24 +134,25 @@ void TableWindow::printSetup()
 void TableWindow::print()
 {
     fileCommand([this] {
-        const bool hasSelection = m_table->textCursor().hasSelection();
+        const bool hasSelection = m_table->hasSelection();
         const auto choice = m_dialogs.print(hasSelection);
         if (!choice)
             return;
         printPlainText(m_dialogs.printer(),
-                       choice->selectionOnly && hasSelection ? plainSelection(*m_table) : text());
+                       choice->selectionOnly && hasSelection ? m_table->selectedText() : text());
     });
 }
 
 void TableWindow::cut()
 {
-    QGuiApplication::clipboard()->setText(plainSelection(*m_table));
-    m_table->textCursor().removeSelectedText();
+    QGuiApplication::clipboard()->setText(m_table->selectedText());
+    if (m_table->hasSelection())
+        m_table->replaceSelection(QString());
 }
 
 void TableWindow::copy()
 {
-    QGuiApplication::clipboard()->setText(plainSelection(*m_table));
+    QGuiApplication::clipboard()->setText(m_table->selectedText());
 }
 
 void TableWindow::paste()
@@ -206,8 +179,9 @@ void TableWindow::placeTable()
     if (client->width() == 0 || client->height() == 0)
         return;
     const int gap = twipsToPixels(margin, this);
-    const QPoint at = m_table->pos();
-    m_table->setGeometry(at.x(), at.y(), client->width() - gap, client->height() - at.y() - gap);
+    QWidget& table = m_table->widget();
+    const QPoint at = table.pos();
+    table.setGeometry(at.x(), at.y(), client->width() - gap, client->height() - at.y() - gap);
 }
 
 } // namespace kelvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextEditor.h"
 #include "core/TextFile.h"
 
 #include <QMainWindow>
@@ -7,7 +8,6 @@
 namespace kelvane {
 
 class Dialogs;
-class ProblemEditor;
 
 // frmTable, "Tabular Results": the tabulator's table, which the user can edit, save, print and move
 // through the clipboard. Modeless; Close and the close box hide it, so the text and the name it was
@@ -17,12 +17,13 @@ class TableWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TableWindow(Dialogs& dialogs, QWidget* parent = nullptr);
+    // makeEditor makes the table's text.
+    TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, QWidget* parent = nullptr);
 
     // Replaces the whole text (file text, any line ends); the saved name is kept.
     void setTable(const TextFileContent& content);
     QString text() const;
-    ProblemEditor& table() const { return *m_table; }
+    TextEditor& table() const { return *m_table; }
     QString tableFileName() const { return m_fileName; }
 
     void save();
@@ -45,7 +46,7 @@ private:
     template <typename F> void fileCommand(F&& command);
 
     Dialogs& m_dialogs;
-    ProblemEditor* m_table = nullptr;
+    TextEditor* m_table = nullptr;
     QString m_fileName;
     TextEncoding m_encoding = TextEncoding::Utf8;
 };

@@ -1,28 +1,16 @@
 #include "search/EditorSearch.h"
 
 #include "core/Messages.h"
-#include "core/ProblemEditor.h"
-#include "core/TextFile.h"
-
-#include <QPlainTextEdit>
-#include <QTextCursor>
+#include "core/TextEditor.h"
 
 namespace kelvane {
 
-namespace {
-int textLength(const QPlainTextEdit& editor)
-{
-    return editor.document()->characterCount() - 1; // without the document's closing separator
-}
-} // namespace
-
-bool findNext(QPlainTextEdit& editor, Dialogs& dialogs, const QString& what, FindOptions options)
+bool findNext(TextEditor& editor, Dialogs& dialogs, const QString& what, FindOptions options)
 {
     if (what.isEmpty())
         return false;
-    const int end = textLength(editor);
-    const QTextCursor selection = editor.textCursor();
-    int start = selectedPlainText(editor) == what ? selection.selectionEnd() : selection.selectionStart();
+    const int end = editor.length();
+    int start = editor.selectedText() == what ? editor.selectionEnd() : editor.selectionStart();
     for (int pass = 1;; ++pass) {
         if (findText(editor, what, start, end, options) >= 0)
             return true;
@@ -36,23 +24,23 @@ bool findNext(QPlainTextEdit& editor, Dialogs& dialogs, const QString& what, Fin
     }
 }
 
-void replaceSelectionOrNext(ProblemEditor& editor, Dialogs& dialogs, const QString& what,
+void replaceSelectionOrNext(TextEditor& editor, Dialogs& dialogs, const QString& what,
                             const QString& replacement, FindOptions options)
 {
-    if (!editor.textCursor().hasSelection())
+    if (!editor.hasSelection())
         findNext(editor, dialogs, what, options);
     if (replacement.isEmpty())
         return;
     editor.replaceSelection(replacement);
 }
 
-int replaceAll(QPlainTextEdit& editor, Dialogs& dialogs, const QString& what, const QString& replacement,
+int replaceAll(TextEditor& editor, Dialogs& dialogs, const QString& what, const QString& replacement,
                FindOptions options)
 {
     if (what.isEmpty())
         return 0;
     // Every character as the editor holds it: the text between the matches is written back as it is.
-    const QString text = editorText(*editor.document());
+    const QString text = editor.text();
     const ReplaceAllResult result =
         replaceAllInText(text, what, replacement, static_cast<int>(text.size()), options);
     if (result.count == 0) {
@@ -60,13 +48,7 @@ int replaceAll(QPlainTextEdit& editor, Dialogs& dialogs, const QString& what, co
         return 0;
     }
     // One edit of the changed span: one undo step and one re-layout, however many matches there are.
-    QTextCursor cursor(editor.document());
-    cursor.beginEditBlock();
-    cursor.setPosition(result.firstMatch);
-    cursor.setPosition(result.originalEnd, QTextCursor::KeepAnchor);
-    cursor.insertText(result.replaced);
-    cursor.endEditBlock();
-    editor.setTextCursor(cursor);
+    editor.replaceRange(result.firstMatch, result.originalEnd - result.firstMatch, result.replaced);
     showInformation(dialogs, QStringLiteral("found %1 matches").arg(result.count));
     return result.count;
 }

@@ -11,7 +11,7 @@
 
 namespace kelvane {
 
-FindDialog::FindDialog(QPlainTextEdit& editor, Dialogs& dialogs, QWidget* parent)
+FindDialog::FindDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_editor(editor), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmFind"));

@@ -3,12 +3,12 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace kelvane {
 
 class Dialogs;
+class TextEditor;
 
 // frmFind: finds text in the editor, ignoring letter case and word boundaries. Cancel hides it with its
 // text kept; the close box discards it.
@@ -17,7 +17,7 @@ class FindDialog : public QDialog
     Q_OBJECT
 
 public:
-    FindDialog(QPlainTextEdit& editor, Dialogs& dialogs, QWidget* parent = nullptr);
+    FindDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLineEdit& findField() const { return *m_find; }
 
@@ -34,7 +34,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPlainTextEdit& m_editor;
+    TextEditor& m_editor;
     Dialogs& m_dialogs;
     QLineEdit* m_find = nullptr;
     QPushButton* m_findNext = nullptr;

@@ -1,6 +1,5 @@
 #include "search/ReplaceDialog.h"
 
-#include "core/ProblemEditor.h"
 #include "search/EditorSearch.h"
 
 #include <QCheckBox>
@@ -21,7 +20,7 @@ template <typename W> W* named(W* widget, const QString& name)
 }
 } // namespace
 
-ReplaceDialog::ReplaceDialog(ProblemEditor& editor, Dialogs& dialogs, QWidget* parent)
+ReplaceDialog::ReplaceDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_editor(editor), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmReplace"));

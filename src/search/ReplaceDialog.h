@@ -11,7 +11,7 @@ class QPushButton;
 namespace kelvane {
 
 class Dialogs;
-class ProblemEditor;
+class TextEditor;
 
 // frmReplace: finds and replaces text in the editor with the match-case and whole-word options. Close
 // hides it with its texts and options kept; the close box discards it.
@@ -20,7 +20,7 @@ class ReplaceDialog : public QDialog
     Q_OBJECT
 
 public:
-    ReplaceDialog(ProblemEditor& editor, Dialogs& dialogs, QWidget* parent = nullptr);
+    ReplaceDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent = nullptr);
 
     FindOptions options() const;
 
@@ -40,7 +40,7 @@ protected:
 private:
     void updateButtons();
 
-    ProblemEditor& m_editor;
+    TextEditor& m_editor;
     Dialogs& m_dialogs;
     QLineEdit* m_find = nullptr;
     QLineEdit* m_replace = nullptr;

@@ -1,10 +1,7 @@
 #include "search/TextSearch.h"
 
-#include "core/TextFile.h"
+#include "core/TextEditor.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <algorithm>
 
 namespace kelvane {
@@ -51,30 +48,12 @@ int findInText(const QString& text, const QString& what, int start, int end, Fin
     return -1;
 }
 
-void selectRange(QPlainTextEdit& control, int start, int length)
+int findText(TextEditor& editor, const QString& what, int start, int end, FindOptions options)
 {
-    QTextCursor cursor(control.document());
-    cursor.setPosition(start);
-    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    control.setTextCursor(cursor);
-    control.ensureCursorVisible();
-}
-
-int findText(QPlainTextEdit& control, const QString& what, int start, int end, FindOptions options)
-{
-    // The held text, not toPlainText: a no-break space is not a blank to search for.
-    const int position = findInText(editorText(*control.document()), what, start, end, options);
+    const int position = findInText(editor.text(), what, start, end, options);
     if (position >= 0)
-        selectRange(control, position, static_cast<int>(what.size()));
+        editor.select(position, static_cast<int>(what.size()));
     return position;
-}
-
-QString selectedPlainText(const QPlainTextEdit& control)
-{
-    QString text = control.textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
 }
 
 ReplaceAllResult replaceAllInText(const QString& text, const QString& what, const QString& replacement,

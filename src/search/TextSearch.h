@@ -4,9 +4,9 @@
 #include <QString>
 #include <optional>
 
-class QPlainTextEdit;
-
 namespace kelvane {
+
+class TextEditor;
 
 struct FindOptions
 {
@@ -24,15 +24,9 @@ bool isWordCharacter(QChar c);
 int findInText(const QString& text, const QString& what, int start, int end, FindOptions options,
                std::optional<QChar> charBeforeStart = std::nullopt);
 
-// Finds what in the control's text between start and end; a match becomes the selection and is brought
+// Finds what in the editor's text between start and end; a match becomes the selection and is brought
 // into view. Returns its position, or -1 with the selection unchanged.
-int findText(QPlainTextEdit& control, const QString& what, int start, int end, FindOptions options);
-
-// Selects length characters from start and brings them into view.
-void selectRange(QPlainTextEdit& control, int start, int length);
-
-// The control's selected text with line breaks as line feeds.
-QString selectedPlainText(const QPlainTextEdit& control);
+int findText(TextEditor& editor, const QString& what, int start, int end, FindOptions options);
 
 // Every match of what in the text before end replaced, each search going on after the text just
 // inserted, as repeated find-and-replace would. The bound moves with the text, so every match of the

@@ -145,7 +145,7 @@ void SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
     const QString input = makeTempName(m_tempNames, m_settings, m_dialogs);
     const QString preprocessed = makeTempName(m_tempNames, m_settings, m_dialogs);
 
-    writeNewFile(input, encodeText(toFileText(editorText) + QLatin1String("\r\n"), encoding));
+    writeNewFile(input, toFileBytes(editorText, encoding));
 
     if (choices.cpp) {
         const QString cpp = m_settings.file(Settings::cpp, QStringLiteral("cpp"));

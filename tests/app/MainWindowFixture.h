@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "core/TextEditor.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -31,7 +32,7 @@ struct MainWindowFixture
 
     static QByteArray read(const QString& fileName) { return fileBytes(fileName); }
 
-    ProblemEditor& editor() const { return window->editor(); }
+    TextEditor& editor() const { return window->editor(); }
 
     // Types text into the editor as a user would, so the change counts as an edit.
     void type(const QString& text) const { editor().replaceSelection(text); }

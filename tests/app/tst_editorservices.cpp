@@ -18,12 +18,9 @@ using namespace kelvane::test;
 
 namespace {
 
-void select(QPlainTextEdit& editor, int anchor, int position)
+void select(TextEditor& editor, int anchor, int position)
 {
-    QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    editor.setTextCursor(cursor);
+    editor.select(anchor, position - anchor);
 }
 
 // Pages of a PDF file.
@@ -81,7 +78,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         QLabel& label = f.window->lineIndicator();
         QCOMPARE(label.text(), QString()); // empty until the first editor event
-        f.editor().setPlainText(text);
+        f.editor().setText(text);
         select(f.editor(), anchor, position);
         QCOMPARE(label.text(), expected);
         QCOMPARE(lineIndicatorText(f.editor()), expected);
@@ -94,17 +91,17 @@ private Q_SLOTS:
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
 
-        QTest::mouseClick(f.editor().viewport(), Qt::LeftButton); // an empty editor, clicked
+        QTest::mouseClick(&viewportOf(f.editor()), Qt::LeftButton); // an empty editor, clicked
         QCOMPARE(label.text(), QStringLiteral("1 of 1"));
         for (const char* line : {"a", "b"}) {
-            QTest::keyClicks(&f.editor(), QLatin1String(line));
-            QTest::keyClick(&f.editor(), Qt::Key_Return);
+            QTest::keyClicks(&f.editor().widget(), QLatin1String(line));
+            QTest::keyClick(&f.editor().widget(), Qt::Key_Return);
         }
-        QTest::keyClicks(&f.editor(), QStringLiteral("c"));
+        QTest::keyClicks(&f.editor().widget(), QStringLiteral("c"));
         QCOMPARE(label.text(), QStringLiteral("3 of 3"));
-        QTest::keyClick(&f.editor(), Qt::Key_Up);
+        QTest::keyClick(&f.editor().widget(), Qt::Key_Up);
         QCOMPARE(label.text(), QStringLiteral("2 of 3"));
-        QTest::keyClick(&f.editor(), Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(&f.editor().widget(), Qt::Key_Up, Qt::ShiftModifier);
         QCOMPARE(label.text(), QStringLiteral("1 of 3"));
         f.type(QStringLiteral("x\ny\n"));
         QCOMPARE(label.text(), QStringLiteral("3 of 4")); // "\nb" replaced: "ax\ny\n\nc"
@@ -137,7 +134,7 @@ private Q_SLOTS:
         QFETCH(QString, clipboard);
         QFETCH(QString, expected);
         MainWindowFixture f;
-        f.editor().setPlainText(QStringLiteral("some text"));
+        f.editor().setText(QStringLiteral("some text"));
         if (edited)
             f.type(QStringLiteral("more "));
         if (selection)
@@ -164,14 +161,14 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         QAction* undo = f.window->actions().editUndo;
-        f.editor().setPlainText(QStringLiteral("kept"));
+        f.editor().setText(QStringLiteral("kept"));
         Q_EMIT f.window->actions().editMenu->aboutToShow();
         QVERIFY(!undo->isEnabled());
 
         f.type(QStringLiteral("new "));
         QVERIFY(undo->isEnabled());
         undo->trigger();
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(f.editor().text(), QStringLiteral("kept"));
         QVERIFY(!undo->isEnabled());
         QVERIFY(f.dialogs.shown().isEmpty());
     }
@@ -193,7 +190,7 @@ private Q_SLOTS:
         QFETCH(bool, removes);
         MainWindowFixture f;
         const QString nbsp(QChar(0xA0));
-        f.editor().setPlainText(QStringLiteral("a") + nbsp + QStringLiteral("b\nc d"));
+        f.editor().setText(QStringLiteral("a") + nbsp + QStringLiteral("b\nc d"));
         select(f.editor(), 0, 5);
         QApplication::clipboard()->clear();
         const MainActions& a = f.window->actions();
@@ -202,17 +199,18 @@ private Q_SLOTS:
         else if (how == QLatin1String("cut"))
             a.editCut->trigger();
         else
-            QTest::keyClick(&f.editor(), how == QLatin1String("ctrl+c") ? Qt::Key_C : Qt::Key_X,
+            QTest::keyClick(&f.editor().widget(), how == QLatin1String("ctrl+c") ? Qt::Key_C : Qt::Key_X,
                             Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a") + nbsp + QStringLiteral("b\nc"));
-        QCOMPARE(f.editor().toPlainText(), removes ? QStringLiteral(" d") : QStringLiteral("a b\nc d"));
+        QCOMPARE(f.editor().text(),
+                 removes ? QStringLiteral(" d") : QStringLiteral("a") + nbsp + QStringLiteral("b\nc d"));
     }
 
     void cutCopyPaste()
     {
         MainWindowFixture f;
         const MainActions& a = f.window->actions();
-        f.editor().setPlainText(QStringLiteral("alpha\nbeta\ngamma"));
+        f.editor().setText(QStringLiteral("alpha\nbeta\ngamma"));
         f.state.setTextChanged(false);
 
         select(f.editor(), 3, 8); // "ha\nbe"
@@ -223,13 +221,13 @@ private Q_SLOTS:
         select(f.editor(), 0, 2);
         a.editCut->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("al"));
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("pha\nbeta\ngamma"));
+        QCOMPARE(f.editor().text(), QStringLiteral("pha\nbeta\ngamma"));
         QVERIFY(f.state.textChanged());
         QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
 
         select(f.editor(), 9, 14); // "gamma"
         a.editPaste->trigger();
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("pha\nbeta\nal"));
+        QCOMPARE(f.editor().text(), QStringLiteral("pha\nbeta\nal"));
         QVERIFY(f.dialogs.shown().isEmpty());
     }
 
@@ -255,7 +253,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         const QString pdf = f.path(QStringLiteral("out.pdf"));
         f.dialogs.setPdfOutput(pdf);
-        f.editor().setPlainText(numberedLines(lines));
+        f.editor().setText(numberedLines(lines));
         if (selection)
             select(f.editor(), 0, 10);
         f.dialogs.printAnswer(PrintChoice{selectionOnly});
@@ -277,7 +275,7 @@ private Q_SLOTS:
         f.dialogs.printer().setPageSize(
             QPageSize(QSizeF(40, 4), QPageSize::Point, QString(), QPageSize::ExactMatch));
         f.dialogs.printer().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        f.editor().setPlainText(QStringLiteral("one\ntwo\nthree"));
+        f.editor().setText(QStringLiteral("one\ntwo\nthree"));
         f.dialogs.printAnswer(PrintChoice{});
         f.window->actions().filePrint->trigger();
         QCOMPARE(f.dialogs.messages(), QStringList());
@@ -287,7 +285,7 @@ private Q_SLOTS:
     void printCancelledOrFailing()
     {
         MainWindowFixture f;
-        f.editor().setPlainText(QStringLiteral("text"));
+        f.editor().setText(QStringLiteral("text"));
         const QString pdf = f.path(QStringLiteral("out.pdf"));
         f.dialogs.setPdfOutput(pdf);
         f.dialogs.printAnswer(std::nullopt);

@@ -64,7 +64,7 @@ private Q_SLOTS:
         auto* action = f.window->findChild<QAction*>(menuItem);
         QVERIFY(action);
         action->trigger();
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("text of ") + fileName + QLatin1Char('\n'));
+        QCOMPARE(f.editor().text(), QStringLiteral("text of ") + fileName + QLatin1Char('\n'));
         QVERIFY(f.state.textChanged());
 
         auto* toolButton = f.window->toolbar().findChild<QToolButton*>(button);

@@ -162,13 +162,13 @@ private Q_SLOTS:
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         f.window->activateWindow();
-        f.editor().setFocus();
+        f.editor().widget().setFocus();
         f.type(QStringLiteral("abc"));
         f.dialogs.cancelFile();
-        QTest::keyClick(&f.editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&f.editor().widget(), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(f.dialogs.shown().size(), 1);
         QCOMPARE(f.dialogs.shown().at(0).file.title, QStringLiteral("Save As"));
-        QVERIFY(!f.editor().textCursor().hasSelection());
+        QVERIFY(!f.editor().hasSelection());
     }
 
     void aboutBox()

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(open.file.filter, filter);
         QCOMPARE(open.file.filterIndex, 2);
         QVERIFY(!open.file.fileName.has_value());
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("SECTION a\nlength = 3\n"));
+        QCOMPARE(f.editor().text(), QStringLiteral("SECTION a\nlength = 3\n"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
         QCOMPARE(f.state.problemFile(), name);
         QVERIFY(!f.state.textChanged());
@@ -57,7 +57,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         const QString name = f.write(QStringLiteral("empty.cab"), "");
         QVERIFY(f.window->document().openTextFile(name));
-        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.editor().text(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
     }
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(box.icon, MessageIcon::Exclamation);
         QCOMPARE(box.text, QStringLiteral("could not open ") + name);
         QCOMPARE(box.buttons, QList<Button>{Button::Ok});
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(f.editor().text(), QStringLiteral("kept"));
         QCOMPARE(f.state.problemFile(), first);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + first);
         QCOMPARE(f.state.recentFiles().entries(), QStringList{first});
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(f.window->document().openTextFile(name));
         f.window->actions().fileNew->trigger();
         QVERIFY(f.dialogs.shown().isEmpty());
-        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.editor().text(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
         QCOMPARE(f.state.problemFile(), QString());
         QVERIFY(!f.state.textChanged());
@@ -264,17 +264,17 @@ private Q_SLOTS:
 
         bool wentOn = false;
         if (command == QLatin1String("new"))
-            wentOn = f.editor().toPlainText().isEmpty();
+            wentOn = f.editor().text().isEmpty();
         else if (command == QLatin1String("open"))
             wentOn = f.dialogs.shown().constLast().kind == ShownDialog::Kind::OpenFile &&
                      f.dialogs.shown().constLast().file.title == QLatin1String("Open");
         else if (command == QLatin1String("recent"))
-            wentOn = f.editor().toPlainText() == QLatin1String("other");
+            wentOn = f.editor().text() == QLatin1String("other");
         else
             wentOn = approved.count() == 1;
         QCOMPARE(wentOn, goesOn);
         if (!goesOn)
-            QCOMPARE(f.editor().toPlainText(), QStringLiteral("typed"));
+            QCOMPARE(f.editor().text(), QStringLiteral("typed"));
     }
 
     void exitWritesRecentList()

@@ -48,7 +48,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         const QString name = f.write(QStringLiteral("my problem.cab"), "SECTION a\r\n");
         start(f, name);
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("SECTION a\n"));
+        QCOMPARE(f.editor().text(), QStringLiteral("SECTION a\n"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
         QVERIFY(!f.state.textChanged());
         QCOMPARE(f.state.recentFiles().entries().value(0), name);
@@ -61,7 +61,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         const QString name = f.path(QStringLiteral("new.cab"));
         start(f, name);
-        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.editor().text(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
         QCOMPARE(f.state.problemFile(), name);
         QVERIFY(f.dialogs.shown().isEmpty());
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(name));
         start(f, name);
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + name});
-        QCOMPARE(f.editor().toPlainText(), QString());
+        QCOMPARE(f.editor().text(), QString());
         QVERIFY(f.window->isVisible());
     }
 

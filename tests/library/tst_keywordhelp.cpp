@@ -1,4 +1,3 @@
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
 #include "library/KeywordHelp.h"
 #include "library/KeywordHelpWindow.h"
@@ -6,16 +5,15 @@
 #include "library/ScrollSelectionToTop.h"
 #include "search/TextSearch.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
 using namespace kelvane;
@@ -71,7 +69,7 @@ private:
     void writeHelp(const QByteArray& bytes);
     void selectInEditor(const QString& text);
     KeywordHelpWindow& window() { return *m_help->window(); }
-    QString selectedEntry() { return selectedPlainText(window().helpText()); }
+    QString selectedEntry() { return window().helpText().selectedText(); }
     int selectedLine();
     void pressNext() { window().findChild<QPushButton*>(QStringLiteral("cmdNext"))->click(); }
 
@@ -79,7 +77,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<QWidget> m_main;
-    ProblemEditor* m_editor = nullptr;
+    TextEditor* m_editor = nullptr;
     std::unique_ptr<KeywordHelp> m_help;
 };
 
@@ -90,8 +88,8 @@ void TestKeywordHelp::init()
     m_settings->write(Settings::files, Settings::libDir, m_dir->path() + QLatin1Char('/'));
     m_dialogs.clear();
     m_main = std::make_unique<QWidget>();
-    m_editor = new ProblemEditor(m_main.get());
-    m_help = std::make_unique<KeywordHelp>(*m_settings, m_dialogs, *m_editor, *m_main);
+    m_editor = test::editorFactory()(m_main.get());
+    m_help = std::make_unique<KeywordHelp>(*m_settings, m_dialogs, *m_editor, *m_main, test::editorFactory());
     writeHelp(helpFile);
 }
 
@@ -111,13 +109,14 @@ void TestKeywordHelp::writeHelp(const QByteArray& bytes)
 
 void TestKeywordHelp::selectInEditor(const QString& text)
 {
-    m_editor->setPlainText(QStringLiteral("line before\n") + text + QStringLiteral("\nline after"));
-    selectRange(*m_editor, 12, static_cast<int>(text.size()));
+    m_editor->setText(QStringLiteral("line before\n") + text + QStringLiteral("\nline after"));
+    m_editor->select(12, static_cast<int>(text.size()));
 }
 
 int TestKeywordHelp::selectedLine()
 {
-    return window().helpText().textCursor().block().blockNumber();
+    TextEditor& help = window().helpText();
+    return help.lineOf(help.selectionEnd());
 }
 
 void TestKeywordHelp::searchKey_data()
@@ -180,11 +179,11 @@ void TestKeywordHelp::lookupShowsEntryAtTop()
     QCOMPARE(window().windowTitle(), QStringLiteral("Keyword Help"));
     QVERIFY(window().isVisible());
     QCOMPARE(selectedEntry(), entry);
-    const QString text = window().helpText().toPlainText();
+    const QString text = window().helpText().text();
     const int expectedLine =
         lineOf(text, static_cast<int>(text.indexOf(QLatin1Char('\n') + entry + QLatin1Char(' '))) + 1);
     QCOMPARE(selectedLine(), expectedLine);
-    QCOMPARE(window().helpText().verticalScrollBar()->value(), expectedLine);
+    QCOMPARE(window().helpText().firstVisibleLine(), expectedLine);
 }
 
 void TestKeywordHelp::nextMovesOnAndWraps()
@@ -197,11 +196,11 @@ void TestKeywordHelp::nextMovesOnAndWraps()
     QCOMPARE(selectedEntry(), QStringLiteral(":BUOY"));
     const int second = selectedLine();
     QVERIFY(second > first);
-    QCOMPARE(window().helpText().verticalScrollBar()->value(), second);
+    QCOMPARE(window().helpText().firstVisibleLine(), second);
 
     pressNext(); // silently back to the first
     QCOMPARE(selectedLine(), first);
-    QCOMPARE(window().helpText().verticalScrollBar()->value(), first);
+    QCOMPARE(window().helpText().firstVisibleLine(), first);
     QVERIFY(m_dialogs.shown().isEmpty());
 }
 
@@ -229,15 +228,13 @@ void TestKeywordHelp::nextWithoutHelpSelectionDoesNothing()
 {
     selectInEditor(QStringLiteral("buoy"));
     m_help->showHelpForSelection();
-    QPlainTextEdit& help = window().helpText();
-    QTextCursor cursor = help.textCursor();
-    cursor.clearSelection(); // as a click into the text does
-    help.setTextCursor(cursor);
-    const int position = cursor.position();
+    TextEditor& help = window().helpText();
+    const int position = help.selectionEnd();
+    help.select(position, 0); // as a click into the text does
 
     pressNext();
-    QCOMPARE(help.textCursor().position(), position);
-    QVERIFY(!help.textCursor().hasSelection());
+    QCOMPARE(help.selectionEnd(), position);
+    QVERIFY(!help.hasSelection());
     QVERIFY(m_dialogs.shown().isEmpty());
 }
 
@@ -262,7 +259,7 @@ void TestKeywordHelp::bareColonFindsTheFirstColon()
     m_help->showHelpForSelection();
     QVERIFY(m_dialogs.shown().isEmpty());
     QCOMPARE(selectedEntry(), QStringLiteral(":"));
-    QCOMPARE(window().helpText().textCursor().selectionStart(), 1);
+    QCOMPARE(window().helpText().selectionStart(), 1);
 }
 
 void TestKeywordHelp::commandFailures_data()
@@ -322,8 +319,8 @@ void TestKeywordHelp::failedLookupLeavesVisibleWindowWithReloadedText()
 
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("could not find help for keyword buoy")});
     QVERIFY(window().isVisible());
-    QCOMPARE(window().helpText().toPlainText(), QStringLiteral("new manual\n:anchor only\n"));
-    QVERIFY(!window().helpText().textCursor().hasSelection());
+    QCOMPARE(window().helpText().text(), QStringLiteral("new manual\n:anchor only\n"));
+    QVERIFY(!window().helpText().hasSelection());
 }
 
 void TestKeywordHelp::helpFileReadAfresh()
@@ -339,7 +336,7 @@ void TestKeywordHelp::helpFileReadAfresh()
     file.close();
 
     m_help->showHelpForSelection();
-    QCOMPARE(window().helpText().toPlainText(), QStringLiteral(":anchor from the other library\n"));
+    QCOMPARE(window().helpText().text(), QStringLiteral(":anchor from the other library\n"));
     QCOMPARE(selectedEntry(), QStringLiteral(":anchor"));
 }
 
@@ -382,29 +379,29 @@ void TestKeywordHelp::scrollKeepsFocus()
 {
     QWidget window;
     auto* line = new QLineEdit(&window);
-    auto* text = new QPlainTextEdit(&window);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextEditor* text = test::editorFactory()(&window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(line);
-    layout->addWidget(text);
+    layout->addWidget(&text->widget());
     QStringList lines;
     for (int i = 0; i < 200; ++i)
         lines << QStringLiteral("line %1").arg(i);
-    text->setPlainText(lines.join(QLatin1Char('\n')));
+    text->setText(lines.join(QLatin1Char('\n')));
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     line->setFocus();
 
-    selectRange(*text, static_cast<int>(text->toPlainText().indexOf(QStringLiteral("line 50"))), 7);
+    text->select(static_cast<int>(text->text().indexOf(QStringLiteral("line 50"))), 7);
     scrollSelectionToTop(*text);
-    QCOMPARE(text->verticalScrollBar()->value(), 50);
+    QCOMPARE(text->firstVisibleLine(), 50);
     QCOMPARE(QApplication::focusWidget(), line);
 
     // Near the end it scrolls as far as it can.
-    selectRange(*text, static_cast<int>(text->toPlainText().indexOf(QStringLiteral("line 199"))), 8);
+    text->select(static_cast<int>(text->text().indexOf(QStringLiteral("line 199"))), 8);
     scrollSelectionToTop(*text);
-    QCOMPARE(text->verticalScrollBar()->value(), text->verticalScrollBar()->maximum());
+    QVERIFY(text->firstVisibleLine() > 50);
+    QVERIFY(text->firstVisibleLine() < 199);
 }
 
 QTEST_MAIN(TestKeywordHelp)

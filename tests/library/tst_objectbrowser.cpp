@@ -1,12 +1,11 @@
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
 #include "library/ObjectBrowser.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -23,8 +22,9 @@ struct Browser
     QTemporaryDir dir;
     Settings settings{dir.filePath(QStringLiteral("Kelvane.conf"))};
     ScriptedDialogs dialogs;
-    ProblemEditor editor;
-    ObjectBrowser browser{settings, dialogs, editor};
+    std::unique_ptr<TextEditor> problem = makeEditor();
+    TextEditor& editor = *problem;
+    ObjectBrowser browser{settings, dialogs, editor, editorFactory()};
 
     explicit Browser(bool withFiles = true)
     {
@@ -53,7 +53,7 @@ struct Browser
     QTabBar* tabs() const { return browser.findChild<QTabBar*>(QStringLiteral("tstObjects")); }
     QComboBox* sections() const { return browser.findChild<QComboBox*>(QStringLiteral("cmbSection")); }
     QListWidget* objects() const { return browser.findChild<QListWidget*>(QStringLiteral("lstObjects")); }
-    QPlainTextEdit* data() const { return browser.findChild<QPlainTextEdit*>(QStringLiteral("txtData")); }
+    TextEditor* data() const { return findEditor(browser, QStringLiteral("txtData")); }
     QPushButton* button(const char* name) const
     {
         return browser.findChild<QPushButton*>(QLatin1String(name));
@@ -130,10 +130,10 @@ private Q_SLOTS:
         QCOMPARE(b.objectItems(),
                  (QStringList{QStringLiteral("Wire A"), QStringLiteral("Wire B"), QStringLiteral("wire c")}));
         b.clickObject(QStringLiteral("Wire A"));
-        QCOMPARE(b.data()->toPlainText(), QStringLiteral("d = 1\nea = 2\n"));
+        QCOMPARE(b.data()->text(), QStringLiteral("d = 1\nea = 2\n"));
         b.chooseSection(QStringLiteral("Empty"));
         QVERIFY(b.objectItems().isEmpty());
-        QVERIFY(b.data()->toPlainText().isEmpty());
+        QVERIFY(b.data()->text().isEmpty());
     }
 
     void eachDatabaseRemembersItsSection()
@@ -143,16 +143,16 @@ private Q_SLOTS:
         QCOMPARE(b.sections()->currentText(), QStringLiteral("Deep"));
         b.chooseSection(QStringLiteral("Surface"));
         b.clickObject(QStringLiteral("float"));
-        QCOMPARE(b.data()->toPlainText(), QStringLiteral("volume = 1\n"));
+        QCOMPARE(b.data()->text(), QStringLiteral("volume = 1\n"));
 
         b.tabs()->setCurrentIndex(3);
         QCOMPARE(b.sections()->currentText(), QStringLiteral("Piles"));
-        QVERIFY(b.data()->toPlainText().isEmpty());
+        QVERIFY(b.data()->text().isEmpty());
         b.tabs()->setCurrentIndex(2);
         QCOMPARE(b.sections()->currentText(), QStringLiteral("Surface"));
         QCOMPARE(b.objectItems(), QStringList{QStringLiteral("float")});
         QVERIFY(b.objects()->selectedItems().isEmpty());
-        QVERIFY(b.data()->toPlainText().isEmpty());
+        QVERIFY(b.data()->text().isEmpty());
         QCOMPARE(b.browser.currentSection(2), 0);
         QCOMPARE(b.browser.currentSection(1), -1); // never shown
 
@@ -163,52 +163,47 @@ private Q_SLOTS:
         QTest::mouseClick(b.tabs(), Qt::LeftButton, {}, b.tabs()->tabRect(2).center());
         b.browser.loadCurrentObjects();
         QCOMPARE(b.objects()->currentItem()->text(), QStringLiteral("float"));
-        QCOMPARE(b.data()->toPlainText(), QStringLiteral("volume = 1\n"));
+        QCOMPARE(b.data()->text(), QStringLiteral("volume = 1\n"));
     }
 
     void insertPutsTheObjectTextInPlaceOfTheSelection()
     {
         Browser b;
-        b.editor.setPlainText(QStringLiteral("before|after"));
-        QTextCursor cursor = b.editor.textCursor();
-        cursor.setPosition(6);
-        b.editor.setTextCursor(cursor);
+        b.editor.setText(QStringLiteral("before|after"));
+        b.editor.select(6, 0);
         b.chooseSection(QStringLiteral("Steel"));
         b.clickObject(QStringLiteral("Wire A"));
         b.button("cmdInsert")->click();
-        QCOMPARE(b.editor.toPlainText(), QStringLiteral("befored = 1\nea = 2\n|after"));
+        QCOMPARE(b.editor.text(), QStringLiteral("befored = 1\nea = 2\n|after"));
 
         // An object without body lines deletes the selection.
-        cursor = b.editor.textCursor();
-        cursor.setPosition(0);
-        cursor.setPosition(6, QTextCursor::KeepAnchor);
-        b.editor.setTextCursor(cursor);
+        b.editor.select(0, 6);
         b.clickObject(QStringLiteral("Wire B"));
         b.button("cmdInsert")->click();
-        QCOMPARE(b.editor.toPlainText(), QStringLiteral("d = 1\nea = 2\n|after"));
+        QCOMPARE(b.editor.text(), QStringLiteral("d = 1\nea = 2\n|after"));
 
         // A double click inserts like Insert.
         b.browser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&b.browser));
-        b.editor.clear();
+        b.editor.setText(QString());
         const QList<QListWidgetItem*> items =
             b.objects()->findItems(QStringLiteral("Wire A"), Qt::MatchExactly);
         const QRect rect = b.objects()->visualItemRect(items.constFirst());
         QTest::mouseClick(b.objects()->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(b.objects()->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(b.editor.toPlainText(), QStringLiteral("d = 1\nea = 2\n"));
+        QCOMPARE(b.editor.text(), QStringLiteral("d = 1\nea = 2\n"));
         QVERIFY(b.dialogs.shown().isEmpty());
     }
 
     void insertWithoutAnObjectDoesNothing()
     {
         Browser b;
-        b.editor.setPlainText(QStringLiteral("text"));
+        b.editor.setText(QStringLiteral("text"));
         b.chooseSection(QStringLiteral("Steel"));
         b.button("cmdInsert")->click(); // nothing selected
         b.chooseSection(QStringLiteral("Empty"));
         b.button("cmdInsert")->click(); // nothing to select
-        QCOMPARE(b.editor.toPlainText(), QStringLiteral("text"));
+        QCOMPARE(b.editor.text(), QStringLiteral("text"));
         QVERIFY(b.dialogs.shown().isEmpty());
     }
 
@@ -218,7 +213,7 @@ private Q_SLOTS:
         b.tabs()->setCurrentIndex(2);
         b.clickObject(QStringLiteral("sphere"));
         b.button("cmdTemplate")->click();
-        QCOMPARE(b.editor.toPlainText(), QStringLiteral("BUOY TEMPLATE\n"));
+        QCOMPARE(b.editor.text(), QStringLiteral("BUOY TEMPLATE\n"));
 
         b.tabs()->setCurrentIndex(3); // no anchor.ctm in the folder
         b.button("cmdTemplate")->click();
@@ -250,7 +245,7 @@ private Q_SLOTS:
             b.tabs()->setCurrentIndex(tab);
             b.button("cmdInsert")->click();
         }
-        QVERIFY(b.editor.toPlainText().isEmpty());
+        QVERIFY(b.editor.text().isEmpty());
         QVERIFY(b.dialogs.shown().isEmpty());
     }
 };

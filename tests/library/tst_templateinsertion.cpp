@@ -1,7 +1,7 @@
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
 #include "library/TemplateInsertion.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +65,8 @@ private Q_SLOTS:
             settings.write(Settings::files, Settings::libDir,
                            libDir.isEmpty() ? libDir : dir.filePath(libDir));
         ScriptedDialogs dialogs;
-        ProblemEditor editor;
+        const std::unique_ptr<TextEditor> held = makeEditor();
+        TextEditor& editor = *held;
         insertTemplate(QStringLiteral("buoy.ctm"), settings, dialogs, editor);
         QDir::setCurrent(previous);
 
@@ -75,11 +76,11 @@ private Q_SLOTS:
             QCOMPARE(box.title, QStringLiteral("Error"));
             QCOMPARE(box.icon, MessageIcon::Exclamation);
             QCOMPARE(box.text, QString(expected).replace(QLatin1String("<dir>"), dir.path()));
-            QCOMPARE(editor.toPlainText(), QString());
-            QVERIFY(!editor.document()->isUndoAvailable());
+            QCOMPARE(editor.text(), QString());
+            QVERIFY(!editor.canUndo());
         } else {
             QVERIFY2(dialogs.shown().isEmpty(), qPrintable(dialogs.messages().join(QLatin1Char('\n'))));
-            QCOMPARE(editor.toPlainText(), expected);
+            QCOMPARE(editor.text(), expected);
         }
     }
 
@@ -91,22 +92,20 @@ private Q_SLOTS:
         Settings settings(dir.filePath(QStringLiteral("Kelvane.conf")));
         settings.write(Settings::files, Settings::libDir, dir.path() + QLatin1Char('/'));
         ScriptedDialogs dialogs;
-        ProblemEditor editor;
-        editor.setPlainText(QStringLiteral("one two three"));
-        QTextCursor cursor = editor.textCursor();
-        cursor.setPosition(7);
-        cursor.setPosition(4, QTextCursor::KeepAnchor); // "two", selected backwards
-        editor.setTextCursor(cursor);
+        const std::unique_ptr<TextEditor> held = makeEditor();
+        TextEditor& editor = *held;
+        editor.setText(QStringLiteral("one two three"));
+        editor.select(7, -3); // "two", selected backwards
 
         insertTemplate(QStringLiteral("anchor.ctm"), settings, dialogs, editor);
-        QCOMPARE(editor.toPlainText(), QStringLiteral("one ANCHOR\n three"));
-        QCOMPARE(editor.textCursor().position(), 11);
-        QVERIFY(!editor.textCursor().hasSelection());
+        QCOMPARE(editor.text(), QStringLiteral("one ANCHOR\n three"));
+        QCOMPARE(editor.selectionEnd(), 11);
+        QVERIFY(!editor.hasSelection());
 
         write(file, "changed ");
         insertTemplate(QStringLiteral("anchor.ctm"), settings, dialogs, editor);
         insertTemplate(QStringLiteral("anchor.ctm"), settings, dialogs, editor);
-        QCOMPARE(editor.toPlainText(), QStringLiteral("one ANCHOR\nchanged changed  three"));
+        QCOMPARE(editor.text(), QStringLiteral("one ANCHOR\nchanged changed  three"));
         QVERIFY(dialogs.problems().isEmpty());
     }
 };

@@ -7,6 +7,7 @@
 #include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -64,7 +65,8 @@ void ResultsControlsTest::init()
     m_dialogs.clear();
     m_state.setTempResultFile(QString());
     m_state.setResultFileName(QString());
-    m_post = std::make_unique<PostProcessors>(m_state, *m_settings, m_dialogs, m_names, nullptr);
+    m_post = std::make_unique<PostProcessors>(m_state, *m_settings, m_dialogs, m_names, test::editorFactory(),
+                                              nullptr);
 }
 
 void ResultsControlsTest::cleanup()

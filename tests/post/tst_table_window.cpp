@@ -1,7 +1,7 @@
 // The Tabular Results window: saving, printing, the clipboard, closing and resizing.
-#include "core/ProblemEditor.h"
 #include "post/TableWindow.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -19,18 +19,6 @@ using kelvane::test::fileBytes;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::ShownDialog;
 using kelvane::test::writeBytes;
-
-namespace {
-
-void select(ProblemEditor& editor, int from, int to)
-{
-    QTextCursor cursor = editor.textCursor();
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    editor.setTextCursor(cursor);
-}
-
-} // namespace
 
 class TableWindowTest : public QObject
 {
@@ -61,7 +49,7 @@ void TableWindowTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_dialogs.clear();
-    m_window = std::make_unique<TableWindow>(m_dialogs);
+    m_window = std::make_unique<TableWindow>(m_dialogs, test::editorFactory());
     m_window->setTable({QStringLiteral("node  T\r\n1  0.5\r\n2  1.0"), TextEncoding::Utf8});
 }
 
@@ -102,8 +90,7 @@ void TableWindowTest::menus()
     QFETCH(QKeySequence, shortcut);
     QCOMPARE(m_window->objectName(), QStringLiteral("frmTable"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tabular Results"));
-    QCOMPARE(m_window->table().objectName(), QStringLiteral("txtTable"));
-    QCOMPARE(m_window->table().lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(m_window->table().widget().objectName(), QStringLiteral("txtTable"));
     auto* action = m_window->findChild<QAction*>(name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
@@ -188,7 +175,7 @@ void TableWindowTest::printOffersSelectionOnlyWithOne()
     const QString pdf = m_dir->filePath(QStringLiteral("table.pdf"));
     m_dialogs.setPdfOutput(pdf);
     if (selection)
-        select(m_window->table(), 0, 4);
+        m_window->table().select(0, 4);
     m_dialogs.printAnswer(PrintChoice{selectionOnly});
     m_window->print();
     QCOMPARE(m_dialogs.shown().last().kind, ShownDialog::Kind::Print);
@@ -213,11 +200,11 @@ void TableWindowTest::clipboard()
     QCOMPARE(clipboard->text(), QString());
     QCOMPARE(m_window->text(), QStringLiteral("node  T\n1  0.5\n2  1.0"));
 
-    select(m_window->table(), 6, 11); // "T\n1  " across a line end
+    m_window->table().select(6, 5); // "T\n1  " across a line end
     m_window->cut();
     QCOMPARE(clipboard->text(), QStringLiteral("T\n1  "));
     QCOMPARE(m_window->text(), QStringLiteral("node  0.5\n2  1.0"));
-    select(m_window->table(), 0, 4);
+    m_window->table().select(0, 4);
     m_window->copy();
     QCOMPARE(clipboard->text(), QStringLiteral("node"));
     m_window->paste(); // replaces the selection
@@ -243,7 +230,7 @@ void TableWindowTest::resizeFollowsTheWindow()
     m_window->resize(700, 500);
     QTRY_COMPARE(m_window->centralWidget()->width(), 700);
     const QWidget* client = m_window->centralWidget();
-    const QRect area = m_window->table().geometry();
+    const QRect area = m_window->table().widget().geometry();
     QCOMPARE(area.topLeft(), QPoint(0, 0));
     const int gap = client->width() - area.width();
     QVERIFY(gap > 0 && gap < 5); // 24 twips

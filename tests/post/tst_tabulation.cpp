@@ -1,8 +1,8 @@
 // The Tabulate Results dialog and the tabulator run, and the Matlab conversion: what the user sees and
 // what the fake programs receive.
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "core/TextEditor.h"
 #include "post/PostProcessors.h"
 #include "post/ResultsControlsDialog.h"
 #include "post/TableWindow.h"
@@ -10,6 +10,7 @@
 #include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -82,7 +83,8 @@ void TabulationTest::init()
     m_state.setResultFileName(QString());
     m_state.setProblemFile(QString());
     qunsetenv("FAKE_TESSARY_NO_OUTPUT");
-    m_post = std::make_unique<PostProcessors>(m_state, *m_settings, m_dialogs, *m_names, nullptr);
+    m_post = std::make_unique<PostProcessors>(m_state, *m_settings, m_dialogs, *m_names,
+                                              test::editorFactory(), nullptr);
 }
 
 void TabulationTest::cleanup()
@@ -199,7 +201,7 @@ void TabulationTest::tabulateShowsTheTable()
     QVERIFY(m_dialogs.shown().isEmpty());
 
     // A second run replaces the text; the output file name moves on.
-    table.table().setPlainText(QStringLiteral("edited"));
+    table.table().setText(QStringLiteral("edited"));
     m_post->runTabulator();
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("tessary")).at(3),
              m_temp + QStringLiteral("/kvtf102.tm0"));

@@ -45,12 +45,10 @@ QString editorTextOf(BadKind kind)
     return toEditorText(decodeText(contentOf(kind)).text);
 }
 
-// Every character the editor holds, exactly (toPlainText shows a no-break space as a blank).
-QString heldText(const QPlainTextEdit& editor)
+// Every character the editor holds, exactly.
+QString heldText(const TextEditor& editor)
 {
-    QString text = editor.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
+    return editor.text();
 }
 
 void verifyNothingRanAShell(const QString& folder)
@@ -83,7 +81,7 @@ private Q_SLOTS:
         if (kind == BadKind::Directory) {
             QVERIFY(!opened);
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
-            QCOMPARE(f.editor().toPlainText(), QStringLiteral("kept\n"));
+            QCOMPARE(f.editor().text(), QStringLiteral("kept\n"));
             QCOMPARE(f.state.problemFile(), previous);
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + previous);
         } else {
@@ -93,7 +91,7 @@ private Q_SLOTS:
             QCOMPARE(f.state.problemFile(), path);
             QVERIFY(!f.state.textChanged());
             if (kind == BadKind::Huge)
-                QCOMPARE(f.editor().document()->blockCount(), hugeLineCount + 1);
+                QCOMPARE(f.editor().lineCount(), hugeLineCount + 1);
             else
                 QCOMPARE(heldText(f.editor()), editorTextOf(kind));
         }
@@ -127,7 +125,7 @@ private Q_SLOTS:
         if (kind == BadKind::Directory) {
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
-            QCOMPARE(f.editor().document()->isEmpty(), true);
+            QCOMPARE(f.editor().length(), 0);
         } else {
             QVERIFY(f.dialogs.messages().isEmpty());
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + path);
@@ -150,23 +148,21 @@ private Q_SLOTS:
         QVERIFY(createBadInput(path, kind));
         f.settings.write(Settings::files, Settings::libDir, library);
         f.type(QStringLiteral("before|after"));
-        QTextCursor caret = f.editor().textCursor();
-        caret.setPosition(7);
-        f.editor().setTextCursor(caret);
+        f.editor().select(7, 0);
         const auto before = snapshot(f.dir.path(), fixtureFiles);
 
         kelvane::insertTemplate(QStringLiteral("material.ctm"), f.settings, f.dialogs, f.editor());
 
         if (kind == BadKind::Directory) {
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") + path});
-            QCOMPARE(f.editor().toPlainText(), QStringLiteral("before|after"));
+            QCOMPARE(f.editor().text(), QStringLiteral("before|after"));
         } else {
             QVERIFY(f.dialogs.messages().isEmpty());
             const QString text = heldText(f.editor());
             QVERIFY(text.startsWith(QStringLiteral("before|")));
             QVERIFY(text.endsWith(QStringLiteral("after")));
             if (kind == BadKind::Huge)
-                QCOMPARE(f.editor().document()->blockCount(), hugeLineCount + 1);
+                QCOMPARE(f.editor().lineCount(), hugeLineCount + 1);
             else
                 QCOMPARE(text.mid(7, text.size() - 12), editorTextOf(kind));
         }
@@ -213,12 +209,9 @@ private Q_SLOTS:
         QVERIFY(createBadInput(path, kind));
         f.settings.write(Settings::files, Settings::libDir, library);
         f.type(QStringLiteral("buoy = 2"));
-        QTextCursor selection = f.editor().textCursor();
-        selection.setPosition(0);
-        selection.setPosition(4, QTextCursor::KeepAnchor);
-        f.editor().setTextCursor(selection);
+        f.editor().select(0, 4);
         const auto before = snapshot(f.dir.path(), fixtureFiles);
-        KeywordHelp help(f.settings, f.dialogs, f.editor(), *f.window);
+        KeywordHelp help(f.settings, f.dialogs, f.editor(), *f.window, editorFactory());
 
         help.showHelpForSelection();
 
@@ -228,7 +221,7 @@ private Q_SLOTS:
         } else if (kind == BadKind::Named) {
             QVERIFY(f.dialogs.messages().isEmpty());
             QVERIFY(help.window() && help.window()->isVisible());
-            QCOMPARE(help.window()->helpText().textCursor().selectedText(), QStringLiteral(":buoy"));
+            QCOMPARE(help.window()->helpText().selectedText(), QStringLiteral(":buoy"));
         } else {
             QCOMPARE(f.dialogs.messages(),
                      QStringList{QStringLiteral("could not find help for keyword buoy")});
@@ -249,7 +242,7 @@ private Q_SLOTS:
         f.settings.write(Settings::files, Settings::libDir, library);
         const auto before = snapshot(f.dir.path(), fixtureFiles);
 
-        ObjectBrowser browser(f.settings, f.dialogs, f.editor());
+        ObjectBrowser browser(f.settings, f.dialogs, f.editor(), editorFactory());
         browser.readDatabaseFiles();
 
         const ObjectDatabase expected = parseObjectDatabase(decodeText(contentOf(kind)).text);
@@ -284,7 +277,7 @@ private Q_SLOTS:
         TempNames names;
         TabulationOptions options;
         options.symbols = QStringList{QStringLiteral("T")};
-        TableWindow window(f.dialogs);
+        TableWindow window(f.dialogs, editorFactory());
 
         runTabulator(f.state, f.settings, f.dialogs, names, options,
                      [&]() -> TableWindow& { return window; });
@@ -300,7 +293,7 @@ private Q_SLOTS:
             QVERIFY(f.dialogs.messages().isEmpty());
             QVERIFY(window.isVisible());
             if (kind == BadKind::Huge)
-                QCOMPARE(window.table().document()->blockCount(), hugeLineCount + 1);
+                QCOMPARE(window.table().lineCount(), hugeLineCount + 1);
             else
                 QCOMPARE(heldText(window.table()), editorTextOf(kind));
         }
@@ -380,7 +373,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.cab")));
         f.write(QStringLiteral("kept.cab"), "original\r\n");
-        TableWindow window(f.dialogs);
+        TableWindow window(f.dialogs, editorFactory());
         window.setTable(decodeText("node  T\r\n"));
         const auto before = snapshot(f.dir.path(), fixtureFiles);
         f.dialogs.chooseFile(f.path(target));

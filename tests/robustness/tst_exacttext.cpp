@@ -31,7 +31,7 @@ private Q_SLOTS:
         QCOMPARE(replaceAll(f.editor(), f.dialogs, QStringLiteral("cat"), QStringLiteral("dog"),
                             FindOptions{true, true}),
                  2);
-        const QString held = f.editor().document()->toRawText();
+        const QString held = f.editor().text();
         QCOMPARE(held,
                  QStringLiteral("a") + nbsp + QStringLiteral("b dog c") + nbsp + QStringLiteral("d dog e"));
     }
@@ -49,7 +49,7 @@ private Q_SLOTS:
     void tableIsSavedAsShown()
     {
         MainWindowFixture f;
-        TableWindow window(f.dialogs);
+        TableWindow window(f.dialogs, editorFactory());
         window.setTable(decodeText(QByteArray("node\xa0T\r\n1\xa0"
                                               "0.5\r\n")));
         const QString name = f.path(QStringLiteral("table.txt"));

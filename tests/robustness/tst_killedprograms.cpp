@@ -106,7 +106,7 @@ private Q_SLOTS:
         TempNames names;
         TabulationOptions options;
         options.symbols = QStringList{QStringLiteral("T")};
-        TableWindow window(f.dialogs);
+        TableWindow window(f.dialogs, editorFactory());
         const auto table = [&]() -> TableWindow& { return window; };
         {
             const ScopedEnv silent("FAKE_TESSARY_NO_OUTPUT", "1");
@@ -143,7 +143,7 @@ private Q_SLOTS:
         // The rest of the program goes on working.
         const QString name = f.write(QStringLiteral("after.cab"), "still here\r\n");
         QVERIFY(f.window->document().openTextFile(name));
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("still here\n"));
+        QCOMPARE(f.editor().text(), QStringLiteral("still here\n"));
         QVERIFY(f.window->actions().solutionsSolve->isEnabled());
     }
 };

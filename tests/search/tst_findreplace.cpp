@@ -1,8 +1,9 @@
-#include "core/ProblemEditor.h"
+#include "core/TextEditor.h"
 #include "search/EditorSearch.h"
 #include "search/FindDialog.h"
 #include "search/ReplaceDialog.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,10 +16,9 @@ using namespace kelvane;
 using kelvane::test::ScriptedDialogs;
 
 namespace {
-QPair<int, int> selectionOf(const QPlainTextEdit& editor)
+QPair<int, int> selectionOf(const TextEditor& editor)
 {
-    const QTextCursor cursor = editor.textCursor();
-    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    return {editor.selectionStart(), editor.selectionEnd() - editor.selectionStart()};
 }
 
 template <typename T> T& child(QWidget& parent, const char* name)
@@ -105,9 +105,10 @@ void TestFindReplace::findNext()
     m_dialogs.clear();
     for (Button b : answers)
         m_dialogs.answer(b);
-    ProblemEditor editor;
-    editor.setPlainText(text);
-    selectRange(editor, before.first, before.second);
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
+    editor.setText(text);
+    editor.select(before.first, before.second);
 
     kelvane::findNext(editor, m_dialogs, what, FindOptions{matchCase, false});
 
@@ -120,8 +121,9 @@ void TestFindReplace::wrapQuestionAndNotFoundBoxes()
 {
     m_dialogs.clear();
     m_dialogs.answer(Button::Yes);
-    ProblemEditor editor;
-    editor.setPlainText(QStringLiteral("abc"));
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
+    editor.setText(QStringLiteral("abc"));
     kelvane::findNext(editor, m_dialogs, QStringLiteral("x"), FindOptions{});
 
     QCOMPARE(m_dialogs.shown().size(), 2);
@@ -138,8 +140,9 @@ void TestFindReplace::wrapQuestionAndNotFoundBoxes()
 void TestFindReplace::findDialogPressesMoveOn()
 {
     m_dialogs.clear();
-    ProblemEditor editor;
-    editor.setPlainText(QStringLiteral("buoy\nBUOY\nbuoy"));
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
+    editor.setText(QStringLiteral("buoy\nBUOY\nbuoy"));
     FindDialog dialog(editor, m_dialogs);
     child<QLineEdit>(dialog, "txtFind").setText(QStringLiteral("buoy"));
     auto& press = child<QPushButton>(dialog, "cmdFindNext");
@@ -194,18 +197,19 @@ void TestFindReplace::replace()
     m_dialogs.clear();
     for (Button b : answers)
         m_dialogs.answer(b);
-    ProblemEditor editor;
-    editor.setPlainText(text);
-    selectRange(editor, before.first, before.second);
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
+    editor.setText(text);
+    editor.select(before.first, before.second);
     ReplaceDialog dialog(editor, m_dialogs);
     child<QLineEdit>(dialog, "txtFind").setText(what);
     child<QLineEdit>(dialog, "txtReplace").setText(replacement);
 
     child<QPushButton>(dialog, "cmdReplace").click();
 
-    QCOMPARE(editor.toPlainText(), result);
+    QCOMPARE(editor.text(), result);
     QCOMPARE(m_dialogs.messages(), messages);
-    QCOMPARE(editor.textCursor().position(), caret);
+    QCOMPARE(editor.selectionEnd(), caret);
     QVERIFY(m_dialogs.problems().isEmpty());
 }
 
@@ -260,8 +264,9 @@ void TestFindReplace::replaceAll()
     QFETCH(QString, message);
 
     m_dialogs.clear();
-    ProblemEditor editor;
-    editor.setPlainText(text);
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
+    editor.setText(text);
     ReplaceDialog dialog(editor, m_dialogs);
     child<QLineEdit>(dialog, "txtFind").setText(what);
     child<QLineEdit>(dialog, "txtReplace").setText(replacement);
@@ -270,7 +275,7 @@ void TestFindReplace::replaceAll()
 
     child<QPushButton>(dialog, "cmdAll").click();
 
-    QCOMPARE(editor.toPlainText(), result);
+    QCOMPARE(editor.text(), result);
     QCOMPARE(m_dialogs.messages(), QStringList{message});
     QCOMPARE(m_dialogs.shown().at(0).message.icon, MessageIcon::Information);
     QCOMPARE(m_dialogs.shown().at(0).message.title, QStringLiteral("Kelvane"));
@@ -279,29 +284,31 @@ void TestFindReplace::replaceAll()
 void TestFindReplace::replaceAllIsOneUndoStep()
 {
     m_dialogs.clear();
-    ProblemEditor editor;
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
     const QString text = QStringLiteral("keep\nbuoy 1\nbuoy 2\nbuoy 3\nkeep");
-    editor.setPlainText(text);
-    QSignalSpy changes(&editor, &QPlainTextEdit::textChanged);
+    editor.setText(text);
+    QSignalSpy changes(&editor, &TextEditor::contentsChanged);
 
     QCOMPARE(kelvane::replaceAll(editor, m_dialogs, QStringLiteral("buoy"), QStringLiteral("anchor"),
                                  FindOptions{}),
              3);
-    QCOMPARE(editor.toPlainText(), QStringLiteral("keep\nanchor 1\nanchor 2\nanchor 3\nkeep"));
+    QCOMPARE(editor.text(), QStringLiteral("keep\nanchor 1\nanchor 2\nanchor 3\nkeep"));
     QVERIFY(!changes.isEmpty());
     // The caret stands after the last replacement with nothing selected.
-    QVERIFY(!editor.textCursor().hasSelection());
-    QCOMPARE(editor.textCursor().position(), 29);
+    QVERIFY(!editor.hasSelection());
+    QCOMPARE(editor.selectionEnd(), 29);
 
     editor.undo();
-    QCOMPARE(editor.toPlainText(), text);
-    QVERIFY(!editor.document()->isUndoAvailable());
+    QCOMPARE(editor.text(), text);
+    QVERIFY(!editor.canUndo());
 }
 
 void TestFindReplace::findDialogLayout()
 {
     m_dialogs.clear();
-    ProblemEditor editor;
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
     FindDialog dialog(editor, m_dialogs);
     QCOMPARE(dialog.objectName(), QStringLiteral("frmFind"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Find"));
@@ -316,7 +323,8 @@ void TestFindReplace::findDialogLayout()
 void TestFindReplace::replaceDialogLayoutAndEnabling()
 {
     m_dialogs.clear();
-    ProblemEditor editor;
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
     ReplaceDialog dialog(editor, m_dialogs);
     QCOMPARE(dialog.objectName(), QStringLiteral("frmReplace"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Replace"));
@@ -363,7 +371,8 @@ void TestFindReplace::replaceDialogLayoutAndEnabling()
 void TestFindReplace::cancelHidesAndKeepsTexts()
 {
     m_dialogs.clear();
-    ProblemEditor editor;
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
     ReplaceDialog dialog(editor, m_dialogs);
     dialog.show();
     child<QLineEdit>(dialog, "txtFind").setText(QStringLiteral("a"));

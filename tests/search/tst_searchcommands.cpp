@@ -3,6 +3,7 @@
 #include "search/FindDialog.h"
 #include "search/ReplaceDialog.h"
 #include "search/TextSearch.h"
+#include "support/TestEditor.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -42,7 +43,7 @@ QLineEdit& findField(QWidget& dialog)
 void TestSearchCommands::findNextCreatesTheFindDialogHidden()
 {
     MainWindowFixture f;
-    f.editor().setPlainText(QStringLiteral("one buoy two buoy"));
+    f.editor().setText(QStringLiteral("one buoy two buoy"));
     QVERIFY(!dialogOf<FindDialog>(f, "frmFind"));
 
     f.window->actions().searchFindNext->trigger();
@@ -54,7 +55,7 @@ void TestSearchCommands::findNextCreatesTheFindDialogHidden()
     findField(*find).setText(QStringLiteral("buoy"));
     f.window->actions().searchFindNext->trigger();
     f.window->actions().searchFindNext->trigger();
-    QCOMPARE(f.editor().textCursor().selectionStart(), 13);
+    QCOMPARE(f.editor().selectionStart(), 13);
     QVERIFY(find->isHidden());
 
     f.window->actions().searchFind->trigger();
@@ -67,14 +68,14 @@ void TestSearchCommands::findNextCreatesTheFindDialogHidden()
 void TestSearchCommands::findNextUsesTheFindDialogOnly()
 {
     MainWindowFixture f;
-    f.editor().setPlainText(QStringLiteral("anchor buoy"));
+    f.editor().setText(QStringLiteral("anchor buoy"));
     f.window->actions().searchReplace->trigger();
     auto* replace = dialogOf<ReplaceDialog>(f, "frmReplace");
     QVERIFY(replace && replace->isVisible());
     findField(*replace).setText(QStringLiteral("buoy"));
 
     f.window->actions().searchFindNext->trigger();
-    QVERIFY(!f.editor().textCursor().hasSelection());
+    QVERIFY(!f.editor().hasSelection());
     QVERIFY(f.dialogs.shown().isEmpty());
 }
 
@@ -113,7 +114,7 @@ void TestSearchCommands::closeBoxDiscards()
 void TestSearchCommands::replaceAllMarksTheProblemChanged()
 {
     MainWindowFixture f;
-    f.editor().setPlainText(QStringLiteral("buoy buoy"));
+    f.editor().setText(QStringLiteral("buoy buoy"));
     f.state.setTextChanged(false);
     f.window->actions().searchReplace->trigger();
     auto* replace = dialogOf<ReplaceDialog>(f, "frmReplace");
@@ -121,7 +122,7 @@ void TestSearchCommands::replaceAllMarksTheProblemChanged()
     replace->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(QStringLiteral("anchor"));
 
     replace->findChild<QPushButton*>(QStringLiteral("cmdAll"))->click();
-    QCOMPARE(f.editor().toPlainText(), QStringLiteral("anchor anchor"));
+    QCOMPARE(f.editor().text(), QStringLiteral("anchor anchor"));
     QVERIFY(f.state.textChanged());
     QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("found 2 matches")});
 }
@@ -131,15 +132,16 @@ void TestSearchCommands::keywordHelpFromTheMenu()
     MainWindowFixture f;
     f.write(QStringLiteral("keyword.clp"), QByteArrayLiteral("manual\r\n:buoy a float\r\n"));
     f.settings.write(Settings::files, Settings::libDir, f.dir.path() + QLatin1Char('/'));
-    f.editor().setPlainText(QStringLiteral("buoy = 2"));
-    selectRange(f.editor(), 0, 8);
+    f.editor().setText(QStringLiteral("buoy = 2"));
+    f.editor().select(0, 8);
 
     f.window->actions().helpKeyword->trigger();
     auto* help = f.window->findChild<QWidget*>(QStringLiteral("frmHelp"));
     QVERIFY(help && help->isVisible());
     QCOMPARE(help->windowTitle(), QStringLiteral("Keyword Help"));
-    QCOMPARE(selectedPlainText(*help->findChild<QPlainTextEdit*>(QStringLiteral("txtHelp"))),
-             QStringLiteral(":buoy"));
+    TextEditor* text = test::findEditor(*help, QStringLiteral("txtHelp"));
+    QVERIFY(text);
+    QCOMPARE(text->selectedText(), QStringLiteral(":buoy"));
     QVERIFY(f.dialogs.shown().isEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include "search/TextSearch.h"
 
-#include <QPlainTextEdit>
+#include "core/TextEditor.h"
+#include "support/TestEditor.h"
+
 #include <QTest>
 
 using namespace kelvane;
@@ -107,21 +109,22 @@ void TestTextSearch::findInText()
 
 void TestTextSearch::findTextSelectsMatchOrLeavesSelection()
 {
-    QPlainTextEdit edit;
-    edit.setPlainText(QStringLiteral("first line\nsecond Line\nthird line"));
-    selectRange(edit, 1, 3);
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& edit = *held;
+    edit.setText(QStringLiteral("first line\nsecond Line\nthird line"));
+    edit.select(1, 3);
 
     QCOMPARE(findText(edit, QStringLiteral("line"), 11, 34, FindOptions{true, true}), 29);
-    QCOMPARE(edit.textCursor().selectionStart(), 29);
-    QCOMPARE(edit.textCursor().selectionEnd(), 33);
-    QCOMPARE(selectedPlainText(edit), QStringLiteral("line"));
+    QCOMPARE(edit.selectionStart(), 29);
+    QCOMPARE(edit.selectionEnd(), 33);
+    QCOMPARE(edit.selectedText(), QStringLiteral("line"));
 
     QCOMPARE(findText(edit, QStringLiteral("missing"), 0, 34, FindOptions{}), -1);
-    QCOMPARE(edit.textCursor().selectionStart(), 29);
-    QCOMPARE(edit.textCursor().selectionEnd(), 33);
+    QCOMPARE(edit.selectionStart(), 29);
+    QCOMPARE(edit.selectionEnd(), 33);
 
-    selectRange(edit, 0, 17);
-    QCOMPARE(selectedPlainText(edit), QStringLiteral("first line\nsecond"));
+    edit.select(0, 17);
+    QCOMPARE(edit.selectedText(), QStringLiteral("first line\nsecond"));
 }
 
 void TestTextSearch::replaceAllInText_data()

@@ -3,9 +3,9 @@
 #include "app/MainWindow.h"
 #include "app/ProblemDocument.h"
 #include "app/SolvingCommands.h"
-#include "core/ProblemEditor.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "core/TextEditor.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
 #include "solve/SetupDialog.h"
@@ -49,7 +49,7 @@ struct Fixture
         window = std::make_unique<MainWindow>(state, settings, dialogs);
     }
     SolvingCommands& solving() const { return window->solving(); }
-    ProblemEditor& editor() const { return window->editor(); }
+    TextEditor& editor() const { return window->editor(); }
     QAction& solveAction() const { return *window->actions().solutionsSolve; }
     QPushButton& cmdSolve() const { return solving().control().solveButton(); }
 };
@@ -93,7 +93,7 @@ private Q_SLOTS:
         Fixture f;
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        f.editor().setPlainText(QStringLiteral("SECTION line"));
+        f.editor().setText(QStringLiteral("SECTION line"));
         // The engine goes on until the test has typed: its first output line is the cue.
         const QString goAhead = f.dir.path() + QStringLiteral("/go-ahead");
         qputenv("FAKE_ENGINE_SECONDS", "0");
@@ -105,9 +105,9 @@ private Q_SLOTS:
                 return;
             typed = true;
             locked = f.state.solveRunning() && !f.solveAction().isEnabled() && !f.cmdSolve().isEnabled();
-            f.editor().moveCursor(QTextCursor::End);
-            QTest::keyClick(&f.editor(), Qt::Key_Return);
-            QTest::keyClicks(&f.editor(), QStringLiteral("length = 100"));
+            f.editor().select(f.editor().length(), 0);
+            QTest::keyClick(&f.editor().widget(), Qt::Key_Return);
+            QTest::keyClicks(&f.editor().widget(), QStringLiteral("length = 100"));
             // A second solve is refused while the first runs.
             f.solveAction().trigger();
             QFile(goAhead).open(QIODevice::WriteOnly);
@@ -116,7 +116,7 @@ private Q_SLOTS:
         qunsetenv("FAKE_ENGINE_UNTIL");
         QVERIFY(typed);
         QVERIFY(locked);
-        QCOMPARE(f.editor().toPlainText(), QStringLiteral("SECTION line\nlength = 100"));
+        QCOMPARE(f.editor().text(), QStringLiteral("SECTION line\nlength = 100"));
         QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), 1);
         QVERIFY(f.solveAction().isEnabled());
         QVERIFY(f.cmdSolve().isEnabled());
@@ -134,7 +134,7 @@ private Q_SLOTS:
     void solutionControlSolveButton()
     {
         Fixture f;
-        f.editor().setPlainText(QStringLiteral("SECTION line"));
+        f.editor().setText(QStringLiteral("SECTION line"));
         f.window->actions().solutionsControls->trigger();
         SolutionControlDialog& control = f.solving().control();
         QVERIFY(control.isVisible());
@@ -169,7 +169,7 @@ private Q_SLOTS:
     void resultMenuItems()
     {
         Fixture f;
-        f.editor().setPlainText(QStringLiteral("SECTION line"));
+        f.editor().setText(QStringLiteral("SECTION line"));
         f.solveAction().trigger();
         const QString temp = f.state.tempResultFile();
         QVERIFY(QFileInfo::exists(temp));

@@ -1,0 +1,12 @@
+#include "app/EditorChoice.h"
+
+#include "core/ProblemEditor.h"
+
+namespace kelvane {
+
+TextEditor* makeTextEditor(QWidget* parent)
+{
+    return new ProblemEditor(parent);
+}
+
+} // namespace kelvane

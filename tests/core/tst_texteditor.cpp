@@ -1,0 +1,253 @@
+// The text editor as the commands see it: positions in characters of the text, also where characters
+// take more than one byte, line numbers, undo steps, the clipboard and the window's shortcuts.
+#include "core/TextEditor.h"
+#include "support/TestEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kelvane;
+
+namespace {
+const QString nbsp = QString(QChar(0x00a0));
+// Two, three and four bytes in UTF-8: the editor's offsets must still count characters.
+const QString wide = QStringLiteral("é€") + QString::fromUcs4(U"\U0001D11E");
+
+using Selection = QPair<int, int>;
+Selection selectionOf(const TextEditor& editor)
+{
+    return {editor.selectionStart(), editor.selectionEnd() - editor.selectionStart()};
+}
+} // namespace
+
+class TestTextEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void selectAndSelectedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<Selection>("selection");
+
+        QTest::newRow("plain") << "one two" << 4 << 3 << "two" << Selection{4, 3};
+        QTest::newRow("across a line end") << "ab\ncd" << 1 << 3 << "b\nc" << Selection{1, 3};
+        QTest::newRow("backwards") << "one two" << 7 << -3 << "two" << Selection{4, 3};
+        QTest::newRow("caret only") << "one" << 2 << 0 << "" << Selection{2, 0};
+        QTest::newRow("after wide characters") << wide + QStringLiteral("\nx") + wide + QStringLiteral("y")
+                                               << 5 << 6 << "x" + wide + "y" << Selection{5, 6};
+        QTest::newRow("no-break spaces kept")
+            << "a" + nbsp + "b" << 0 << 3 << "a" + nbsp + "b" << Selection{0, 3};
+    }
+    void selectAndSelectedText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, selected);
+        QFETCH(Selection, selection);
+        const auto editor = test::makeEditor();
+        editor->setText(text);
+        QCOMPARE(editor->text(), text);
+        QCOMPARE(editor->length(), text.size());
+        editor->select(start, length);
+        QCOMPARE(editor->selectedText(), selected);
+        QCOMPARE(selectionOf(*editor), selection);
+        QCOMPARE(editor->hasSelection(), length != 0);
+    }
+
+    void replacements_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Selection>("selection");
+        QTest::addColumn<Selection>("range"); // {-1, 0}: replace the selection
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("caret");
+
+        QTest::newRow("selection") << "one two" << Selection{4, 3} << Selection{-1, 0} << "2\n3"
+                                   << "one 2\n3" << 7;
+        QTest::newRow("insert at the caret") << "ab" << Selection{1, 0} << Selection{-1, 0} << wide
+                                             << "a" + wide + "b" << 1 + int(wide.size());
+        QTest::newRow("delete the selection")
+            << wide + "xy" << Selection{4, 1} << Selection{-1, 0} << "" << wide + "y" << 4;
+        QTest::newRow("range after wide characters")
+            << wide + "\ncat " + wide + " cat" << Selection{0, 0} << Selection{14, 3} << "dog"
+            << wide + "\ncat " + wide + " dog" << 17;
+        QTest::newRow("range over a line end") << "ab\ncd" << Selection{0, 0} << Selection{1, 3} << "X"
+                                               << "aXd" << 2;
+    }
+    void replacements()
+    {
+        QFETCH(QString, text);
+        QFETCH(Selection, selection);
+        QFETCH(Selection, range);
+        QFETCH(QString, replacement);
+        QFETCH(QString, result);
+        QFETCH(int, caret);
+        const auto editor = test::makeEditor();
+        editor->setText(text);
+        QVERIFY(!editor->canUndo());
+        editor->select(selection.first, selection.second);
+        QSignalSpy changes(editor.get(), &TextEditor::contentsChanged);
+
+        if (range.first < 0)
+            editor->replaceSelection(replacement);
+        else
+            editor->replaceRange(range.first, range.second, replacement);
+
+        QCOMPARE(editor->text(), result);
+        QCOMPARE(selectionOf(*editor), Selection(caret, 0));
+        QVERIFY(!changes.isEmpty());
+        QVERIFY(editor->canUndo());
+        editor->undo(); // one step
+        QCOMPARE(editor->text(), text);
+        QVERIFY(!editor->canUndo());
+    }
+
+    void undoGroupIsOneStep()
+    {
+        const auto editor = test::makeEditor();
+        editor->setText(QStringLiteral("a b c"));
+        editor->replaceRange(0, 1, QStringLiteral("x"));
+        {
+            TextEditor::UndoGroup group(*editor);
+            editor->replaceRange(2, 1, wide);
+            editor->replaceRange(3 + int(wide.size()), 1, QStringLiteral("z"));
+        }
+        QCOMPARE(editor->text(), "x " + wide + " z");
+        editor->undo();
+        QCOMPARE(editor->text(), QStringLiteral("x b c"));
+        editor->undo();
+        QCOMPARE(editor->text(), QStringLiteral("a b c"));
+    }
+
+    void lines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("empty") << "" << 0 << 0 << 1;
+        QTest::newRow("end of a text ending in a line end") << "a\nb\n" << 4 << 2 << 3;
+        QTest::newRow("on a line end") << "a\nb\n" << 1 << 0 << 3;
+        QTest::newRow("after wide characters") << wide + "\n" + wide + "\nx" << 10 << 2 << 3;
+        QTest::newRow("inside wide characters") << wide + "\n" + wide + "\nx" << 6 << 1 << 3;
+    }
+    void lines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QFETCH(int, line);
+        QFETCH(int, count);
+        const auto editor = test::makeEditor();
+        editor->setText(text);
+        QCOMPARE(editor->lineOf(position), line);
+        QCOMPARE(editor->lineCount(), count);
+    }
+
+    void scrollLineToTop()
+    {
+        QWidget window;
+        TextEditor* editor = test::editorFactory()(&window);
+        editor->widget().resize(300, 200);
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << wide + QString::number(i);
+        editor->setText(lines.join(QLatin1Char('\n')));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        editor->scrollLineToTop(120);
+        QCOMPARE(editor->firstVisibleLine(), 120);
+        editor->scrollLineToTop(0);
+        QCOMPARE(editor->firstVisibleLine(), 0);
+    }
+
+    void signalsOfChanges()
+    {
+        const auto editor = test::makeEditor();
+        QSignalSpy changes(editor.get(), &TextEditor::contentsChanged);
+        QSignalSpy selection(editor.get(), &TextEditor::selectionChanged);
+        QSignalSpy interaction(editor.get(), &TextEditor::userInteracted);
+        editor->setText(QStringLiteral("abc"));
+        QVERIFY(!changes.isEmpty());
+        editor->select(1, 1);
+        QVERIFY(!selection.isEmpty());
+        changes.clear();
+        QTest::keyClicks(&editor->widget(), QStringLiteral("x"));
+        QCOMPARE(editor->text(), QStringLiteral("axc"));
+        QVERIFY(!changes.isEmpty());
+        QVERIFY(!interaction.isEmpty());
+        changes.clear();
+        editor->undo();
+        QVERIFY(!changes.isEmpty());
+    }
+
+    void readOnlyRefusesTyping()
+    {
+        const auto editor = test::makeEditor();
+        editor->setText(QStringLiteral("abc"));
+        editor->setReadOnly(true);
+        QTest::keyClicks(&editor->widget(), QStringLiteral("x"));
+        QCOMPARE(editor->text(), QStringLiteral("abc"));
+    }
+
+    // The editor's own copy (Ctrl+C) puts plain text on the clipboard, no-break spaces and all.
+    void copyIsPlainText()
+    {
+        const auto editor = test::makeEditor();
+        const QString text = "a" + nbsp + "b\n" + wide;
+        editor->setText(text);
+        editor->select(0, int(text.size()));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(&editor->widget(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
+        QCOMPARE(data->text(), text);
+    }
+
+    // A shortcut of the window wins over the editor's own binding of the key.
+    void reservedShortcutsReachTheWindow_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        for (const auto key : {Qt::Key_A, Qt::Key_U, Qt::Key_L, Qt::Key_T, Qt::Key_D, Qt::Key_C})
+            QTest::newRow(qPrintable(QKeySequence(Qt::CTRL | key).toString()))
+                << QKeySequence(Qt::CTRL | key);
+    }
+    void reservedShortcutsReachTheWindow()
+    {
+        QFETCH(QKeySequence, key);
+        QMainWindow window;
+        TextEditor* editor = test::editorFactory()(&window);
+        window.setCentralWidget(&editor->widget());
+        auto* action = window.addAction(QStringLiteral("command"));
+        action->setShortcut(key);
+        QSignalSpy triggered(action, &QAction::triggered);
+        editor->setReservedShortcuts(windowShortcuts(window));
+        editor->setText(QStringLiteral("one\ntwo"));
+        editor->select(1, 5);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        editor->widget().setFocus();
+
+        QTest::keyClick(&editor->widget(), key[0].key(), key[0].keyboardModifiers());
+
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(editor->text(), QStringLiteral("one\ntwo"));
+        QCOMPARE(selectionOf(*editor), Selection(1, 5));
+    }
+};
+
+QTEST_MAIN(TestTextEditor)
+#include "tst_texteditor.moc"
