@@ -8,12 +8,13 @@ class QMainWindow;
 namespace kelvane {
 
 class Dialogs;
+class RunningPrograms;
 class Settings;
 class SharedState;
 struct MainActions;
 
 // What the command groups of the main window share: the state, the settings store, the dialogs, the
-// editor, the main window's actions and the window itself.
+// editor, the main window's actions, the programs it runs and the window itself.
 struct AppContext
 {
     SharedState& state;
@@ -24,6 +25,7 @@ struct AppContext
     MainActions& actions;
     QMainWindow& window;
     QLabel& lineIndicator; // lblLine
+    RunningPrograms& programs;
 };
 
 } // namespace kelvane

@@ -19,6 +19,7 @@
 #include "core/SharedState.h"
 #include "core/TextEditor.h"
 #include "core/Twips.h"
+#include "run/RunningPrograms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,8 +60,9 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
     // The window's own shortcuts win over the editor's bindings (Ctrl+A saves as).
     m_editor->setReservedShortcuts(windowShortcuts(*this));
 
-    m_context = std::make_unique<AppContext>(
-        AppContext{m_state, m_settings, m_dialogs, *m_editor, makeTextEditor, m_actions, *this, *m_line});
+    m_programs = new RunningPrograms(this);
+    m_context = std::make_unique<AppContext>(AppContext{
+        m_state, m_settings, m_dialogs, *m_editor, makeTextEditor, m_actions, *this, *m_line, *m_programs});
     m_recent = new RecentFilesMenu(m_state.recentFiles(), m_actions, this);
     m_document = new ProblemDocument(m_state, m_dialogs, *m_editor, *m_recent, *this, this);
     m_solving = new SolvingCommands(*m_context, this);
@@ -144,8 +146,28 @@ void MainWindow::connectFileCommands()
     });
 }
 
+// Asked before the questions about unsaved work, so that they concern a settled state: a result that a
+// stopped engine was still writing is not offered for saving.
+bool MainWindow::stopRunningPrograms()
+{
+    if (!m_programs->anyRunning())
+        return true;
+    const Button answer = m_dialogs.message({applicationTitle(),
+                                             MessageIcon::Question,
+                                             QStringLiteral("a program is still running; stop it and exit?"),
+                                             {Button::Yes, Button::No},
+                                             Button::No});
+    if (answer != Button::Yes)
+        return false;
+    m_programs->stopAll();
+    m_solving->abandonRunningSolve();
+    return true;
+}
+
 bool MainWindow::closeSequence(CloseKind kind)
 {
+    if (!stopRunningPrograms())
+        return false;
     try {
         if (!m_document->promptSaveChanges())
             return false;

@@ -17,6 +17,7 @@ class KeywordHelpCommands;
 class LibraryCommands;
 class ProblemDocument;
 class RecentFilesMenu;
+class RunningPrograms;
 class ResultsCommands;
 class SearchCommands;
 class Settings;
@@ -51,6 +52,7 @@ public:
     QToolBar& toolbar() const { return *m_toolbar; }
     QLabel& lineIndicator() const { return *m_line; }
     AppContext& context() const { return *m_context; }
+    RunningPrograms& programs() const { return *m_programs; }
 
 Q_SIGNALS:
     // The close sequence has run to its end; the program is about to exit.
@@ -64,6 +66,7 @@ private:
     void buildLayout();
     void connectFileCommands();
     void placeChildren();
+    bool stopRunningPrograms();
 
     SharedState& m_state;
     Settings& m_settings;
@@ -74,6 +77,7 @@ private:
     QToolBar* m_toolbar = nullptr;
     QLabel* m_lineCaption = nullptr;
     QLabel* m_line = nullptr;
+    RunningPrograms* m_programs = nullptr;
     std::unique_ptr<AppContext> m_context;
     RecentFilesMenu* m_recent = nullptr;
     ProblemDocument* m_document = nullptr;

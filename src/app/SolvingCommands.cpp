@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "core/BringToFront.h"
 #include "core/SharedState.h"
+#include "run/SafeKill.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
 #include "solve/ResultFiles.h"
@@ -25,6 +26,7 @@ SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
                                              *m_resultFiles, *m_engine))
 {
     m_solve->setSolveEnabledHandler([this](bool enabled) { setSolveEnabled(enabled); });
+    m_engine->setRunningPrograms(context.programs);
 
     const MainActions& actions = context.actions;
     connect(actions.solutionsControls, &QAction::triggered, this, &SolvingCommands::showControl);
@@ -80,6 +82,14 @@ void SolvingCommands::fillSetup()
 bool SolvingCommands::promptSaveResults(CloseKind kind)
 {
     return m_resultFiles->promptSaveResults(kind);
+}
+
+void SolvingCommands::abandonRunningSolve()
+{
+    if (!m_context.state.solveRunning())
+        return;
+    safeKill(m_context.state.tempResultFile());
+    m_context.state.setTempResultFile(QString());
 }
 
 void SolvingCommands::disableRuntimeControlPanel()

@@ -31,6 +31,8 @@ public:
     // "current results not saved, save now?" before the program ends. Throws FailureError when File > Exit
     // cannot delete a discarded result.
     bool promptSaveResults(CloseKind kind);
+    // After the running engine was stopped to end the program: what it was writing is no result.
+    void abandonRunningSolve();
     // Clears and disables the run-time control panel option of Solution Control.
     void disableRuntimeControlPanel();
 

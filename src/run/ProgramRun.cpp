@@ -83,6 +83,15 @@ void ProgramRun::stop()
     });
 }
 
+void ProgramRun::kill()
+{
+    if (!isRunning())
+        return;
+    m_stopRequested = true;
+    m_process->kill();
+    m_process->waitForFinished(-1);
+}
+
 void ProgramRun::readOutput()
 {
     if (m_output == Output::Capture && m_process) {

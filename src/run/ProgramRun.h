@@ -43,6 +43,9 @@ public:
     void start();
     // Terminate, then kill after killAfterMilliseconds. Does nothing when the program is not running.
     void stop();
+    // Kills the program at once and returns when it has gone (the program is ending). The end is reported
+    // from the event loop as always.
+    void kill();
 
     const CommandLine& command() const { return m_command; }
     // The program's file name, as a progress display names it.

@@ -82,6 +82,9 @@ EngineOutputWindow::EngineOutputWindow(EngineRunner& runner, QWidget* parent)
         m_stop->setEnabled(false);
     });
     connect(&m_runner, &EngineRunner::outcome, this, &EngineOutputWindow::runEnded);
+    connect(&m_runner, &EngineRunner::failedToStart, this, [this](const QString& reason) {
+        m_status->setText(QStringLiteral("Failed to start: ") + reason);
+    });
 }
 
 QString EngineOutputWindow::outputText() const

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "run/ProgramRun.h"
+#include "run/RunningPrograms.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -18,6 +19,15 @@ EngineRunner::EngineRunner(QObject* parent) : QObject(parent) {}
 
 // The run is a child: when the runner goes, it kills the engine.
 EngineRunner::~EngineRunner() = default;
+
+void EngineRunner::setRunningPrograms(RunningPrograms& programs)
+{
+    m_programs = &programs;
+    connect(&programs, &RunningPrograms::aboutToStop, this, [this] {
+        if (isRunning())
+            m_stopRequested = true;
+    });
+}
 
 bool EngineRunner::isRunning() const
 {
@@ -62,12 +72,15 @@ EngineRunner::WaitEnd EngineRunner::run(const CommandLine& command, const QStrin
             loop.exit(inputRemoved);
     });
 
+    if (m_programs)
+        m_programs->add(*run, QStringLiteral("cable engine"));
     Q_EMIT started(command.text());
     run->start();
     poll.start();
     const int end = loop.exec();
     if (end == failed) {
         Q_EMIT processEnded();
+        Q_EMIT failedToStart(failure.description);
         throw FailureError(failure);
     }
     if (end == inputRemoved)

@@ -9,6 +9,7 @@
 namespace kelvane {
 
 class ProgramRun;
+class RunningPrograms;
 
 // How a run of the cable engine ended, as the output window tells it.
 enum class EngineOutcome { ResultWritten, NoResult, Stopped };
@@ -30,6 +31,10 @@ public:
     // told to stop and the caller should touch nothing more. Throws FailureError when it cannot start.
     WaitEnd run(const CommandLine& command, const QString& inputFile);
 
+    // The list of running programs that the engine joins while it runs, so that ending the program asks
+    // first. A stop through the list counts as a stop of the engine.
+    void setRunningPrograms(RunningPrograms& programs);
+
     bool isRunning() const;
     // Ends the running engine: asked to terminate, killed a few seconds later if it is still there.
     void stop();
@@ -42,10 +47,13 @@ Q_SIGNALS:
     void started(const QString& commandText);
     void output(const QString& text);
     void processEnded();
+    // The engine could not be started; the reason as the system gives it.
+    void failedToStart(const QString& reason);
     void outcome(kelvane::EngineOutcome outcome);
 
 private:
     QPointer<ProgramRun> m_run;
+    QPointer<RunningPrograms> m_programs;
     bool m_stopRequested = false;
 };
 

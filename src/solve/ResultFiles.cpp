@@ -84,8 +84,19 @@ void ResultFiles::loadResults()
     menuCommand([this] { doLoadResults(); });
 }
 
+bool ResultFiles::hasUnsavedResult() const
+{
+    const QString temp = m_state.tempResultFile();
+    return !m_state.resultsSaved() && !temp.isEmpty() && QFileInfo::exists(temp);
+}
+
 void ResultFiles::doLoadResults()
 {
+    if (!m_state.resultsSaved() && !hasUnsavedResult()) {
+        // Nothing to save: the question's Yes would save nothing.
+        m_state.setTempResultFile(QString());
+        m_state.setResultsSaved(true);
+    }
     if (!m_state.resultsSaved()) {
         switch (askYesNoCancel(m_dialogs, QStringLiteral("current results not saved, save now?"))) {
         case Button::Yes:
@@ -121,7 +132,7 @@ void ResultFiles::doLoadResults()
 
 bool ResultFiles::promptSaveResults(CloseKind kind)
 {
-    if (m_state.resultsSaved())
+    if (!hasUnsavedResult())
         return true;
     switch (askYesNoCancel(m_dialogs, QStringLiteral("current results not saved, save now?"))) {
     case Button::Yes:

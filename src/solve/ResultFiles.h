@@ -36,6 +36,9 @@ public:
 
     static QString resultFilter();
 
+    // Whether a solve's result exists only under its temporary name.
+    bool hasUnsavedResult() const;
+
 private:
     void menuCommand(const std::function<void()>& command);
     void saveOrAsk(bool askForName);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace kelvane {
 
@@ -168,12 +169,17 @@ void SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
         throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
     const CommandLine command = engineCommand(engine, options, input, result, tmpDir);
 
+    // However the engine's run ends (stopped, killed, not started, the program ending), its input goes.
+    const auto removeInput = qScopeGuard([&input] { safeKill(input); });
+
     setSolveEnabled(false);
     if (m_engine.run(command, input) == EngineRunner::WaitEnd::Interrupted)
         return; // the program is ending
     setSolveEnabled(true);
 
-    if (isFile(result)) {
+    // The name in the shared state decides: a Load Results during the run may have let go of the result.
+    const bool resultWritten = isFile(m_state.tempResultFile());
+    if (resultWritten) {
         m_state.setResultsSaved(false);
     } else {
         m_state.setResultsSaved(true);

@@ -2,7 +2,7 @@
 # A user opens a problem, solves it with Ctrl+R, saves the result with File > Save Results As by typing a
 # name into the file dialog, and exits. The result is where it was saved, the engine got the expected
 # arguments, and no temporary file is left behind. Then a long solve: the editor takes typed text while
-# the engine runs, and File > Exit in the middle ends the program and the engine.
+# the engine runs, and File > Exit in the middle asks, then ends the engine and the program.
 source "$(dirname "$0")/e2e_lib.sh"
 start_display
 tmpdir="$E2E_TMP/tmp/"
@@ -99,7 +99,17 @@ key ctrl+End
 type_text "buoy"
 key alt+f
 key x
-question=$(wait_window '^Kelvane$')
+# First the running engine, then the unsaved text: two boxes titled Kelvane, one after the other.
+running=$(wait_window '^Kelvane$')
+focus_window "$running"
+key alt+y
+question=""
+for _ in $(seq 1 200); do
+    question=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | grep -vx "$running" | head -n1 || true)
+    [ -n "$question" ] && break
+    sleep 0.1
+done
+[ -n "$question" ] || fail "no question about the unsaved text after stopping the engine"
 focus_window "$question"
 key alt+n
 status=$(wait_exit 20)
@@ -107,4 +117,5 @@ status=$(wait_exit 20)
 for _ in $(seq 1 50); do kill -0 "$engine_pid" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$engine_pid" 2>/dev/null || fail "the engine still runs after the program ended"
 cmp -s "$problem" <(printf 'SECTION line\r\nlength = 100\r\n') || fail "the problem file was changed"
+[ -z "$(ls -A "$tmpdir")" ] || fail "left in the temporary directory after the stop: $(ls -A "$tmpdir")"
 echo "PASS"

@@ -115,6 +115,12 @@ int engine(const std::vector<std::string>& args)
     const std::string out = after(args, "-out");
     const double seconds = env("FAKE_ENGINE_SECONDS") ? std::atof(env("FAKE_ENGINE_SECONDS")) : 0.2;
     const long lines = env("FAKE_ENGINE_LINES") ? std::atol(env("FAKE_ENGINE_LINES")) : 5;
+    // What the engine was given, kept beside the log: the window removes the input once the run is over.
+    if (const char* log = env("KELVANE_FAKE_LOG"); log && !in.empty()) {
+        std::error_code ignored;
+        std::filesystem::copy_file(in, std::string(log) + ".engine-input",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
     std::cout << "cable engine (stand-in): solving " << in << std::endl;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 1; i <= lines; ++i) {

@@ -78,8 +78,7 @@ private Q_SLOTS:
         const QStringList arguments = fakes.lastArguments(QStringLiteral("engine"));
         const qsizetype in = arguments.indexOf(QStringLiteral("-in"));
         QVERIFY(in >= 0 && in + 1 < arguments.size());
-        QCOMPARE(MainWindowFixture::read(arguments.at(in + 1)),
-                 QStringLiteral("SECTION\u00a0a\r\nlength = 3\r\n\r\n").toUtf8());
+        QCOMPARE(fakes.lastEngineInput(), QStringLiteral("SECTION\u00a0a\r\nlength = 3\r\n\r\n").toUtf8());
     }
 };
 

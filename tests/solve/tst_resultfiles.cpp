@@ -297,6 +297,32 @@ private Q_SLOTS:
         }
     }
 
+    // "results not saved" with no temporary result (a Load Results let go of it while a solve ran, or
+    // the file is gone): there is nothing to save, so nothing is asked.
+    void nothingToSaveAsksNothing_data()
+    {
+        QTest::addColumn<QString>("temp");
+        QTest::newRow("no temporary result") << QString();
+        QTest::newRow("temporary result gone") << QStringLiteral("kvtf109.tm0");
+    }
+    void nothingToSaveAsksNothing()
+    {
+        QFETCH(QString, temp);
+        m_state.setTempResultFile(temp.isEmpty() ? temp : m_dir.filePath(temp));
+        m_state.setResultsSaved(false);
+        ResultFiles results(m_state, m_dialogs);
+        QVERIFY(results.promptSaveResults(CloseKind::Exit));
+        QVERIFY(m_dialogs.shown().isEmpty());
+        QVERIFY(writeBytes(m_saved, "old result"));
+        m_dialogs.chooseFile(m_saved);
+        results.loadResults();
+        verifyNoProblems();
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QCOMPARE(m_dialogs.shown().first().file.title, QStringLiteral("Load Results"));
+        QVERIFY(m_state.resultsSaved());
+        QCOMPARE(m_state.tempResultFile(), QString());
+    }
+
     // A discarded result that cannot be deleted stops File > Exit with a failure; a window close ignores it.
     void undeletableResult()
     {

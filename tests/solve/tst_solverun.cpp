@@ -392,8 +392,9 @@ private Q_SLOTS:
         choices.cpp = false;
         f.run(choices, QStringLiteral("Ölplattform\nlength = 1"));
         QVERIFY(!f.state.resultsSaved());
-        QCOMPARE(fileBytes(f.temp(QStringLiteral("kvtf101.tm0"))),
-                 QStringLiteral("Ölplattform\r\nlength = 1\r\n").toUtf8());
+        QCOMPARE(f.fakes.lastEngineInput(), QStringLiteral("Ölplattform\r\nlength = 1\r\n").toUtf8());
+        // The run is over: the window removes what the engine left.
+        QVERIFY(!QFileInfo::exists(f.temp(QStringLiteral("kvtf101.tm0"))));
     }
 
     void latin1ProblemStaysLatin1()
@@ -403,7 +404,7 @@ private Q_SLOTS:
         SolveChoices choices;
         choices.cpp = false;
         f.solve.run(QStringLiteral("caf\u00e9"), TextEncoding::Latin1, choices);
-        QCOMPARE(fileBytes(f.temp(QStringLiteral("kvtf101.tm0"))), QByteArray("caf\xe9\r\n"));
+        QCOMPARE(f.fakes.lastEngineInput(), QByteArray("caf\xe9\r\n"));
     }
 
     // While the engine runs the interface works and the triggers are locked; Stop ends the engine and
@@ -498,7 +499,7 @@ private Q_SLOTS:
               QStringLiteral(
                   "#include \"chain.h\"\n#define DEPTH 40\nSECTION line\nlength = LENGTH\ndepth = DEPTH"));
         QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
-        const QByteArray input = fileBytes(f.temp(QStringLiteral("kvtf101.tm0")));
+        const QByteArray input = f.fakes.lastEngineInput();
         QVERIFY2(input.contains("MATERIAL chain"), input.constData());
         QVERIFY(input.contains("length = 250"));
         QVERIFY(input.contains("depth = 40"));

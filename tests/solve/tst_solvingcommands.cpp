@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/SharedState.h"
 #include "core/TextEditor.h"
+#include "run/RunningPrograms.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
 #include "solve/SetupDialog.h"
@@ -66,6 +67,10 @@ private Q_SLOTS:
         qunsetenv("FAKE_ENGINE_SECONDS");
         qunsetenv("FAKE_ENGINE_KEEP_INPUT");
         qunsetenv("FAKE_ENGINE_UNTIL");
+        // A close sequence ends every event loop of the application for good; an exec that ends at once
+        // lets the next test's loops run again.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QCoreApplication::exec();
     }
 
     // The engine reads the problem in the encoding its file was read in.
@@ -81,10 +86,8 @@ private Q_SLOTS:
         qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
         f.solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
         f.solveAction().trigger();
-        QFile input(f.tmp + QStringLiteral("/kvtf101.tm0"));
-        QVERIFY(input.open(QIODevice::ReadOnly));
         // The editor holds the file with its line end; the solve adds one more.
-        QCOMPARE(input.readAll(), QByteArray("MATERIAL caf\xe9\r\n\r\n"));
+        QCOMPARE(f.fakes.lastEngineInput(), QByteArray("MATERIAL caf\xe9\r\n\r\n"));
     }
 
     // A solve of a few seconds: the triggers are locked and the editor takes typed text meanwhile.
@@ -183,6 +186,106 @@ private Q_SLOTS:
         f.window->actions().fileLoadResults->trigger();
         QCOMPARE(f.state.resultFileName(), saved);
         QCOMPARE(f.dialogs.shown().last().file.title, QStringLiteral("Load Results"));
+    }
+
+    // Load Results while the engine runs lets go of the result it is writing: when the run ends there is
+    // no unsaved result, and ending the program asks nothing about one.
+    void loadResultsDuringARun()
+    {
+        Fixture f;
+        f.editor().setText(QStringLiteral("SECTION line"));
+        f.state.setTextChanged(false);
+        f.solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
+        // The earlier result was discarded at "previous results not saved" (No keeps the flag).
+        f.state.setResultsSaved(false);
+        const QString loaded = f.dir.filePath(QStringLiteral("earlier.crs"));
+        QFile(loaded).open(QIODevice::WriteOnly);
+        const QString goAhead = f.dir.path() + QStringLiteral("/go-ahead");
+        qputenv("FAKE_ENGINE_SECONDS", "0");
+        qputenv("FAKE_ENGINE_UNTIL", goAhead.toLocal8Bit());
+        bool loadedDuringRun = false;
+        QObject::connect(&f.solving().engine(), &EngineRunner::output, f.window.get(), [&] {
+            if (loadedDuringRun)
+                return;
+            loadedDuringRun = true;
+            f.dialogs.chooseFile(loaded);
+            f.window->actions().fileLoadResults->trigger();
+            QFile(goAhead).open(QIODevice::WriteOnly);
+        });
+        f.solveAction().trigger();
+        QVERIFY(loadedDuringRun);
+        QCOMPARE(f.state.resultFileName(), loaded);
+        QVERIFY(f.state.resultsSaved());
+        QCOMPARE(f.state.tempResultFile(), QString());
+        QVERIFY(f.window->closeSequence(CloseKind::WindowClose));
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QCOMPARE(f.dialogs.shown().size(), 1); // the Load Results dialog only
+    }
+
+    // Ending the program while the engine runs asks first; No leaves it running, Yes stops it, removes its
+    // files and asks nothing about the result it was writing.
+    void closeWhileTheEngineRuns_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Exit, No") << int(CloseKind::Exit) << int(Button::No);
+        QTest::newRow("close box, No") << int(CloseKind::WindowClose) << int(Button::No);
+        QTest::newRow("Exit, Yes") << int(CloseKind::Exit) << int(Button::Yes);
+        QTest::newRow("close box, Yes") << int(CloseKind::WindowClose) << int(Button::Yes);
+    }
+    void closeWhileTheEngineRuns()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, answer);
+        Fixture f;
+        f.editor().setText(QStringLiteral("SECTION line"));
+        f.solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
+        f.state.setTextChanged(false);
+        // An earlier result that the user chose not to keep: the running solve's result is what is unsaved.
+        f.state.setResultsSaved(false);
+        const QString goAhead = f.dir.path() + QStringLiteral("/go-ahead");
+        qputenv("FAKE_ENGINE_SECONDS", "0");
+        qputenv("FAKE_ENGINE_UNTIL", goAhead.toLocal8Bit());
+        const QString input = f.tmp + QStringLiteral("/kvtf101.tm0");
+        bool asked = false;
+        bool ended = false;
+        bool runningAfter = false;
+        QObject::connect(f.window.get(), &MainWindow::closeApproved, [&] { ended = true; });
+        QObject::connect(&f.solving().engine(), &EngineRunner::output, f.window.get(), [&] {
+            if (asked)
+                return;
+            asked = true;
+            QVERIFY(f.window->programs().anyRunning());
+            QCOMPARE(f.window->programs().names(), QStringList{QStringLiteral("cable engine")});
+            f.dialogs.answer(Button(answer));
+            f.window->closeSequence(CloseKind(kind));
+            runningAfter = f.window->programs().anyRunning();
+            QFile(goAhead).open(QIODevice::WriteOnly);
+        });
+        f.solveAction().trigger();
+        qunsetenv("FAKE_ENGINE_UNTIL");
+        QVERIFY(asked);
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        const MessageSpec question = f.dialogs.shown().value(0).message;
+        QCOMPARE(question.text, QStringLiteral("a program is still running; stop it and exit?"));
+        QCOMPARE(question.title, QStringLiteral("Kelvane"));
+        QCOMPARE(question.icon, MessageIcon::Question);
+        QCOMPARE(question.buttons, (QList<Button>{Button::Yes, Button::No}));
+        QCOMPARE(question.defaultButton, Button::No);
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        QVERIFY(!QFileInfo::exists(input));
+        if (Button(answer) == Button::No) {
+            QVERIFY(!ended);
+            QVERIFY(runningAfter);
+            QCOMPARE(f.solving().engineOutput().statusText(), QStringLiteral("Finished: result written"));
+            QVERIFY(!f.state.resultsSaved());
+        } else {
+            QVERIFY(ended);
+            QVERIFY(!runningAfter);
+            QVERIFY(!f.window->programs().anyRunning());
+            QVERIFY(f.state.tempResultFile().isEmpty());
+            QCOMPARE(QDir(f.tmp).entryList(QDir::Files), QStringList());
+        }
     }
 
     void closeSequence_data()

@@ -1,5 +1,7 @@
 #include "support/FakePrograms.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -17,6 +19,11 @@ FakePrograms::FakePrograms(const QString& logDirectory)
 QString FakePrograms::path(const QString& role)
 {
     return QDir(qEnvironmentVariable("KELVANE_FAKES_DIR")).filePath(QStringLiteral("fake_") + role);
+}
+
+QByteArray FakePrograms::lastEngineInput() const
+{
+    return fileBytes(m_log + QStringLiteral(".engine-input"));
 }
 
 QList<FakePrograms::Run> FakePrograms::runs() const

@@ -28,6 +28,8 @@ public:
     // The argument list of the last run of role; empty when it never ran.
     QStringList lastArguments(const QString& role) const;
     int runCount(const QString& role) const;
+    // The bytes of the input file that the engine was last given, as it found them when it started.
+    QByteArray lastEngineInput() const;
 
     QString logFile() const { return m_log; }
 
