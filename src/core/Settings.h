@@ -29,6 +29,7 @@ public:
     // Sections and keys of the store.
     static inline const QString files = QStringLiteral("Files");
     static inline const QString recent = QStringLiteral("Recent");
+    static inline const QString editor = QStringLiteral("Editor");
 
     static inline const QString engine = QStringLiteral("Engine");
     static inline const QString animate = QStringLiteral("Animate");
@@ -38,6 +39,14 @@ public:
     static inline const QString tmpDir = QStringLiteral("TmpDir");
     static inline const QString libDir = QStringLiteral("LibDir");
     static inline const QString xServer = QStringLiteral("XServer");
+
+    // "Editor": the problem editor's language features, each "1" (on, also when absent) or "0".
+    static inline const QString highlighting = QStringLiteral("Highlighting");
+    static inline const QString lineNumbers = QStringLiteral("LineNumbers");
+    static inline const QString blockMatching = QStringLiteral("BlockMatching");
+    static inline const QString completion = QStringLiteral("Completion");
+    static inline const QString keywordTips = QStringLiteral("KeywordTips");
+    static inline const QString folding = QStringLiteral("Folding");
 
     // "Files" value read with its default; the usual reads.
     QString file(const QString& key, const QString& defaultValue) const

@@ -1,0 +1,201 @@
+#include "editor/LanguageFeatures.h"
+
+#include "core/Settings.h"
+#include "editor/BlockMatch.h"
+#include "editor/KeywordTips.h"
+#include "editor/ProblemCompletion.h"
+#include "editor/ProblemLexer.h"
+
+#include "editor/Scintilla.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace kelvane {
+
+namespace {
+
+using Base = QsciScintillaBase;
+
+constexpr int numberMargin = 0;
+constexpr int foldMargin = 2;
+
+struct FeatureInfo
+{
+    const QString& key;
+    QString caption;
+};
+
+const FeatureInfo& info(LanguageFeatures::Feature feature)
+{
+    static const FeatureInfo infos[LanguageFeatures::featureCount] = {
+        {Settings::highlighting, QStringLiteral("Highlighting")},
+        {Settings::lineNumbers, QStringLiteral("Line Numbers")},
+        {Settings::blockMatching, QStringLiteral("Block Matching")},
+        {Settings::completion, QStringLiteral("Completion")},
+        {Settings::keywordTips, QStringLiteral("Keyword Tips")},
+        {Settings::folding, QStringLiteral("Folding")},
+    };
+    return infos[feature];
+}
+
+} // namespace
+
+LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QObject* parent)
+    : QObject(parent), m_editor(editor), m_settings(settings), m_lexer(new ProblemLexer(this))
+{
+    m_lexer->setDefaultFont(m_editor.font());
+    m_lexer->setFont(m_editor.font(), -1);
+    m_lexer->setLanguage(m_language);
+    m_editor.setLexer(m_lexer);
+    m_editor.setAutoCompletionSource(QsciScintilla::AcsNone);
+
+    m_blockMatch = std::make_unique<BlockMatch>(m_editor, m_language);
+    m_completion = std::make_unique<ProblemCompletion>(
+        m_editor,
+        [this] {
+            m_definedNames = m_lexer->definedNames();
+            return QList<const QStringList*>{&m_language.keywordNames(), &m_language.objectNames(),
+                                             &m_definedNames};
+        },
+        [this](long position) {
+            const int style = m_lexer->styleBefore(position);
+            return style == ProblemLexer::Comment || style == ProblemLexer::String;
+        });
+    m_tips = std::make_unique<kelvane::KeywordTips>(m_editor, m_language);
+
+    // Ctrl+Space is free: no menu command of the window uses it.
+    auto* completeAction = new QAction(this);
+    completeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    completeAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(completeAction, &QAction::triggered, this, &LanguageFeatures::complete);
+    m_editor.addAction(completeAction);
+
+    connect(&m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & Base::SC_UPDATE_CONTENT)
+            updateNumberWidth();
+    });
+
+    for (int i = 0; i < featureCount; ++i) {
+        const auto feature = Feature(i);
+        auto* action = new QAction(info(feature).caption, this);
+        action->setObjectName(QStringLiteral("actEditor") + QString(info(feature).key));
+        action->setCheckable(true);
+        const bool on =
+            m_settings.read(Settings::editor, info(feature).key, QStringLiteral("1")) != QStringLiteral("0");
+        action->setChecked(on);
+        connect(action, &QAction::toggled, this,
+                [this, feature](bool checked) { setEnabled(feature, checked); });
+        m_switches.append(action);
+        apply(feature, on);
+    }
+}
+
+LanguageFeatures::~LanguageFeatures()
+{
+    if (m_editor.lexer() == m_lexer)
+        m_editor.setLexer(nullptr);
+}
+
+void LanguageFeatures::setLanguage(const ProblemLanguage& language)
+{
+    m_language = language;
+    m_lexer->setLanguage(m_language);
+    m_lexer->collectNames();
+    m_editor.SendScintilla(Base::SCI_CLEARDOCUMENTSTYLE);
+    m_editor.viewport()->update();
+    m_blockMatch->update();
+}
+
+bool LanguageFeatures::isEnabled(Feature feature) const
+{
+    return m_switches[feature]->isChecked();
+}
+
+void LanguageFeatures::setEnabled(Feature feature, bool on)
+{
+    m_settings.write(Settings::editor, info(feature).key, on ? QStringLiteral("1") : QStringLiteral("0"));
+    if (m_switches[feature]->isChecked() != on)
+        m_switches[feature]->setChecked(on); // comes back here through toggled
+    else
+        apply(feature, on);
+}
+
+void LanguageFeatures::addSwitchesTo(QMenu& menu) const
+{
+    menu.addSeparator();
+    for (QAction* action : m_switches)
+        menu.addAction(action);
+}
+
+void LanguageFeatures::setFont(const QFont& font)
+{
+    m_lexer->setDefaultFont(font);
+    m_lexer->setFont(font, -1);
+    m_editor.setMarginsFont(font);
+    m_numberDigits = 0;
+    updateNumberWidth();
+}
+
+void LanguageFeatures::textReplaced()
+{
+    m_lexer->collectNames();
+    m_blockMatch->update();
+    updateNumberWidth();
+}
+
+bool LanguageFeatures::complete()
+{
+    return m_completion->complete();
+}
+
+void LanguageFeatures::apply(Feature feature, bool on)
+{
+    switch (feature) {
+    case Highlighting:
+        m_lexer->setHighlighting(on);
+        // Styles are taken again as lines come into view.
+        m_editor.SendScintilla(Base::SCI_CLEARDOCUMENTSTYLE);
+        m_editor.viewport()->update();
+        break;
+    case LineNumbers:
+        m_editor.setMarginType(numberMargin, QsciScintilla::NumberMargin);
+        m_editor.setMarginLineNumbers(numberMargin, on);
+        m_numberDigits = 0;
+        updateNumberWidth();
+        break;
+    case BlockMatching:
+        m_blockMatch->setEnabled(on);
+        break;
+    case Completion:
+        m_completion->setEnabled(on);
+        if (!on)
+            m_editor.SendScintilla(Base::SCI_AUTOCCANCEL);
+        break;
+    case KeywordTips:
+        m_tips->setEnabled(on);
+        break;
+    case Folding:
+        if (!on)
+            m_editor.SendScintilla(Base::SCI_FOLDALL, long(Base::SC_FOLDACTION_EXPAND));
+        m_editor.setFolding(on ? QsciScintilla::BoxedTreeFoldStyle : QsciScintilla::NoFoldStyle, foldMargin);
+        break;
+    }
+}
+
+void LanguageFeatures::updateNumberWidth()
+{
+    if (!isEnabled(LineNumbers) && m_switches.size() > LineNumbers) {
+        m_editor.setMarginWidth(numberMargin, 0);
+        return;
+    }
+    const long lines = m_editor.SendScintilla(Base::SCI_GETLINECOUNT);
+    const int digits = qMax(3, int(QString::number(lines).size()));
+    if (digits == m_numberDigits)
+        return;
+    m_numberDigits = digits;
+    m_editor.setMarginWidth(numberMargin, QString(digits + 1, QLatin1Char('9')));
+}
+
+} // namespace kelvane

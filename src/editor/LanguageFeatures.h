@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editor/ProblemLanguage.h"
+
+#include <QList>
+#include <QObject>
+#include <memory>
+
+class QAction;
+class QFont;
+class QMenu;
+class QsciScintilla;
+
+namespace kelvane {
+
+class BlockMatch;
+class KeywordTips;
+class ProblemCompletion;
+class ProblemLexer;
+class Settings;
+
+// What makes an editor know the problem language: highlighting, line numbers, block matching, completion,
+// keyword tips and folding. Each is on unless the user switched it off in the editor's context menu; the
+// choice is kept in the settings store's "Editor" section.
+class LanguageFeatures : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Feature { Highlighting, LineNumbers, BlockMatching, Completion, KeywordTips, Folding };
+    static constexpr int featureCount = Folding + 1;
+
+    LanguageFeatures(QsciScintilla& editor, Settings& settings, QObject* parent = nullptr);
+    ~LanguageFeatures() override;
+
+    void setLanguage(const ProblemLanguage& language);
+    const ProblemLanguage& language() const { return m_language; }
+
+    bool isEnabled(Feature feature) const;
+    // Switches a feature and remembers the choice.
+    void setEnabled(Feature feature, bool on);
+
+    // The checkable switches, one per feature, in Feature order, for the editor's context menu.
+    const QList<QAction*>& switches() const { return m_switches; }
+    void addSwitchesTo(QMenu& menu) const;
+
+    // The font of every style and of the line numbers.
+    void setFont(const QFont& font);
+    // After the whole text was replaced: learn the names it defines, for highlighting and completion.
+    void textReplaced();
+    // Ctrl+Space: the words that complete the one before the caret.
+    bool complete();
+
+    ProblemLexer& lexer() { return *m_lexer; }
+
+private:
+    void apply(Feature feature, bool on);
+    void updateNumberWidth();
+
+    QsciScintilla& m_editor;
+    Settings& m_settings;
+    ProblemLanguage m_language;
+    ProblemLexer* m_lexer; // owned by this, as Qt child
+    std::unique_ptr<BlockMatch> m_blockMatch;
+    std::unique_ptr<ProblemCompletion> m_completion;
+    std::unique_ptr<kelvane::KeywordTips> m_tips;
+    QList<QAction*> m_switches;
+    QStringList m_definedNames; // the lexer's, as last offered for completion
+    int m_numberDigits = 0;
+};
+
+} // namespace kelvane

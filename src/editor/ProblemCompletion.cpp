@@ -1,0 +1,91 @@
+#include "editor/ProblemCompletion.h"
+
+#include "editor/Scintilla.h"
+
+#include <QSet>
+
+namespace kelvane {
+
+namespace {
+
+using Base = QsciScintillaBase;
+
+// Entries of the list are separated by line feeds: object names may hold blanks.
+constexpr char separator = '\n';
+
+} // namespace
+
+QStringList completionsFor(const QString& prefix, const QList<const QStringList*>& sources)
+{
+    QStringList words;
+    QSet<QString> seen;
+    for (const QStringList* source : sources) {
+        for (const QString& word : *source) {
+            if (word.startsWith(prefix, Qt::CaseInsensitive) && !word.contains(QLatin1Char(separator)) &&
+                !seen.contains(word.toLower())) {
+                seen.insert(word.toLower());
+                words.append(word);
+            }
+        }
+    }
+    std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) {
+        const int blind = a.compare(b, Qt::CaseInsensitive);
+        return blind != 0 ? blind < 0 : a < b;
+    });
+    return words;
+}
+
+ProblemCompletion::ProblemCompletion(QsciScintilla& editor, std::function<QList<const QStringList*>()> words,
+                                     std::function<bool(long)> quiet, QObject* parent)
+    : QObject(parent), m_editor(editor), m_words(std::move(words)), m_quiet(std::move(quiet))
+{
+    m_editor.SendScintilla(Base::SCI_AUTOCSETSEPARATOR, long(separator));
+    m_editor.SendScintilla(Base::SCI_AUTOCSETTYPESEPARATOR, long('\x01'));
+    m_editor.SendScintilla(Base::SCI_AUTOCSETIGNORECASE, 1L);
+    m_editor.SendScintilla(Base::SCI_AUTOCSETCASEINSENSITIVEBEHAVIOUR,
+                           long(Base::SC_CASEINSENSITIVEBEHAVIOUR_IGNORECASE));
+    m_editor.SendScintilla(Base::SCI_AUTOCSETORDER, long(Base::SC_ORDER_PERFORMSORT));
+    m_editor.SendScintilla(Base::SCI_AUTOCSETMAXHEIGHT, 12L);
+    connect(&m_editor, &QsciScintillaBase::SCN_CHARADDED, this, &ProblemCompletion::charAdded);
+}
+
+bool ProblemCompletion::complete()
+{
+    if (!m_enabled)
+        return false;
+    return show(0);
+}
+
+void ProblemCompletion::charAdded(int character)
+{
+    if (!m_enabled || m_editor.SendScintilla(Base::SCI_AUTOCACTIVE))
+        return;
+    const bool wordCharacter = (character >= 'a' && character <= 'z') ||
+                               (character >= 'A' && character <= 'Z') ||
+                               (character >= '0' && character <= '9') || character == '_';
+    if (wordCharacter)
+        show(typedLetters);
+}
+
+bool ProblemCompletion::show(int minimumPrefix)
+{
+    const long caret = m_editor.SendScintilla(Base::SCI_GETCURRENTPOS);
+    const long start = m_editor.SendScintilla(Base::SCI_WORDSTARTPOSITION, caret, 1L);
+    if (caret - start < minimumPrefix)
+        return false;
+    if (m_quiet(start))
+        return false;
+    QByteArray typed(caret - start + 1, Qt::Uninitialized);
+    m_editor.SendScintilla(Base::SCI_GETTEXTRANGE, start, caret, typed.data());
+    typed.chop(1);
+    const QString prefix = QString::fromUtf8(typed);
+    const QStringList words = completionsFor(prefix, m_words());
+    // Nothing to offer, or only the word as it stands.
+    if (words.isEmpty() || (words.size() == 1 && words.front().compare(prefix, Qt::CaseInsensitive) == 0))
+        return false;
+    const QByteArray list = words.join(QLatin1Char(separator)).toUtf8();
+    m_editor.SendScintilla(Base::SCI_AUTOCSHOW, uintptr_t(typed.size()), list.constData());
+    return true;
+}
+
+} // namespace kelvane

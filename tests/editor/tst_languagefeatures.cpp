@@ -1,0 +1,316 @@
+#include "LanguageFixture.h"
+
+#include "core/Settings.h"
+#include "editor/BlockMatch.h"
+#include "editor/KeywordTips.h"
+#include "editor/LanguageFeatures.h"
+#include "editor/ProblemCompletion.h"
+#include "editor/ProblemLexer.h"
+#include "editor/Scintilla.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kelvane;
+
+namespace {
+
+using Base = QsciScintillaBase;
+
+const QString sample = QStringLiteral("! a mooring\n"        // 0
+                                      "title = \"t\"\n"      // 1
+                                      "water\n"              // 2
+                                      "    depth = 150\n"    // 3
+                                      "end\n"                // 4
+                                      "material  steel\n"    // 5
+                                      "    mass = 1\n"       // 6
+                                      "end\n"                // 7
+                                      "section s1\n"         // 8
+                                      "  material = steel\n" // 9
+                                      "end\n"                // 10
+                                      "end\n"                // 11
+                                      "water\n");            // 12
+
+} // namespace
+
+class LanguageFeaturesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // An editor with every feature, in a window with the focus, and a settings store of its own.
+    struct Featured
+    {
+        explicit Featured(const QString& iniFile, const QString& text = sample)
+            : settings(iniFile), features(editor, settings)
+        {
+            features.setLanguage(test::smallLanguage());
+            editor.setText(text);
+            features.textReplaced();
+            editor.resize(700, 500);
+            editor.show();
+            editor.activateWindow();
+            editor.setFocus();
+        }
+        bool ready() { return QTest::qWaitForWindowActive(&editor); }
+        QString line(int n) { return editor.text(n); }
+        bool listShown() { return editor.SendScintilla(Base::SCI_AUTOCACTIVE) != 0; }
+        void caretTo(int line, int index) { editor.setCursorPosition(line, index); }
+
+        QsciScintilla editor;
+        Settings settings;
+        LanguageFeatures features;
+    };
+
+    QString iniFile() { return m_dir.filePath(QStringLiteral("Kelvane.conf")); }
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void init() { QFile::remove(iniFile()); }
+
+    void matchesABlockWithItsEnd_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("partner");
+
+        QTest::newRow("keyword to its end") << 2 << 4;
+        QTest::newRow("end to its keyword") << 7 << 5;
+        QTest::newRow("a key named like a block is no block") << 9 << -1;
+        QTest::newRow("block around a key named like one") << 8 << 10;
+        QTest::newRow("stray end") << 11 << -1;
+        QTest::newRow("block without end") << 12 << -1;
+        QTest::newRow("ordinary line") << 3 << -1;
+    }
+    void matchesABlockWithItsEnd()
+    {
+        QFETCH(int, line);
+        QFETCH(int, partner);
+        QsciScintilla editor;
+        editor.setText(sample);
+        QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), line), partner);
+    }
+
+    void marksTheBlockAtTheCaret_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QList<int>>("matched");   // lines whose first word is marked as a pair
+        QTest::addColumn<QList<int>>("unmatched"); // lines whose first word is marked alone
+
+        QTest::newRow("pair") << 5 << QList<int>{5, 7} << QList<int>{};
+        QTest::newRow("stray end") << 11 << QList<int>{} << QList<int>{11};
+        QTest::newRow("no block") << 3 << QList<int>{} << QList<int>{};
+    }
+    void marksTheBlockAtTheCaret()
+    {
+        QFETCH(int, line);
+        QFETCH(QList<int>, matched);
+        QFETCH(QList<int>, unmatched);
+        Featured f(iniFile());
+        f.caretTo(line, 1);
+        f.features.lexer(); // the caret move reaches the matcher through Scintilla's update
+        QCoreApplication::processEvents();
+        for (int l = 0; l < f.editor.lines(); ++l) {
+            const long wordAt = f.editor.SendScintilla(Base::SCI_GETLINEINDENTPOSITION, l);
+            QCOMPARE(
+                f.editor.SendScintilla(Base::SCI_INDICATORVALUEAT, BlockMatch::matchedIndicator, wordAt) != 0,
+                matched.contains(l));
+            QCOMPARE(f.editor.SendScintilla(Base::SCI_INDICATORVALUEAT, BlockMatch::unmatchedIndicator,
+                                            wordAt) != 0,
+                     unmatched.contains(l));
+        }
+    }
+
+    void offersCompletions_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("words");
+
+        const QStringList keywords = {QStringLiteral("material"), QStringLiteral("mass"),
+                                      QStringLiteral("Depth")};
+        const QStringList objects = {QStringLiteral("Wire A"), QStringLiteral("mast_top"),
+                                     QStringLiteral("MASS")};
+        QTest::newRow("any case, each once, in order")
+            << QStringLiteral("MA")
+            << QStringList{QStringLiteral("mass"), QStringLiteral("mast_top"), QStringLiteral("material")};
+        QTest::newRow("names with blanks") << QStringLiteral("wi") << QStringList{QStringLiteral("Wire A")};
+        QTest::newRow("none") << QStringLiteral("zz") << QStringList{};
+    }
+    void offersCompletions()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, words);
+        const QStringList keywords = {QStringLiteral("material"), QStringLiteral("mass"),
+                                      QStringLiteral("Depth")};
+        const QStringList objects = {QStringLiteral("Wire A"), QStringLiteral("mast_top"),
+                                     QStringLiteral("MASS")};
+        QCOMPARE(completionsFor(prefix, {&keywords, &objects}), words);
+    }
+
+    void completesAsTheUserTypes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("line"); // after Enter, when a list was shown
+
+        QTest::newRow("two letters are too few") << QStringLiteral("ma") << false << QString();
+        QTest::newRow("keyword after three letters")
+            << QStringLiteral("MAT") << true << QStringLiteral("material");
+        QTest::newRow("object name") << QStringLiteral("chai") << true << QStringLiteral("chain_studless_76");
+        QTest::newRow("name the text defines")
+            << QStringLiteral("x = ste") << true << QStringLiteral("x = steel");
+        QTest::newRow("not in a comment") << QStringLiteral("! mat") << false << QString();
+        QTest::newRow("not in quoted text") << QStringLiteral("title = \"mat") << false << QString();
+        QTest::newRow("nothing to offer") << QStringLiteral("qqqq") << false << QString();
+    }
+    void completesAsTheUserTypes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, shown);
+        QFETCH(QString, line);
+        Featured f(iniFile(), sample + QStringLiteral("\n"));
+        QVERIFY(f.ready());
+        f.caretTo(f.editor.lines() - 1, 0);
+        QTest::keyClicks(&f.editor, typed);
+        QCOMPARE(f.listShown(), shown);
+        if (!shown)
+            return;
+        QTest::keyClick(&f.editor, Qt::Key_Return);
+        QCOMPARE(f.line(f.editor.lines() - 1), line);
+    }
+
+    void completesOnCtrlSpace()
+    {
+        Featured f(iniFile(), QStringLiteral("d"));
+        QVERIFY(f.ready());
+        f.caretTo(0, 1);
+        QTest::keyClick(&f.editor, Qt::Key_Space, Qt::ControlModifier);
+        QVERIFY(f.listShown());
+        QTest::keyClick(&f.editor, Qt::Key_Tab);
+        QCOMPARE(f.line(0), QStringLiteral("depth"));
+    }
+
+    void tipsForKeywords_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("tip");
+
+        QTest::newRow("block keyword, both entries")
+            << 5 << 3
+            << QStringLiteral("material name ... end\nBlock for a material.\n\nmaterial = name\nThe "
+                              "section's material.");
+        QTest::newRow("indented key, at its end")
+            << 3 << 9 << QStringLiteral("depth = number\nWater depth in m.");
+        QTest::newRow("value is no keyword") << 3 << 13 << QString();
+        QTest::newRow("keyword without help") << 6 << 5 << QString();
+        QTest::newRow("comment") << 0 << 3 << QString();
+    }
+    void tipsForKeywords()
+    {
+        QFETCH(int, line);
+        QFETCH(int, index);
+        QFETCH(QString, tip);
+        QsciScintilla editor;
+        editor.setText(sample);
+        const long position = editor.positionFromLineIndex(line, index);
+        QCOMPARE(keywordTipAt(editor, test::smallLanguage(), position).text, tip);
+    }
+
+    void showsATip()
+    {
+        Featured f(iniFile());
+        QVERIFY(f.ready());
+        QVERIFY(f.features.switches()[LanguageFeatures::KeywordTips]->isChecked());
+        KeywordTips tips(f.editor, f.features.language());
+        QVERIFY(tips.showAt(f.editor.positionFromLineIndex(3, 5)));
+        QVERIFY(f.editor.SendScintilla(Base::SCI_CALLTIPACTIVE));
+    }
+
+    // Each switch acts on the editor and is remembered for the next editor.
+    void switchesAreRemembered_data()
+    {
+        QTest::addColumn<int>("feature");
+        QTest::addColumn<QString>("key");
+
+        QTest::newRow("highlighting")
+            << int(LanguageFeatures::Highlighting) << QStringLiteral("Highlighting");
+        QTest::newRow("line numbers") << int(LanguageFeatures::LineNumbers) << QStringLiteral("LineNumbers");
+        QTest::newRow("block matching")
+            << int(LanguageFeatures::BlockMatching) << QStringLiteral("BlockMatching");
+        QTest::newRow("completion") << int(LanguageFeatures::Completion) << QStringLiteral("Completion");
+        QTest::newRow("keyword tips") << int(LanguageFeatures::KeywordTips) << QStringLiteral("KeywordTips");
+        QTest::newRow("folding") << int(LanguageFeatures::Folding) << QStringLiteral("Folding");
+    }
+    void switchesAreRemembered()
+    {
+        QFETCH(int, feature);
+        QFETCH(QString, key);
+        const auto which = LanguageFeatures::Feature(feature);
+        {
+            Featured f(iniFile());
+            QMenu menu;
+            f.features.addSwitchesTo(menu);
+            QAction* action = f.features.switches()[which];
+            QVERIFY(menu.actions().contains(action));
+            QVERIFY(action->isChecked());
+            action->trigger();
+            QVERIFY(!f.features.isEnabled(which));
+        }
+        QSettings store(iniFile(), QSettings::IniFormat);
+        QCOMPARE(store.value(QStringLiteral("Editor/") + key).toString(), QStringLiteral("0"));
+
+        Featured again(iniFile());
+        QVERIFY(again.ready());
+        QVERIFY(!again.features.isEnabled(which));
+        // What the user sees of each switched-off feature.
+        switch (which) {
+        case LanguageFeatures::Highlighting:
+            again.editor.SendScintilla(Base::SCI_COLOURISE, 0L, -1L);
+            QCOMPARE(
+                again.editor.SendScintilla(Base::SCI_GETSTYLEAT, again.editor.positionFromLineIndex(3, 5)),
+                long(ProblemLexer::Default));
+            break;
+        case LanguageFeatures::LineNumbers:
+            QCOMPARE(again.editor.marginWidth(0), 0);
+            break;
+        case LanguageFeatures::BlockMatching:
+            again.caretTo(2, 0);
+            QCOMPARE(again.editor.SendScintilla(Base::SCI_INDICATORVALUEAT, BlockMatch::matchedIndicator,
+                                                again.editor.positionFromLineIndex(2, 0)),
+                     0L);
+            break;
+        case LanguageFeatures::Completion:
+            again.caretTo(again.editor.lines() - 1, 5);
+            QTest::keyClicks(&again.editor, QStringLiteral(" mat"));
+            QVERIFY(!again.listShown());
+            QTest::keyClick(&again.editor, Qt::Key_Space, Qt::ControlModifier);
+            QVERIFY(!again.listShown());
+            break;
+        case LanguageFeatures::KeywordTips:
+            QCOMPARE(again.editor.SendScintilla(Base::SCI_GETMOUSEDWELLTIME), 10000000L);
+            break;
+        case LanguageFeatures::Folding:
+            QCOMPARE(again.editor.marginWidth(2), 0);
+            break;
+        }
+        // And on again.
+        again.features.switches()[which]->trigger();
+        QVERIFY(again.features.isEnabled(which));
+        QCOMPARE(again.settings.read(Settings::editor, key, QString()), QStringLiteral("1"));
+    }
+
+    void everyFeatureIsOnByDefault()
+    {
+        Featured f(iniFile());
+        for (int i = 0; i < LanguageFeatures::featureCount; ++i)
+            QVERIFY(f.features.isEnabled(LanguageFeatures::Feature(i)));
+        QVERIFY(f.editor.marginWidth(0) > 0);
+        QVERIFY(f.editor.marginWidth(2) > 0);
+    }
+};
+
+QTEST_MAIN(LanguageFeaturesTest)
+#include "tst_languagefeatures.moc"
