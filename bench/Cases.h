@@ -30,11 +30,12 @@ struct BenchApp
 };
 
 // Each function measures one group of cases and returns a line of the table per case.
-QList<CaseResult> documentCases(const BenchContext& context); // open and save a 20 MB problem file
-QList<CaseResult> editingCases(const BenchContext& context);  // Replace All, line indicator
-QList<CaseResult> libraryCases(const BenchContext& context);  // keyword help, object databases
-QList<CaseResult> tableCases(const BenchContext& context);    // tabulator output into the table window
-QList<CaseResult> startupCases(const BenchContext& context);  // main window shown
-QList<CaseResult> engineCases(const BenchContext& context);   // a quiet and a chatty engine
+QList<CaseResult> documentCases(const BenchContext& context);  // open and save a 20 MB problem file
+QList<CaseResult> editingCases(const BenchContext& context);   // Replace All, line indicator
+QList<CaseResult> libraryCases(const BenchContext& context);   // keyword help, object databases
+QList<CaseResult> tableCases(const BenchContext& context);     // tabulator output into the table window
+QList<CaseResult> startupCases(const BenchContext& context);   // main window shown
+QList<CaseResult> engineCases(const BenchContext& context);    // a quiet and a chatty engine
+QList<CaseResult> highlightCases(const BenchContext& context); // typing into highlighted problems
 
 } // namespace kelvane::bench

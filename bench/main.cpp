@@ -61,9 +61,10 @@ int main(int argc, char* argv[])
 
     using Group = QList<CaseResult> (*)(const BenchContext&);
     const QList<std::pair<QString, Group>> groups{
-        {QStringLiteral("document"), documentCases}, {QStringLiteral("editing"), editingCases},
-        {QStringLiteral("library"), libraryCases},   {QStringLiteral("table"), tableCases},
-        {QStringLiteral("startup"), startupCases},   {QStringLiteral("engine"), engineCases},
+        {QStringLiteral("document"), documentCases},   {QStringLiteral("editing"), editingCases},
+        {QStringLiteral("library"), libraryCases},     {QStringLiteral("table"), tableCases},
+        {QStringLiteral("startup"), startupCases},     {QStringLiteral("engine"), engineCases},
+        {QStringLiteral("highlight"), highlightCases},
     };
     const QStringList only = parser.values(onlyOption);
     QList<CaseResult> results;

@@ -55,9 +55,8 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     m_completion = std::make_unique<ProblemCompletion>(
         m_editor,
         [this] {
-            m_definedNames = m_lexer->definedNames();
             return QList<const QStringList*>{&m_language.keywordNames(), &m_language.objectNames(),
-                                             &m_definedNames};
+                                             &m_lexer->definedNames()};
         },
         [this](long position) {
             const int style = m_lexer->styleBefore(position);

@@ -65,7 +65,6 @@ private:
     std::unique_ptr<ProblemCompletion> m_completion;
     std::unique_ptr<kelvane::KeywordTips> m_tips;
     QList<QAction*> m_switches;
-    QStringList m_definedNames; // the lexer's, as last offered for completion
     int m_numberDigits = 0;
 };
 

@@ -50,13 +50,17 @@ void ProblemLexer::setHighlighting(bool on)
     m_highlighting = on;
 }
 
-QStringList ProblemLexer::definedNames() const
+const QStringList& ProblemLexer::definedNames() const
 {
-    QStringList names;
-    names.reserve(m_names.size());
-    for (const QByteArray& name : m_names)
-        names.append(QString::fromUtf8(name));
-    return names;
+    // Names are only added between collections, so the count tells whether the list is current.
+    if (m_listedNames != m_names.size()) {
+        m_nameList.clear();
+        m_nameList.reserve(m_names.size());
+        for (const QByteArray& name : m_names)
+            m_nameList.append(QString::fromUtf8(name));
+        m_listedNames = m_names.size();
+    }
+    return m_nameList;
 }
 
 void ProblemLexer::collectNames()
@@ -82,6 +86,7 @@ void ProblemLexer::collectNames()
         at = lineEnd + 1;
     }
     m_names = std::move(names);
+    m_listedNames = -1;
 }
 
 int ProblemLexer::styleBefore(long position)

@@ -31,7 +31,7 @@ public:
 
     // Names that blocks in the text define ("material chain_76" defines chain_76): the ones met while
     // styling, or all of them after collectNames().
-    QStringList definedNames() const;
+    const QStringList& definedNames() const;
     void collectNames();
 
     const char* language() const override;
@@ -50,6 +50,8 @@ public:
 private:
     ProblemLanguage m_language;
     QSet<QByteArray> m_names;
+    mutable QStringList m_nameList; // m_names as text, made when asked for after a change
+    mutable qsizetype m_listedNames = -1;
     bool m_highlighting = true;
 };
 

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/TextFile.h"
+#include "library/KeywordEntries.h"
 #include "library/KeywordHelpWindow.h"
 #include "library/KeywordSearch.h"
 #include "library/ScrollSelectionToTop.h"
@@ -31,7 +32,7 @@ KeywordHelp::KeywordHelp(Settings& settings, Dialogs& dialogs, TextEditor& edito
 
 QString KeywordHelp::helpFilePath() const
 {
-    return m_settings.file(Settings::libDir, QString()) + QStringLiteral("keyword.clp");
+    return keywordHelpFile(m_settings);
 }
 
 KeywordHelpWindow& KeywordHelp::ensureWindow()

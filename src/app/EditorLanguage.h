@@ -1,0 +1,14 @@
+#pragma once
+
+#include "editor/ProblemLanguage.h"
+
+namespace kelvane {
+
+class ObjectBrowser;
+class Settings;
+
+// What the problem editor knows of the language: the keywords of the keyword help file in the library
+// directory and the names of the objects the browser read from the four databases.
+ProblemLanguage editorLanguage(const Settings& settings, const ObjectBrowser& browser);
+
+} // namespace kelvane
