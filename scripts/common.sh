@@ -3,7 +3,7 @@
 KELVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages for building and running the program, and for its tests (Xvfb, a window manager, xdotool, GNU cpp).
-KELVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev
+KELVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libqcustomplot-dev libqcustomplot2.1-qt6
                   xvfb xauth openbox xdotool cpp x11-utils clang-format)
 
 # Installs what is missing: with apt-get when run as root, otherwise prints the exact command.

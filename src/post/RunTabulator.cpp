@@ -43,7 +43,7 @@ void runTabulator(const SharedState& state, const Settings& settings, Dialogs& d
         const TextFileContent table = readTextFile(output);
         safeKill(output);
         TableWindow& window = tableWindow();
-        window.setTable(table);
+        window.setTable(table, options.symbols);
         bringToFront(window);
     } catch (const FailureError& error) {
         safeKill(output);

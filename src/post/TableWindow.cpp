@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/TextPrinter.h"
 #include "core/Twips.h"
+#include "plot/PlotPane.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
+#include <QToolButton>
 
 namespace kelvane {
 
@@ -31,11 +34,37 @@ TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, 
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    m_table = makeEditor(client);
+    // The text and, beside it, the plot of its numbers.
+    m_splitter = new QSplitter(Qt::Horizontal, client);
+    m_splitter->setChildrenCollapsible(false);
+    m_table = makeEditor(m_splitter);
     m_table->widget().setObjectName(QStringLiteral("txtTable"));
+    m_plot = new PlotPane(dialogs, m_splitter);
+    m_plot->hide();
+    m_splitter->addWidget(&m_table->widget());
+    m_splitter->addWidget(m_plot);
     client->installEventFilter(this);
+    connect(m_plot, &PlotPane::plotted, this, &TableWindow::plotRead);
+    connect(m_plot, &PlotPane::replotRequested, this, [this] { m_plot->setTableText(text(), m_symbols); });
 
     createMenus();
+
+    // Shown and hidden by a button at the end of the menu bar or F9, outside the window's menus.
+    m_plotShown = new QAction(QStringLiteral("Plot"), this);
+    m_plotShown->setObjectName(QStringLiteral("actPlot"));
+    m_plotShown->setCheckable(true);
+    m_plotShown->setShortcut(QKeySequence(Qt::Key_F9));
+    m_plotShown->setToolTip(QStringLiteral("Show or hide the plot of the table (F9)"));
+    connect(m_plotShown, &QAction::triggered, this, [this](bool shown) {
+        m_userShowsPlot = shown;
+        showPlot(shown);
+    });
+    addAction(m_plotShown);
+    auto* plotButton = new QToolButton(menuBar());
+    plotButton->setObjectName(QStringLiteral("cmdPlot"));
+    plotButton->setDefaultAction(m_plotShown);
+    plotButton->setAutoRaise(true);
+    menuBar()->setCornerWidget(plotButton);
     resize(twipsToPixels(clientWidth, this),
            twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height());
 }
@@ -74,10 +103,28 @@ void TableWindow::createMenus()
     m_table->setReservedShortcuts(windowShortcuts(*this));
 }
 
-void TableWindow::setTable(const TextFileContent& content)
+void TableWindow::setTable(const TextFileContent& content, const QStringList& symbols)
 {
     m_encoding = content.encoding;
-    m_table->setText(toEditorText(content.text));
+    const QString text = toEditorText(content.text);
+    m_table->setText(text);
+    m_symbols = symbols;
+    m_plot->setTableText(text, symbols);
+}
+
+void TableWindow::plotRead()
+{
+    showPlot(m_userShowsPlot.value_or(m_plot->hasNumbers()));
+}
+
+void TableWindow::showPlot(bool shown)
+{
+    m_plotShown->setChecked(shown);
+    if (shown == m_plot->isVisibleTo(this))
+        return;
+    m_plot->setVisible(shown);
+    if (shown)
+        m_splitter->setSizes({m_splitter->width() / 2, m_splitter->width() - m_splitter->width() / 2});
 }
 
 QString TableWindow::text() const
@@ -179,9 +226,8 @@ void TableWindow::placeTable()
     if (client->width() == 0 || client->height() == 0)
         return;
     const int gap = twipsToPixels(margin, this);
-    QWidget& table = m_table->widget();
-    const QPoint at = table.pos();
-    table.setGeometry(at.x(), at.y(), client->width() - gap, client->height() - at.y() - gap);
+    const QPoint at = m_splitter->pos();
+    m_splitter->setGeometry(at.x(), at.y(), client->width() - gap, client->height() - at.y() - gap);
 }
 
 } // namespace kelvane

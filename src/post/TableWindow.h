@@ -4,10 +4,16 @@
 #include "core/TextFile.h"
 
 #include <QMainWindow>
+#include <QStringList>
+#include <optional>
+
+class QAction;
+class QSplitter;
 
 namespace kelvane {
 
 class Dialogs;
+class PlotPane;
 
 // frmTable, "Tabular Results": the tabulator's table, which the user can edit, save, print and move
 // through the clipboard. Modeless; Close and the close box hide it, so the text and the name it was
@@ -20,11 +26,15 @@ public:
     // makeEditor makes the table's text.
     TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, QWidget* parent = nullptr);
 
-    // Replaces the whole text (file text, any line ends); the saved name is kept.
-    void setTable(const TextFileContent& content);
+    // Replaces the whole text (file text, any line ends); the saved name is kept. The plot beside it
+    // follows; the symbols tabulated name its columns when the table does not.
+    void setTable(const TextFileContent& content, const QStringList& symbols = {});
     QString text() const;
     TextEditor& table() const { return *m_table; }
     QString tableFileName() const { return m_fileName; }
+    PlotPane& plot() const { return *m_plot; }
+    // Shows or hides the plot beside the text; the user's choice holds for later tables.
+    void showPlot(bool shown);
 
     void save();
     void saveAs();
@@ -42,11 +52,17 @@ private:
     void createMenus();
     void write();
     void placeTable();
+    void plotRead();
     // Runs a File menu command, reporting its failures.
     template <typename F> void fileCommand(F&& command);
 
     Dialogs& m_dialogs;
     TextEditor* m_table = nullptr;
+    QSplitter* m_splitter = nullptr;
+    PlotPane* m_plot = nullptr;
+    QAction* m_plotShown = nullptr;
+    std::optional<bool> m_userShowsPlot;
+    QStringList m_symbols;
     QString m_fileName;
     TextEncoding m_encoding = TextEncoding::Utf8;
 };

@@ -3,7 +3,8 @@
 //   cpp      copies its input file (second to last argument) to its output file (last argument)
 //   animate  in query mode (-queryX FILE) writes an answer file: "up", or "down" and a message
 //   quillon  writes a small file under the name after -out
-//   tessary  writes a small table under the name after -static, -time or -snap
+//   tessary  writes a small table under the name after -static, -time or -snap: a node column and a
+//            column per variable
 // Every program appends its argument list, as one JSON line, to the file named by KELVANE_FAKE_LOG.
 // Environment switches change the behaviour for tests:
 //   FAKE_ENGINE_SECONDS   how long the engine runs (default 0.2)
@@ -19,6 +20,7 @@
 //   sleep FAKE_HANG_SECONDS and then do their work, or for ever when it is not set
 //   FAKE_IGNORE_TERM      a hanging program ignores the request to terminate (only a kill ends it)
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -188,19 +190,26 @@ int tessary(const std::vector<std::string>& args)
     }
     const long lines = env("FAKE_TESSARY_LINES") ? std::atol(env("FAKE_TESSARY_LINES")) : 5;
     std::string variables;
+    int count = 0;
     bool inVariables = false;
     for (const auto& a : args) {
         if (a == "-variables") {
             inVariables = true;
         } else if (inVariables && !a.empty() && a[0] != '-') {
             variables += "  " + a;
+            ++count;
         } else {
             inVariables = false;
         }
     }
+    // A column per variable: node i holds i * 0.5 * k in the k-th.
     std::string table = "node" + variables + "\r\n";
-    for (long i = 1; i <= lines; ++i)
-        table += std::to_string(i) + "  " + std::to_string(double(i) * 0.5) + "\r\n";
+    for (long i = 1; i <= lines; ++i) {
+        table += std::to_string(i);
+        for (int k = 1; k <= std::max(count, 1); ++k)
+            table += "  " + std::to_string(double(i) * 0.5 * k);
+        table += "\r\n";
+    }
     writeFile(out, table);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -230,7 +231,8 @@ void TableWindowTest::resizeFollowsTheWindow()
     m_window->resize(700, 500);
     QTRY_COMPARE(m_window->centralWidget()->width(), 700);
     const QWidget* client = m_window->centralWidget();
-    const QRect area = m_window->table().widget().geometry();
+    // The text and the plot beside it share the area.
+    const QRect area = m_window->findChild<QSplitter*>()->geometry();
     QCOMPARE(area.topLeft(), QPoint(0, 0));
     const int gap = client->width() - area.width();
     QVERIFY(gap > 0 && gap < 5); // 24 twips

@@ -195,8 +195,9 @@ void TabulationTest::tabulateShowsTheTable()
              (QStringList{"-in", result, "-static", output, "-variables", "T", "Sn"}));
     QVERIFY(table.isVisible());
     QCOMPARE(table.windowTitle(), QStringLiteral("Tabular Results"));
-    QCOMPARE(table.text(), QStringLiteral("node  T  Sn\n1  0.500000\n2  1.000000\n3  1.500000\n4  2.000000\n"
-                                          "5  2.500000\n"));
+    QCOMPARE(table.text(),
+             QStringLiteral("node  T  Sn\n1  0.500000  1.000000\n2  1.000000  2.000000\n"
+                            "3  1.500000  3.000000\n4  2.000000  4.000000\n5  2.500000  5.000000\n"));
     QVERIFY2(leftInTemp().isEmpty(), qPrintable(leftInTemp().join(QLatin1Char(' '))));
     QVERIFY(m_dialogs.shown().isEmpty());
 

@@ -1,0 +1,138 @@
+#include "plot/PlotInteraction.h"
+
+#include "plot/QCustomPlot.h"
+#include <QMouseEvent>
+
+namespace kelvane {
+
+namespace {
+
+constexpr double nearEnough = 8; // pixels from a curve for its point to be read out
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 7);
+}
+
+// The key and value of the point at index of a graph or a curve.
+bool pointOf(const QCPAbstractPlottable* plottable, int index, double& key, double& value)
+{
+    if (const auto* graph = qobject_cast<const QCPGraph*>(plottable)) {
+        if (index < 0 || index >= graph->data()->size())
+            return false;
+        const auto point = graph->data()->at(index);
+        key = point->key;
+        value = point->value;
+        return true;
+    }
+    if (const auto* curve = qobject_cast<const QCPCurve*>(plottable)) {
+        if (index < 0 || index >= curve->data()->size())
+            return false;
+        const auto point = curve->data()->at(index);
+        key = point->key;
+        value = point->value;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PlotInteraction::PlotInteraction(QCustomPlot& plot) : QObject(&plot), m_plot(plot)
+{
+    m_plot.setMouseTracking(true);
+    m_plot.installEventFilter(this);
+}
+
+QString PlotInteraction::readoutAt(QPointF pos) const
+{
+    if (!m_plot.axisRect() || !m_plot.axisRect()->rect().contains(pos.toPoint()))
+        return QString();
+    const QString xName = m_plot.xAxis->label().isEmpty() ? QStringLiteral("x") : m_plot.xAxis->label();
+    const QCPAbstractPlottable* nearest = nullptr;
+    int nearestIndex = -1;
+    double distance = nearEnough;
+    for (int i = 0; i < m_plot.plottableCount(); ++i) {
+        const QCPAbstractPlottable* plottable = m_plot.plottable(i);
+        QVariant details;
+        const double d = plottable->selectTest(pos, false, &details);
+        if (d >= 0 && d < distance) {
+            const auto selection = details.value<QCPDataSelection>();
+            if (!selection.isEmpty()) {
+                distance = d;
+                nearest = plottable;
+                nearestIndex = selection.dataRange().begin();
+            }
+        }
+    }
+    double key = 0;
+    double value = 0;
+    if (nearest && pointOf(nearest, nearestIndex, key, value)) {
+        return QStringLiteral("%1: %2 = %3, %4 = %5")
+            .arg(nearest->name(), xName, number(key), nearest->property("column").toString(), number(value));
+    }
+    return QStringLiteral("%1 = %2, y = %3")
+        .arg(xName, number(m_plot.xAxis->pixelToCoord(pos.x())), number(m_plot.yAxis->pixelToCoord(pos.y())));
+}
+
+void PlotInteraction::pan(QPointF pixels)
+{
+    const QRect area = m_plot.axisRect()->rect();
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    const QCPRange x = m_plot.xAxis->range();
+    const QCPRange y = m_plot.yAxis->range();
+    m_plot.xAxis->setRange(x - pixels.x() * x.size() / area.width());
+    m_plot.yAxis->setRange(y + pixels.y() * y.size() / area.height());
+    m_plot.replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool PlotInteraction::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &m_plot)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool panButton =
+            mouse->button() == Qt::MiddleButton ||
+            (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ShiftModifier));
+        if (panButton) {
+            m_panning = true;
+            m_panFrom = mouse->position();
+            m_plot.setCursor(Qt::ClosedHandCursor);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_panning) {
+            pan(mouse->position() - m_panFrom);
+            m_panFrom = mouse->position();
+        }
+        Q_EMIT readoutChanged(readoutAt(mouse->position()));
+        return m_panning;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_panning) {
+            m_panning = false;
+            m_plot.unsetCursor();
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            Q_EMIT resetRequested();
+            return true;
+        }
+        return false;
+    case QEvent::Leave:
+        Q_EMIT readoutChanged(QString());
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace kelvane

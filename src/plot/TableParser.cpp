@@ -1,0 +1,301 @@
+#include "plot/TableParser.h"
+
+#include <QHash>
+#include <QSet>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kelvane {
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr qsizetype longestNumber = 100; // characters; longer fields are words
+constexpr qsizetype longestName = 80;    // a block name is cut here
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0xA0;
+}
+
+bool isSeparator(char16_t c)
+{
+    return isBlank(c) || c == u',';
+}
+
+QStringView unquoted(QStringView field)
+{
+    if (field.size() >= 2 && field.front() == u'"' && field.back() == u'"')
+        return field.sliced(1, field.size() - 2);
+    return field;
+}
+
+// A comment mark before a header or a name ("# node  T") is no word of it.
+QStringView withoutCommentMark(QStringView line)
+{
+    line = line.trimmed();
+    while (!line.isEmpty() && (line.front() == u'#' || line.front() == u'%' || line.front() == u'!'))
+        line = line.sliced(1).trimmed();
+    return line;
+}
+
+// The words of a text line: split at commas when it has any (so a name may hold blanks; a quoted name
+// may hold commas too), else at blanks.
+template <typename F> void forEachWord(QStringView line, F&& word)
+{
+    line = withoutCommentMark(line);
+    if (line.contains(u',')) {
+        qsizetype start = 0;
+        bool quoted = false;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            if (i < line.size() && line[i] == u'"')
+                quoted = !quoted;
+            else if (i == line.size() || (line[i] == u',' && !quoted)) {
+                QString field = unquoted(line.sliced(start, i - start).trimmed()).toString();
+                field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                word(QStringView(field));
+                start = i + 1;
+            }
+        }
+        return;
+    }
+    qsizetype i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i].unicode()))
+            ++i;
+        const qsizetype start = i;
+        while (i < line.size() && !isBlank(line[i].unicode()))
+            ++i;
+        if (i > start)
+            word(unquoted(line.sliced(start, i - start)));
+    }
+}
+
+// How a text line may serve as column names: its word count, and whether any word is a number (such a
+// line names a block, "node 12", rather than columns).
+struct TextLine
+{
+    qsizetype words = 0;
+    bool hasNumber = false;
+};
+
+TextLine describeText(QStringView line)
+{
+    TextLine result;
+    double ignored = 0;
+    forEachWord(line, [&](QStringView word) {
+        ++result.words;
+        if (!result.hasNumber && parseNumber(word, ignored))
+            result.hasNumber = true;
+    });
+    return result;
+}
+
+// The fields of a data line, or false when one of them is no number (or there are too many).
+bool parseRow(QStringView line, std::vector<double>& row)
+{
+    row.clear();
+    const qsizetype size = line.size();
+    const QChar* chars = line.data();
+    qsizetype i = 0;
+    while (true) {
+        while (i < size && isSeparator(chars[i].unicode()))
+            ++i;
+        if (i == size)
+            return true;
+        const qsizetype start = i;
+        while (i < size && !isSeparator(chars[i].unicode()))
+            ++i;
+        double value = 0;
+        if (qsizetype(row.size()) == maxTableColumns || !parseNumber(line.sliced(start, i - start), value))
+            return false;
+        row.push_back(value);
+    }
+}
+
+bool isBlankLine(QStringView line)
+{
+    for (QChar c : line) {
+        if (!isBlank(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+QString blockName(QStringView line)
+{
+    QString name = withoutCommentMark(line).left(longestName + 1).toString().simplified();
+    if (name.size() > longestName)
+        name = name.left(longestName - 3) + QStringLiteral("...");
+    return name;
+}
+
+// Names made unique by a count ("T", "T (2)"); empty ones take their place's default.
+QStringList uniqueNames(QStringList names, const QString& emptyForm)
+{
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].isEmpty())
+            names[i] = emptyForm.arg(i + 1);
+        QString name = names[i];
+        for (int n = 2; seen.contains(name); ++n)
+            name = QStringLiteral("%1 (%2)").arg(names[i]).arg(n);
+        names[i] = name;
+        seen.insert(name);
+    }
+    return names;
+}
+
+} // namespace
+
+bool parseNumber(QStringView field, double& value)
+{
+    field = unquoted(field);
+    if (field.isEmpty() || field.size() > longestNumber)
+        return false;
+    char buffer[longestNumber + 2];
+    qsizetype length = 0;
+    bool allStars = true;
+    bool hasPoint = false;
+    bool hasExponent = false;
+    qsizetype fortranSign = -1; // 1.0-100: a Fortran exponent too wide for its letter
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char16_t c = field[i].unicode();
+        if (c >= 0x80)
+            return false;
+        allStars = allStars && c == u'*';
+        char ascii = char(c);
+        if (ascii == 'd' || ascii == 'D' || ascii == 'q' || ascii == 'Q')
+            ascii = 'e';
+        if (ascii == 'e' || ascii == 'E')
+            hasExponent = true;
+        if (ascii == '.')
+            hasPoint = true;
+        if ((ascii == '+' || ascii == '-') && i > 0 && fortranSign < 0 && !hasExponent &&
+            (buffer[length - 1] == '.' || (buffer[length - 1] >= '0' && buffer[length - 1] <= '9')))
+            fortranSign = length;
+        buffer[length++] = ascii;
+    }
+    if (allStars) { // a Fortran field too narrow for its number
+        value = notANumber;
+        return true;
+    }
+    if (fortranSign > 0) {
+        if (!hasPoint)
+            return false;
+        std::copy_backward(buffer + fortranSign, buffer + length, buffer + length + 1);
+        buffer[fortranSign] = 'e';
+        ++length;
+    }
+    const char* first = buffer;
+    if (*first == '+') {
+        ++first;
+        if (first == buffer + length || *first == '-' || *first == '+')
+            return false;
+    }
+    const auto [end, error] = std::from_chars(first, buffer + length, value, std::chars_format::general);
+    if (end != buffer + length)
+        return false;
+    if (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value))) {
+        value = notANumber;
+        return true;
+    }
+    return error == std::errc();
+}
+
+QStringList ParsedTable::columnNames() const
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const TableBlock& block : blocks) {
+        for (const QString& column : block.columns) {
+            if (!seen.contains(column)) {
+                seen.insert(column);
+                names << column;
+            }
+        }
+    }
+    return names;
+}
+
+QStringList ParsedTable::blockNames() const
+{
+    QStringList names;
+    for (const TableBlock& block : blocks)
+        names << block.name;
+    return names;
+}
+
+ParsedTable parseTable(QStringView text, const QStringList& symbols)
+{
+    ParsedTable table;
+    QHash<qsizetype, QStringView> headerByWords; // the latest text line of each word count
+    QStringView lastText;                        // the text lines since the last block, newest first
+    QStringView lastButOneText;
+    TableBlock* block = nullptr;
+    std::vector<double> row;
+
+    auto columnsFor = [&](qsizetype count, QStringView& header) {
+        QStringList columns;
+        const auto found = headerByWords.constFind(count);
+        if (found != headerByWords.constEnd()) {
+            header = *found;
+            forEachWord(header, [&](QStringView word) { columns << word.toString(); });
+        } else if (!symbols.isEmpty() && symbols.size() == count) {
+            columns = symbols;
+        } else if (!symbols.isEmpty() && symbols.size() + 1 == count) {
+            columns = QStringList{QStringLiteral("index")} + symbols;
+        } else {
+            for (qsizetype i = 0; i < count; ++i)
+                columns << QString();
+        }
+        return uniqueNames(columns, QStringLiteral("column %1"));
+    };
+
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.sliced(start, end - start);
+        start = end + 1;
+
+        if (parseRow(line, row) && !row.empty()) {
+            if (block && block->columnCount() == qsizetype(row.size())) {
+                block->values.insert(block->values.end(), row.begin(), row.end());
+                continue;
+            }
+            TableBlock next;
+            QStringView header;
+            next.columns = columnsFor(qsizetype(row.size()), header);
+            const QStringView nameLine =
+                (!lastText.isNull() && lastText.data() != header.data()) ? lastText : lastButOneText;
+            next.name =
+                nameLine.isNull() || (nameLine.data() == header.data()) ? QString() : blockName(nameLine);
+            next.values = row;
+            table.blocks.push_back(std::move(next));
+            block = &table.blocks.back();
+            lastText = lastButOneText = QStringView();
+            continue;
+        }
+        block = nullptr;
+        if (isBlankLine(line))
+            continue;
+        const TextLine described = describeText(line);
+        if (described.words <= maxTableColumns && !described.hasNumber)
+            headerByWords.insert(described.words, line);
+        lastButOneText = lastText;
+        lastText = line;
+    }
+
+    QStringList names;
+    for (const TableBlock& each : table.blocks)
+        names << each.name;
+    names = uniqueNames(names, QStringLiteral("block %1"));
+    for (size_t i = 0; i < table.blocks.size(); ++i)
+        table.blocks[i].name = names[qsizetype(i)];
+    return table;
+}
+
+} // namespace kelvane
