@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QTimer>
 
 namespace kelvane {
 
@@ -49,6 +50,8 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     m_lexer->setFont(m_editor.font(), -1);
     m_lexer->setLanguage(m_language);
     m_editor.setLexer(m_lexer);
+    // A jump far into a large text paints at once; the text before it is styled in idle time.
+    m_editor.SendScintilla(Base::SCI_SETIDLESTYLING, long(Base::SC_IDLESTYLING_TOVISIBLE));
     m_editor.setAutoCompletionSource(QsciScintilla::AcsNone);
 
     m_blockMatch = std::make_unique<BlockMatch>(m_editor, m_language);
@@ -139,13 +142,23 @@ void LanguageFeatures::setFont(const QFont& font)
 
 void LanguageFeatures::textReplaced()
 {
-    m_lexer->collectNames();
     m_blockMatch->update();
     updateNumberWidth();
+    // Reading a large text for its names takes a moment: the text is shown first.
+    QTimer::singleShot(0, this, &LanguageFeatures::refreshNames);
+}
+
+void LanguageFeatures::refreshNames()
+{
+    if (m_lexer->collectNames())
+        m_lexer->restyleAll();
 }
 
 bool LanguageFeatures::complete()
 {
+    if (!isEnabled(Completion))
+        return false;
+    refreshNames();
     return m_completion->complete();
 }
 

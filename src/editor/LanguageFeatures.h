@@ -46,8 +46,11 @@ public:
 
     // The font of every style and of the line numbers.
     void setFont(const QFont& font);
-    // After the whole text was replaced: learn the names it defines, for highlighting and completion.
+    // After the whole text was replaced: learns the names it defines, for highlighting and completion,
+    // once the new text is on the screen.
     void textReplaced();
+    // Learns the names the text defines now and shows them where they are used.
+    void refreshNames();
     // Ctrl+Space: the words that complete the one before the caret.
     bool complete();
 

@@ -63,16 +63,16 @@ const QStringList& ProblemLexer::definedNames() const
     return m_nameList;
 }
 
-void ProblemLexer::collectNames()
+bool ProblemLexer::collectNames()
 {
     QsciScintilla* sci = editor();
     if (!sci)
-        return;
+        return false;
     const long length = send(*sci, QsciScintillaBase::SCI_GETLENGTH);
     const char* text =
         static_cast<const char*>(sci->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
     if (!text)
-        return;
+        return false;
     QSet<QByteArray> names;
     QByteArray styles;
     for (long at = 0; at < length;) {
@@ -85,8 +85,21 @@ void ProblemLexer::collectNames()
         }
         at = lineEnd + 1;
     }
+    if (names == m_names)
+        return false;
     m_names = std::move(names);
     m_listedNames = -1;
+    return true;
+}
+
+void ProblemLexer::restyleAll()
+{
+    // Styles the first line again and marks the rest as not styled: the lines are styled anew as they
+    // are shown, keeping their fold levels until then.
+    if (QsciScintilla* sci = editor()) {
+        sci->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, 0L);
+        sci->viewport()->update();
+    }
 }
 
 int ProblemLexer::styleBefore(long position)

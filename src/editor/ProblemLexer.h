@@ -32,7 +32,10 @@ public:
     // Names that blocks in the text define ("material chain_76" defines chain_76): the ones met while
     // styling, or all of them after collectNames().
     const QStringList& definedNames() const;
-    void collectNames();
+    // Returns whether they differ from the names known before; the lines styled so far may then show
+    // names wrongly, and restyleAll() makes Scintilla ask for them again.
+    bool collectNames();
+    void restyleAll();
 
     const char* language() const override;
     QString description(int style) const override;

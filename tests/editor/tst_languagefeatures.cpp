@@ -48,7 +48,7 @@ private:
         {
             features.setLanguage(test::smallLanguage());
             editor.setText(text);
-            features.textReplaced();
+            features.refreshNames();
             editor.resize(700, 500);
             editor.show();
             editor.activateWindow();
@@ -300,6 +300,22 @@ private Q_SLOTS:
         again.features.switches()[which]->trigger();
         QVERIFY(again.features.isEnabled(which));
         QCOMPARE(again.settings.read(Settings::editor, key, QString()), QStringLiteral("1"));
+    }
+
+    // A name used above its definition shows as a name once the names were collected.
+    void namesUsedBeforeTheirDefinition()
+    {
+        QsciScintilla editor;
+        Settings settings(iniFile());
+        LanguageFeatures features(editor, settings);
+        features.setLanguage(test::smallLanguage());
+        editor.setText(QStringLiteral("section s\n  material = steel\nend\nmaterial steel\nend\n"));
+        const long use = editor.positionFromLineIndex(1, 13);
+        editor.SendScintilla(Base::SCI_COLOURISE, 0L, -1L);
+        QCOMPARE(editor.SendScintilla(Base::SCI_GETSTYLEAT, use), long(ProblemLexer::Default));
+        features.refreshNames();
+        editor.SendScintilla(Base::SCI_COLOURISE, 0L, -1L);
+        QCOMPARE(editor.SendScintilla(Base::SCI_GETSTYLEAT, use), long(ProblemLexer::Name));
     }
 
     void everyFeatureIsOnByDefault()
