@@ -9,6 +9,7 @@
 #include "editor/Scintilla.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
@@ -79,6 +80,8 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
             updateNumberWidth();
     });
 
+    m_editor.installEventFilter(this);
+
     for (int i = 0; i < featureCount; ++i) {
         const auto feature = Feature(i);
         auto* action = new QAction(info(feature).caption, this);
@@ -129,6 +132,25 @@ void LanguageFeatures::addSwitchesTo(QMenu& menu) const
     menu.addSeparator();
     for (QAction* action : m_switches)
         menu.addAction(action);
+}
+
+QMenu* LanguageFeatures::createContextMenu() const
+{
+    QMenu* menu = m_editor.createStandardContextMenu();
+    if (!menu)
+        menu = new QMenu;
+    addSwitchesTo(*menu);
+    return menu;
+}
+
+bool LanguageFeatures::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &m_editor && event->type() == QEvent::ContextMenu) {
+        const std::unique_ptr<QMenu> menu(createContextMenu());
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void LanguageFeatures::setFont(const QFont& font)

@@ -43,6 +43,8 @@ public:
     // The checkable switches, one per feature, in Feature order, for the editor's context menu.
     const QList<QAction*>& switches() const { return m_switches; }
     void addSwitchesTo(QMenu& menu) const;
+    // The editor's context menu: QScintilla's edit commands, then the switches. The caller owns it.
+    QMenu* createContextMenu() const;
 
     // The font of every style and of the line numbers.
     void setFont(const QFont& font);
@@ -55,6 +57,9 @@ public:
     bool complete();
 
     ProblemLexer& lexer() { return *m_lexer; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply(Feature feature, bool on);

@@ -251,10 +251,10 @@ private Q_SLOTS:
         const auto which = LanguageFeatures::Feature(feature);
         {
             Featured f(iniFile());
-            QMenu menu;
-            f.features.addSwitchesTo(menu);
+            const std::unique_ptr<QMenu> menu(f.features.createContextMenu());
             QAction* action = f.features.switches()[which];
-            QVERIFY(menu.actions().contains(action));
+            QVERIFY(menu->actions().contains(action));
+            QVERIFY(menu->actions().size() > LanguageFeatures::featureCount + 1); // the edit commands too
             QVERIFY(action->isChecked());
             action->trigger();
             QVERIFY(!f.features.isEnabled(which));
