@@ -2,9 +2,11 @@
 
 KELVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Packages for building and running the program, and for its tests (Xvfb, a window manager, xdotool, GNU cpp).
+# Packages for building and running the program, for its tests (Xvfb, a window manager, xdotool, GNU cpp), and
+# for building and checking the Debian package.
 KELVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libqcustomplot-dev libqcustomplot2.1-qt6
-                  xvfb xauth openbox xdotool cpp x11-utils clang-format)
+                  xvfb xauth openbox xdotool cpp x11-utils clang-format
+                  dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin)
 
 # Installs what is missing: with apt-get when run as root, otherwise prints the exact command.
 kelvane_ensure_packages() {
@@ -16,8 +18,9 @@ kelvane_ensure_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing: ${missing[*]}"
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+        # One apt at a time among the builds that share this machine.
+        flock /tmp/kelvane-apt.lock sh -c 'apt-get update -qq &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" >/dev/null' apt "${missing[@]}"
     else
         echo "Kelvane needs these packages. Install them with:" >&2
         echo "  sudo apt-get install -y ${missing[*]}" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install puts the program and its library together: started through <prefix>/bin from another
-# folder, with "LibDir" unset, it still finds its templates. The desktop entry and the icon are in place.
+# folder, with "LibDir" unset, it still finds its templates. The desktop entry, the problem-file type, the icons
+# and the manual page are in place.
 source "$(dirname "$0")/e2e_lib.sh"
 build_dir="$(cd "$(dirname "$KELVANE_BIN")/.." && pwd)"
 [ -f "$build_dir/CMakeCache.txt" ] || fail "no build tree at $build_dir"
@@ -18,7 +19,12 @@ desktop="$prefix/share/applications/kelvane.desktop"
 [ -f "$desktop" ] || fail "no desktop entry"
 grep -qx 'Exec=kelvane %f' "$desktop" || fail "desktop entry does not start kelvane"
 grep -qx 'Icon=kelvane' "$desktop" || fail "desktop entry names no icon"
-[ -f "$prefix/share/icons/hicolor/scalable/apps/kelvane.svg" ] || fail "no icon"
+for file in icons/hicolor/scalable/apps/kelvane.svg icons/hicolor/16x16/apps/kelvane.png icons/hicolor/256x256/apps/kelvane.png \
+            mime/packages/kelvane.xml man/man1/kelvane.1.gz; do
+    [ -f "$prefix/share/$file" ] || fail "no $file under share/"
+done
+grep -qx 'MimeType=application/x-kelvane-problem;' "$desktop" || fail "desktop entry does not open problem files"
+grep -q '<glob pattern="\*.cab"/>' "$prefix/share/mime/packages/kelvane.xml" || fail "problem files are not *.cab"
 if command -v desktop-file-validate >/dev/null 2>&1; then desktop-file-validate "$desktop" || fail "invalid desktop entry"; fi
 
 start_display
