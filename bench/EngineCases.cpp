@@ -2,7 +2,7 @@
 #include "Cases.h"
 
 #include "app/SolvingCommands.h"
-#include "core/ProblemEditor.h"
+#include "core/TextEditor.h"
 #include "solve/EngineOutputWindow.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "Cases.h"
 
 #include "app/Startup.h"
-#include "core/ProblemEditor.h"
+#include "core/TextEditor.h"
 
 #include <QAction>
 #include <QDirIterator>

@@ -1,12 +1,12 @@
 #include "app/EditorChoice.h"
 
-#include "core/ProblemEditor.h"
+#include "editor/ScintillaEditor.h"
 
 namespace kelvane {
 
 TextEditor* makeTextEditor(QWidget* parent)
 {
-    return new ProblemEditor(parent);
+    return new ScintillaEditor(parent);
 }
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #include "library/ObjectBrowser.h"
 
 #include "core/Settings.h"
+#include "core/TextFile.h"
 #include "library/TemplateInsertion.h"
 
 #include <QCloseEvent>
@@ -194,14 +195,14 @@ void ObjectBrowser::showSelectedObject()
 {
     const int found = selectedObject();
     if (found >= 0)
-        m_data->setText(current().data.objectText(found));
+        m_data->setText(toEditorText(current().data.objectText(found)));
 }
 
 void ObjectBrowser::insertSelectedObject()
 {
     const int found = selectedObject();
     if (found >= 0)
-        m_editor.replaceSelection(current().data.objectText(found));
+        m_editor.replaceSelection(toEditorText(current().data.objectText(found)));
 }
 
 void ObjectBrowser::insertTabTemplate()

@@ -1,6 +1,6 @@
 #include "support/TestEditor.h"
 
-#include "core/ProblemEditor.h"
+#include "editor/ScintillaEditor.h"
 
 #include <QWidget>
 
@@ -8,7 +8,7 @@ namespace kelvane::test {
 
 TextEditorFactory editorFactory()
 {
-    return [](QWidget* parent) -> TextEditor* { return new ProblemEditor(parent); };
+    return [](QWidget* parent) -> TextEditor* { return new ScintillaEditor(parent); };
 }
 
 std::unique_ptr<TextEditor> makeEditor()

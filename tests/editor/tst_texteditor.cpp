@@ -3,6 +3,7 @@
 #include "core/TextEditor.h"
 #include "support/TestEditor.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -199,6 +200,36 @@ private Q_SLOTS:
         editor->setReadOnly(true);
         QTest::keyClicks(&editor->widget(), QStringLiteral("x"));
         QCOMPARE(editor->text(), QStringLiteral("abc"));
+    }
+
+    // A screen reader is answered in characters of the text, from the editor's line index.
+    void accessibleText()
+    {
+        QWidget window;
+        TextEditor* editor = test::editorFactory()(&window);
+        const QString text = wide + QStringLiteral("\nab") + wide + QStringLiteral("\ncd");
+        editor->setText(text);
+        editor->select(5, 3); // "ab" and the first character after it
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&editor->widget());
+        QVERIFY(accessible);
+        QAccessibleTextInterface* textInterface = accessible->textInterface();
+        QVERIFY(textInterface);
+        QCOMPARE(textInterface->characterCount(), text.size());
+        QCOMPARE(textInterface->text(5, 8), text.mid(5, 3));
+        QCOMPARE(textInterface->cursorPosition(), 8);
+        int start = 0;
+        int end = 0;
+        textInterface->selection(0, &start, &end);
+        QCOMPARE(start, 5);
+        QCOMPARE(end, 8);
+        QCOMPARE(textInterface->textAtOffset(6, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("ab") + wide + QStringLiteral("\n"));
+        QCOMPARE(start, 5);
+        textInterface->setSelection(0, 12, 14);
+        QCOMPARE(editor->selectedText(), QStringLiteral("cd"));
+        QVERIFY(accessible->editableTextInterface());
+        accessible->editableTextInterface()->insertText(0, wide);
+        QCOMPARE(editor->text(), wide + text);
     }
 
     // The editor's own copy (Ctrl+C) puts plain text on the clipboard, no-break spaces and all.

@@ -1,0 +1,329 @@
+#include "editor/ScintillaEditor.h"
+
+#include "editor/EditorAccessible.h"
+#include "editor/Utf16Positions.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace kelvane {
+
+namespace {
+using Sci = QsciScintillaBase;
+
+// Scintilla's key code for a Qt key and modifiers, as QScintilla's own key bindings have it; 0 for a key
+// Scintilla has no binding for.
+int scintillaKey(QKeyCombination key)
+{
+    int modifiers = 0;
+    const Qt::KeyboardModifiers qt = key.keyboardModifiers();
+    if (qt & Qt::ShiftModifier)
+        modifiers |= Sci::SCMOD_SHIFT;
+    if (qt & Qt::ControlModifier)
+        modifiers |= Sci::SCMOD_CTRL;
+    if (qt & Qt::AltModifier)
+        modifiers |= Sci::SCMOD_ALT;
+    if (qt & Qt::MetaModifier)
+        modifiers |= Sci::SCMOD_META;
+    const int code = Sci::commandKey(key.key(), modifiers);
+    return code == 0 ? 0 : code | (modifiers << 16);
+}
+
+bool isInteraction(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::FocusIn:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+int ScintillaEditor::modificationEventMask()
+{
+    // Before-notices tell of a change to come; fold changes keep folded blocks right.
+    return Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE | Sci::SC_MOD_CHANGEFOLD;
+}
+
+ScintillaEditor::ScintillaEditor(QWidget* parent) : TextEditor(parent)
+{
+    m_sci = new QsciScintilla(parent);
+    installEditorAccessible();
+    Utf16Positions::keepIndex(*m_sci);
+    send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+    send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
+    send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(modificationEventMask()));
+    send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
+    send(Sci::SCI_SETSCROLLWIDTH, 1);
+    send(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
+    for (int margin = 0; margin < 5; ++margin)
+        send(Sci::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0);
+    setFont(defaultEditorFont());
+
+    connect(m_sci, &Sci::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+                    changeComing();
+            });
+    connect(m_sci, &Sci::SCN_UPDATEUI, this, [this](int updated) {
+        reportChanges();
+        if (updated & Sci::SC_UPDATE_SELECTION) {
+            notifyCaretMoved(*m_sci);
+            Q_EMIT selectionChanged();
+        }
+    });
+    m_sci->installEventFilter(this);
+    m_sci->viewport()->installEventFilter(this);
+}
+
+ScintillaEditor::~ScintillaEditor()
+{
+    if (!m_sci)
+        return;
+    // The widget's last events and notices are of no interest to anyone any more.
+    m_sci->removeEventFilter(this);
+    m_sci->viewport()->removeEventFilter(this);
+    disconnect(m_sci, nullptr, this, nullptr);
+    delete m_sci.data();
+}
+
+long ScintillaEditor::send(unsigned int message, unsigned long w, long l) const
+{
+    return m_sci->SendScintilla(message, w, l);
+}
+
+long ScintillaEditor::toBytes(int offset) const
+{
+    return Utf16Positions(*m_sci).toBytes(offset);
+}
+
+int ScintillaEditor::toOffset(long position) const
+{
+    return static_cast<int>(Utf16Positions(*m_sci).toOffset(position));
+}
+
+QWidget& ScintillaEditor::widget() const
+{
+    return *m_sci;
+}
+
+void ScintillaEditor::changeComing()
+{
+    m_changePending = true;
+    if (!m_reportQueued) {
+        m_reportQueued = true;
+        // A change typed or dropped is reported once Scintilla has made it.
+        QMetaObject::invokeMethod(this, &ScintillaEditor::reportChanges, Qt::QueuedConnection);
+    }
+}
+
+void ScintillaEditor::reportChanges()
+{
+    m_reportQueued = false;
+    if (m_changePending) {
+        m_changePending = false;
+        notifyTextChanged(*m_sci);
+        Q_EMIT contentsChanged();
+    }
+    if (m_interactionPending) {
+        m_interactionPending = false;
+        Q_EMIT userInteracted();
+    }
+}
+
+bool ScintillaEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whatever the last event changed is done by the time the next one arrives.
+    if (m_changePending || m_interactionPending)
+        reportChanges();
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_reserved.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore(); // the window's shortcut runs
+            return true;
+        }
+    }
+    if (isInteraction(event->type())) {
+        m_interactionPending = true;
+        if (!m_reportQueued) {
+            m_reportQueued = true;
+            QMetaObject::invokeMethod(this, &ScintillaEditor::reportChanges, Qt::QueuedConnection);
+        }
+    }
+    return TextEditor::eventFilter(watched, event);
+}
+
+QString ScintillaEditor::text() const
+{
+    const long size = send(Sci::SCI_GETLENGTH);
+    const auto* data = static_cast<const char*>(m_sci->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(data, size);
+}
+
+void ScintillaEditor::setText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const bool readOnly = send(Sci::SCI_GETREADONLY) != 0;
+    send(Sci::SCI_SETREADONLY, 0);
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    send(Sci::SCI_CLEARALL);
+    // With its length: a text may hold NUL characters.
+    m_sci->SendScintilla(Sci::SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_EMPTYUNDOBUFFER);
+    send(Sci::SCI_GOTOPOS, 0);
+    send(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
+    m_changePending = true;
+    reportChanges();
+    Q_EMIT selectionChanged();
+}
+
+int ScintillaEditor::length() const
+{
+    return static_cast<int>(Utf16Positions(*m_sci).length());
+}
+
+int ScintillaEditor::selectionStart() const
+{
+    return toOffset(send(Sci::SCI_GETSELECTIONSTART));
+}
+
+int ScintillaEditor::selectionEnd() const
+{
+    return toOffset(send(Sci::SCI_GETSELECTIONEND));
+}
+
+QString ScintillaEditor::selectedText() const
+{
+    const long start = send(Sci::SCI_GETSELECTIONSTART);
+    const long end = send(Sci::SCI_GETSELECTIONEND);
+    if (end <= start)
+        return QString();
+    QByteArray buffer(end - start + 1, Qt::Uninitialized);
+    m_sci->SendScintilla(Sci::SCI_GETTEXTRANGE, start, end, buffer.data());
+    return QString::fromUtf8(buffer.constData(), end - start);
+}
+
+void ScintillaEditor::select(int start, int length)
+{
+    const long anchor = toBytes(start);
+    const long caret = toBytes(start + length);
+    // Lines in a folded block are shown first.
+    send(Sci::SCI_ENSUREVISIBLE,
+         static_cast<unsigned long>(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(anchor))));
+    send(Sci::SCI_ENSUREVISIBLE,
+         static_cast<unsigned long>(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret))));
+    send(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(anchor), caret);
+    Q_EMIT selectionChanged();
+}
+
+void ScintillaEditor::replaceBytes(long start, long end, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    send(Sci::SCI_BEGINUNDOACTION);
+    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    send(Sci::SCI_ENDUNDOACTION);
+    send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(start + utf8.size()));
+    reportChanges();
+    Q_EMIT selectionChanged();
+}
+
+void ScintillaEditor::replaceSelection(const QString& text)
+{
+    replaceBytes(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND), text);
+}
+
+void ScintillaEditor::replaceRange(int start, int length, const QString& text)
+{
+    replaceBytes(toBytes(start), toBytes(start + length), text);
+}
+
+bool ScintillaEditor::canUndo() const
+{
+    return send(Sci::SCI_CANUNDO) != 0;
+}
+
+void ScintillaEditor::undo()
+{
+    send(Sci::SCI_UNDO);
+    reportChanges();
+    Q_EMIT selectionChanged();
+}
+
+void ScintillaEditor::beginUndoGroup()
+{
+    send(Sci::SCI_BEGINUNDOACTION);
+}
+
+void ScintillaEditor::endUndoGroup()
+{
+    send(Sci::SCI_ENDUNDOACTION);
+}
+
+int ScintillaEditor::lineOf(int position) const
+{
+    return static_cast<int>(Utf16Positions(*m_sci).lineOfOffset(position));
+}
+
+int ScintillaEditor::lineCount() const
+{
+    return static_cast<int>(send(Sci::SCI_GETLINECOUNT));
+}
+
+void ScintillaEditor::scrollLineToTop(int line)
+{
+    send(Sci::SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
+    send(Sci::SCI_SETFIRSTVISIBLELINE,
+         static_cast<unsigned long>(send(Sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line))));
+}
+
+int ScintillaEditor::firstVisibleLine() const
+{
+    return static_cast<int>(
+        send(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(send(Sci::SCI_GETFIRSTVISIBLELINE))));
+}
+
+void ScintillaEditor::setFont(const QFont& font)
+{
+    m_font = font;
+    // Every style shows the chosen font: the plain text's and, with highlighting, each of the lexer's.
+    if (QsciLexer* lexer = m_sci->lexer()) {
+        lexer->setDefaultFont(font);
+        lexer->setFont(font, -1);
+    } else {
+        m_sci->setFont(font);
+    }
+    m_sci->setMarginsFont(font);
+}
+
+QFont ScintillaEditor::font() const
+{
+    return m_font;
+}
+
+void ScintillaEditor::setReadOnly(bool readOnly)
+{
+    m_sci->setReadOnly(readOnly);
+}
+
+void ScintillaEditor::setReservedShortcuts(const QList<QKeySequence>& shortcuts)
+{
+    m_reserved = shortcuts;
+    // A window's shortcut that is disabled must not fall through to Scintilla's binding of the key either.
+    for (const QKeySequence& shortcut : shortcuts) {
+        if (shortcut.count() == 1) {
+            if (const int key = scintillaKey(shortcut[0]))
+                send(Sci::SCI_CLEARCMDKEY, static_cast<unsigned long>(key));
+        }
+    }
+}
+
+} // namespace kelvane
