@@ -6,8 +6,11 @@
 #include "core/TextEditor.h"
 #include "post/RunTabulator.h"
 #include "post/TableWindow.h"
+#include "run/ProgramRun.h"
 #include "run/TempNames.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -66,8 +69,11 @@ QList<CaseResult> tableCases(const BenchContext& context)
             window.table().setText(QString());
             settle();
             return timeOnce([&] {
-                runTabulator(app.state, app.settings, app.dialogs, names, options,
-                             [&]() -> TableWindow& { return window; });
+                const QPointer<ProgramRun> run = runTabulator(
+                    app.state, app.settings, app.dialogs, names, options,
+                    [&]() -> TableWindow& { return window; }, nullptr);
+                while (run)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
                 waitForPaint(viewportOf(window.table()));
             });
         });

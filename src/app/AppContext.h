@@ -11,6 +11,7 @@ class Dialogs;
 class RunningPrograms;
 class Settings;
 class SharedState;
+class WaitedPrograms;
 struct MainActions;
 
 // What the command groups of the main window share: the state, the settings store, the dialogs, the
@@ -24,8 +25,9 @@ struct AppContext
     TextEditorFactory makeEditor; // for the other texts the commands show
     MainActions& actions;
     QMainWindow& window;
-    QLabel& lineIndicator; // lblLine
-    RunningPrograms& programs;
+    QLabel& lineIndicator;     // lblLine
+    RunningPrograms& programs; // what still runs when the program is to end
+    WaitedPrograms& waited;    // the programs commands wait for, shown with a Stop button
 };
 
 } // namespace kelvane

@@ -19,7 +19,9 @@
 #include "core/SharedState.h"
 #include "core/TextEditor.h"
 #include "core/Twips.h"
+#include "run/RunProgressPanel.h"
 #include "run/RunningPrograms.h"
+#include "run/WaitedPrograms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace kelvane {
@@ -61,8 +64,10 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
     m_editor->setReservedShortcuts(windowShortcuts(*this));
 
     m_programs = new RunningPrograms(this);
-    m_context = std::make_unique<AppContext>(AppContext{
-        m_state, m_settings, m_dialogs, *m_editor, makeTextEditor, m_actions, *this, *m_line, *m_programs});
+    m_waited = new WaitedPrograms(this);
+    m_context =
+        std::make_unique<AppContext>(AppContext{m_state, m_settings, m_dialogs, *m_editor, makeTextEditor,
+                                                m_actions, *this, *m_line, *m_programs, *m_waited});
     m_recent = new RecentFilesMenu(m_state.recentFiles(), m_actions, this);
     m_document = new ProblemDocument(m_state, m_dialogs, *m_editor, *m_recent, *this, this);
     m_solving = new SolvingCommands(*m_context, this);
@@ -72,6 +77,7 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
     m_search = new SearchCommands(*m_context, this);
     m_keywordHelp = new KeywordHelpCommands(*m_context, this);
 
+    buildRunProgress();
     connectFileCommands();
     connect(m_actions.helpAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
@@ -103,6 +109,16 @@ void MainWindow::buildLayout()
 
     m_editor = makeTextEditor(central);
     m_editor->widget().setObjectName(QStringLiteral("txtEdit"));
+}
+
+void MainWindow::buildRunProgress()
+{
+    // The status area shows only while a program the window waits for is on view.
+    m_runProgress = new RunProgressPanel(*m_waited, this);
+    statusBar()->addPermanentWidget(m_runProgress);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+    connect(m_runProgress, &RunProgressPanel::shownChanged, statusBar(), &QWidget::setVisible);
 }
 
 void MainWindow::placeChildren()

@@ -23,7 +23,9 @@ class SearchCommands;
 class Settings;
 class SharedState;
 class SolvingCommands;
+class RunProgressPanel;
 class TextEditor;
+class WaitedPrograms;
 struct AppContext;
 
 // frmEditor: the problem editor under a strip holding the toolbar and the line indicator, the menu bar,
@@ -53,6 +55,8 @@ public:
     QLabel& lineIndicator() const { return *m_line; }
     AppContext& context() const { return *m_context; }
     RunningPrograms& programs() const { return *m_programs; }
+    WaitedPrograms& waitedPrograms() const { return *m_waited; }
+    RunProgressPanel& runProgress() const { return *m_runProgress; }
 
 Q_SIGNALS:
     // The close sequence has run to its end; the program is about to exit.
@@ -64,6 +68,7 @@ protected:
 
 private:
     void buildLayout();
+    void buildRunProgress();
     void connectFileCommands();
     void placeChildren();
     bool stopRunningPrograms();
@@ -78,6 +83,8 @@ private:
     QLabel* m_lineCaption = nullptr;
     QLabel* m_line = nullptr;
     RunningPrograms* m_programs = nullptr;
+    WaitedPrograms* m_waited = nullptr;
+    RunProgressPanel* m_runProgress = nullptr;
     std::unique_ptr<AppContext> m_context;
     RecentFilesMenu* m_recent = nullptr;
     ProblemDocument* m_document = nullptr;

@@ -2,6 +2,9 @@
 
 #include "app/MainActions.h"
 #include "post/PostProcessors.h"
+#include "run/ProgramRun.h"
+#include "run/RunningPrograms.h"
+#include "run/WaitedPrograms.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -24,6 +27,17 @@ ResultsCommands::ResultsCommands(AppContext& context, SolvingCommands& solving, 
             [this] { m_context.actions.resultsAnimate->setEnabled(false); });
     connect(m_post, &PostProcessors::runtimeControlPanelSwitchedOff, this,
             [this] { m_solving.disableRuntimeControlPanel(); });
+
+    connect(m_post, &PostProcessors::programStarted, this, [&context](ProgramRun* run) {
+        context.programs.add(*run);
+        context.waited.add(run);
+    });
+    connect(m_post, &PostProcessors::programStarted, this, [this](ProgramRun* run) {
+        if (run != m_post->tabulation())
+            return;
+        m_solving.setResultInUse(true);
+        connect(run, &ProgramRun::ended, this, [this] { m_solving.setResultInUse(false); });
+    });
 }
 
 void ResultsCommands::checkXServer()

@@ -4,7 +4,9 @@
 #include "app/MainWindow.h"
 #include "core/BringToFront.h"
 #include "core/SharedState.h"
+#include "run/RunningPrograms.h"
 #include "run/SafeKill.h"
+#include "run/WaitedPrograms.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
 #include "solve/ResultFiles.h"
@@ -27,6 +29,13 @@ SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
 {
     m_solve->setSolveEnabledHandler([this](bool enabled) { setSolveEnabled(enabled); });
     m_engine->setRunningPrograms(context.programs);
+    connect(m_solve.get(), &SolveCommand::programStarted, this, [&context](ProgramRun* run) {
+        context.programs.add(*run, QStringLiteral("C pre-processor"));
+        context.waited.add(run);
+    });
+    // No second solve while the preprocessor runs.
+    connect(m_solve.get(), &SolveCommand::programStarted, this, &SolvingCommands::updateTriggers);
+    connect(m_solve.get(), &SolveCommand::ended, this, &SolvingCommands::updateTriggers);
 
     const MainActions& actions = context.actions;
     connect(actions.solutionsControls, &QAction::triggered, this, &SolvingCommands::showControl);
@@ -100,8 +109,23 @@ void SolvingCommands::disableRuntimeControlPanel()
 void SolvingCommands::setSolveEnabled(bool enabled)
 {
     m_context.state.setSolveRunning(!enabled);
-    m_context.actions.solutionsSolve->setEnabled(enabled);
-    control().solveButton().setEnabled(enabled);
+    updateTriggers();
+}
+
+void SolvingCommands::setResultInUse(bool inUse)
+{
+    m_resultInUse = inUse;
+    updateTriggers();
+}
+
+void SolvingCommands::updateTriggers()
+{
+    const bool solve = !m_context.state.solveRunning() && !m_resultInUse && !m_solve->preprocessor();
+    m_context.actions.solutionsSolve->setEnabled(solve);
+    control().solveButton().setEnabled(solve);
+    const MainActions& actions = m_context.actions;
+    for (QAction* action : {actions.fileLoadResults, actions.fileSaveResults, actions.fileSaveResultsAs})
+        action->setEnabled(!m_resultInUse);
 }
 
 void SolvingCommands::runSolve()

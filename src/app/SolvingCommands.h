@@ -40,6 +40,9 @@ public:
     void runSolve();
     // The solve-running flag and the three solve triggers.
     void setSolveEnabled(bool enabled);
+    // While a program reads the current result (the tabulator), the commands that would replace, move or
+    // delete it are disabled: the solve triggers and the result-file commands.
+    void setResultInUse(bool inUse);
 
     // The one series of temporary names of the run, shared with the post-processors.
     TempNames& tempNames() { return m_tempNames; }
@@ -50,10 +53,12 @@ public:
     SetupDialog& setup();
     EngineOutputWindow& engineOutput();
     EngineRunner& engine() { return *m_engine; }
+    SolveCommand& solveCommand() { return *m_solve; }
 
 private:
     void showControl();
     void showSetup();
+    void updateTriggers();
 
     AppContext& m_context;
     TempNames m_tempNames;
@@ -63,6 +68,7 @@ private:
     QPointer<SolutionControlDialog> m_control;
     QPointer<SetupDialog> m_setup;
     QPointer<EngineOutputWindow> m_output;
+    bool m_resultInUse = false;
 };
 
 } // namespace kelvane

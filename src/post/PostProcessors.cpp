@@ -7,6 +7,7 @@
 #include "post/TableWindow.h"
 #include "post/TabulateDialog.h"
 #include "post/XServerCheck.h"
+#include "run/ProgramRun.h"
 
 #include <QPushButton>
 
@@ -21,6 +22,7 @@ PostProcessors::PostProcessors(SharedState& state, Settings& settings, Dialogs& 
     connect(m_xServer, &XServerCheck::animationSwitchedOff, this, &PostProcessors::switchAnimationOff);
     connect(m_xServer, &XServerCheck::runtimeControlPanelSwitchedOff, this,
             &PostProcessors::runtimeControlPanelSwitchedOff);
+    connect(m_xServer, &XServerCheck::queryStarted, this, &PostProcessors::programStarted);
 }
 
 PostProcessors::~PostProcessors()
@@ -71,12 +73,23 @@ void PostProcessors::runMatlabConversion()
 
 void PostProcessors::runTabulator()
 {
+    if (m_tabulation)
+        return; // one table at a time
     TabulationOptions options = tabulate().options();
     const ResultsControlsValues units = controls().values();
     options.pounds = units.pounds;
     options.feet = units.feet;
-    kelvane::runTabulator(m_state, m_settings, m_dialogs, m_names, options,
-                          [this]() -> TableWindow& { return table(); });
+    m_tabulation = kelvane::runTabulator(
+        m_state, m_settings, m_dialogs, m_names, options, [this]() -> TableWindow& { return table(); }, this);
+    if (!m_tabulation)
+        return;
+    // A second tabulation waits until this one is over.
+    tabulate().tabulateButton().setEnabled(false);
+    connect(m_tabulation, &ProgramRun::ended, this, [this] {
+        if (m_tabulate)
+            m_tabulate->tabulateButton().setEnabled(true);
+    });
+    Q_EMIT programStarted(m_tabulation);
 }
 
 void PostProcessors::showControls()

@@ -2,6 +2,7 @@
 
 #include "core/TextEditor.h"
 #include "post/MatlabConversion.h"
+#include "run/ProgramRun.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,8 +49,12 @@ public:
     XServerCheck& xServerCheck() const { return *m_xServer; }
 
     bool animationEnabled() const { return m_animationEnabled; }
+    // The tabulator run in progress, if any.
+    ProgramRun* tabulation() const { return m_tabulation; }
 
 Q_SIGNALS:
+    // A program the command waits for has started (the tabulator, the X-server query).
+    void programStarted(kelvane::ProgramRun* run);
     // The X-server check switched the animation commands off for the rest of the run.
     void animationSwitchedOff();
     void runtimeControlPanelSwitchedOff();
@@ -68,6 +73,7 @@ private:
     QPointer<ResultsControlsDialog> m_controls;
     QPointer<TabulateDialog> m_tabulate;
     QPointer<TableWindow> m_table;
+    QPointer<ProgramRun> m_tabulation;
     bool m_animationEnabled = true;
 };
 

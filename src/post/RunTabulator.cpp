@@ -6,24 +6,54 @@
 #include "core/Settings.h"
 #include "post/CurrentResult.h"
 #include "post/TableWindow.h"
+#include "run/ProgramRun.h"
 #include "run/ProgramRunner.h"
 #include "run/SafeKill.h"
 #include "run/TempNames.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace kelvane {
 
-void runTabulator(const SharedState& state, const Settings& settings, Dialogs& dialogs, TempNames& names,
-                  const TabulationOptions& options, const std::function<TableWindow&()>& tableWindow)
+namespace {
+
+void reportFailure(Dialogs& dialogs, const QString& output, const Failure& failure)
+{
+    safeKill(output);
+    showError(dialogs, report::runForm(QStringLiteral("error starting tessary"), failure));
+}
+
+// The steps after the tabulator has ended.
+void showTable(Dialogs& dialogs, const QString& output, const QStringList& symbols,
+               const std::function<TableWindow&()>& tableWindow)
+{
+    try {
+        if (!QFileInfo(output).isFile()) {
+            showError(dialogs, QStringLiteral("error running tessary"));
+            return;
+        }
+        const TextFileContent table = readTextFile(output);
+        safeKill(output);
+        TableWindow& window = tableWindow();
+        window.setTable(table, symbols);
+        bringToFront(window);
+    } catch (const FailureError& error) {
+        reportFailure(dialogs, output, error.failure());
+    }
+}
+
+} // namespace
+
+ProgramRun* runTabulator(const SharedState& state, const Settings& settings, Dialogs& dialogs,
+                         TempNames& names, const TabulationOptions& options,
+                         const std::function<TableWindow&()>& tableWindow, QObject* owner)
 {
     const QString result = currentResultOrTell(state, dialogs);
     if (result.isEmpty())
-        return;
+        return nullptr;
     if (options.symbols.isEmpty()) {
         showInformation(dialogs, QStringLiteral("must select variables to tabulate"));
-        return;
+        return nullptr;
     }
     QString output;
     try {
@@ -33,23 +63,26 @@ void runTabulator(const SharedState& state, const Settings& settings, Dialogs& d
         const QString program = settings.file(Settings::tessary, QStringLiteral("tessary"));
         if (findProgram(program).isEmpty()) {
             showError(dialogs, QStringLiteral("could not find tessary post-processor"));
-            return;
+            return nullptr;
         }
-        runProgramToEnd(tabulatorCommand(program, options, result, output));
-        if (!QFileInfo(output).isFile()) {
-            showError(dialogs, QStringLiteral("error running tessary"));
-            return;
-        }
-        const TextFileContent table = readTextFile(output);
-        safeKill(output);
-        TableWindow& window = tableWindow();
-        window.setTable(table, options.symbols);
-        bringToFront(window);
+        auto* run = new ProgramRun(tabulatorCommand(program, options, result, output), owner);
+        QObject::connect(run, &ProgramRun::finished, run,
+                         [run, &dialogs, output, symbols = options.symbols, tableWindow] {
+                             // Stopped by the user: not a failure; nothing is shown and nothing is left
+                             // behind.
+                             if (run->stopRequested())
+                                 safeKill(output);
+                             else
+                                 showTable(dialogs, output, symbols, tableWindow);
+                         });
+        QObject::connect(run, &ProgramRun::failedToStart, run, [&dialogs, output](const Failure& failure) {
+            reportFailure(dialogs, output, failure);
+        });
+        run->start();
+        return run;
     } catch (const FailureError& error) {
-        safeKill(output);
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-        showError(dialogs, report::runForm(QStringLiteral("error starting tessary"), error.failure()));
+        reportFailure(dialogs, output, error.failure());
+        return nullptr;
     }
 }
 

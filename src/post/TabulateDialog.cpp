@@ -73,11 +73,11 @@ TabulateDialog::TabulateDialog(QWidget* parent) : QDialog(parent)
 
     QPushButton* dismiss = button("cmdDismiss", QStringLiteral("&Dismiss"));
     dismiss->setDefault(true);
-    QPushButton* tabulate = button("cmdTabulate", QStringLiteral("&Tabulate"));
+    m_tabulate = button("cmdTabulate", QStringLiteral("&Tabulate"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(dismiss);
     buttons->addStretch();
-    buttons->addWidget(tabulate);
+    buttons->addWidget(m_tabulate);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(type);
@@ -91,7 +91,7 @@ TabulateDialog::TabulateDialog(QWidget* parent) : QDialog(parent)
     connect(remove, &QPushButton::clicked, this, &TabulateDialog::removeSelected);
     connect(m_choices, &QListWidget::itemDoubleClicked, this, &QDialog::hide);
     connect(dismiss, &QPushButton::clicked, this, &QDialog::hide);
-    connect(tabulate, &QPushButton::clicked, this, &TabulateDialog::tabulateRequested);
+    connect(m_tabulate, &QPushButton::clicked, this, &TabulateDialog::tabulateRequested);
 }
 
 void TabulateDialog::setFrame(bool local)

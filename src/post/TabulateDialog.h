@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QListWidget;
+class QPushButton;
 class QRadioButton;
 
 namespace kelvane {
@@ -29,6 +30,9 @@ public:
     void addSelected();
     void removeSelected();
 
+    // Disabled while a tabulation runs.
+    QPushButton& tabulateButton() const { return *m_tabulate; }
+
 Q_SIGNALS:
     void tabulateRequested();
 
@@ -43,6 +47,7 @@ private:
     QCheckBox* m_totals = nullptr;
     QListWidget* m_selections = nullptr;
     QListWidget* m_choices = nullptr;
+    QPushButton* m_tabulate = nullptr;
     bool m_localFrame = true;
 };
 

@@ -6,6 +6,7 @@
 #include "post/ServerAnswer.h"
 #include "post/ServerQueryDialog.h"
 #include "run/CommandLine.h"
+#include "run/ProgramRun.h"
 #include "run/ProgramRunner.h"
 #include "run/SafeKill.h"
 #include "run/TempNames.h"
@@ -13,7 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QProcess>
 #include <QSysInfo>
 
 namespace kelvane {
@@ -33,16 +34,6 @@ QString display()
     return qEnvironmentVariable("DISPLAY");
 }
 
-// The busy pointer for the length of the query.
-class BusyPointer
-{
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 QStringList readAnswerFile(const QString& name)
 {
     QFile file(name);
@@ -60,28 +51,28 @@ XServerCheck::XServerCheck(Settings& settings, Dialogs& dialogs, TempNames& name
     : QObject(parent), m_settings(settings), m_dialogs(dialogs), m_names(names), m_dialogParent(dialogParent),
       m_hostName([] { return QSysInfo::machineHostName(); })
 {
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(defaultQueryTimeoutMilliseconds);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        if (m_query) {
+            m_timedOut = true;
+            m_query->stop();
+        }
+    });
 }
 
 void XServerCheck::run()
 {
-    QString message;
-    while (query(message) == Answer::ServerDown) {
-        ServerQueryDialog dialog(m_dialogParent);
-        dialog.setMessage(message);
-        connect(&dialog, &ServerQueryDialog::startServerRequested, &dialog, [this, &dialog] {
-            if (startServer())
-                dialog.accept();
-        });
-        connect(&dialog, &ServerQueryDialog::setDisplayRequested, &dialog, [this, &dialog] {
-            if (setDisplay())
-                dialog.accept();
-        });
-        if (dialog.exec() != QDialog::Accepted) {
-            Q_EMIT runtimeControlPanelSwitchedOff();
-            Q_EMIT animationSwitchedOff();
-            return;
-        }
-    }
+    if (m_running)
+        return;
+    m_running = true;
+    startQuery();
+}
+
+void XServerCheck::finish()
+{
+    m_running = false;
+    Q_EMIT finished();
 }
 
 void XServerCheck::prepareDisplay()
@@ -93,14 +84,15 @@ void XServerCheck::prepareDisplay()
         qputenv("DISPLAY", value.toLocal8Bit());
 }
 
-XServerCheck::Answer XServerCheck::query(QString& message)
+void XServerCheck::startQuery()
 {
     const QString program = m_settings.file(Settings::animate, QStringLiteral("animate"));
     if (program.isEmpty() || findProgram(program).isEmpty()) {
         showError(m_dialogs,
                   QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
         Q_EMIT animationSwitchedOff();
-        return Answer::Settled;
+        finish();
+        return;
     }
     QString answerFile;
     try {
@@ -111,12 +103,39 @@ XServerCheck::Answer XServerCheck::query(QString& message)
         CommandLine command(program);
         command.addFragment(QStringLiteral(" -queryX "));
         command.addFile(answerFile);
-        {
-            BusyPointer busy;
-            for (int i = 0; i < 10; ++i)
-                QCoreApplication::processEvents();
-            runProgramToEnd(command);
-        }
+        auto* run = new ProgramRun(command, this);
+        m_query = run;
+        m_timedOut = false;
+        connect(run, &ProgramRun::finished, this,
+                [this, run, answerFile] { answerArrived(*run, answerFile); });
+        connect(run, &ProgramRun::failedToStart, this,
+                [this, answerFile](const Failure& failure) { queryFailed(failure, answerFile); });
+        run->start();
+        m_timeout.start();
+        Q_EMIT queryStarted(run);
+    } catch (const FailureError& error) {
+        queryFailed(error.failure(), answerFile);
+    }
+}
+
+void XServerCheck::answerArrived(ProgramRun& run, const QString& answerFile)
+{
+    m_timeout.stop();
+    if (m_timedOut) {
+        queryFailed(Failure{int(QProcess::Timedout),
+                            QStringLiteral("the viewer did not answer the X server query within %1 seconds")
+                                .arg(m_timeout.interval() / 1000)},
+                    answerFile);
+        return;
+    }
+    if (run.stopRequested()) {
+        // Stopped by the user: not a failure. The commands keep their state.
+        safeKill(answerFile);
+        finish();
+        return;
+    }
+    QString message;
+    try {
         const QStringList fields = readAnswerFile(answerFile);
         if (fields.isEmpty())
             throw FailureError(inputPastEnd);
@@ -124,16 +143,47 @@ XServerCheck::Answer XServerCheck::query(QString& message)
         if (down && fields.size() < 2)
             throw FailureError(inputPastEnd);
         safeKill(answerFile);
-        if (!down)
-            return Answer::Settled;
+        if (!down) {
+            finish();
+            return;
+        }
         message = fields.at(1);
-        return Answer::ServerDown;
     } catch (const FailureError& error) {
-        showError(m_dialogs, report::serverForm(error.failure()));
-        safeKill(answerFile);
-        Q_EMIT animationSwitchedOff();
-        return Answer::Settled;
+        queryFailed(error.failure(), answerFile);
+        return;
     }
+    serverDown(message);
+}
+
+void XServerCheck::queryFailed(const Failure& failure, const QString& answerFile)
+{
+    m_timeout.stop();
+    showError(m_dialogs, report::serverForm(failure));
+    safeKill(answerFile);
+    Q_EMIT animationSwitchedOff();
+    finish();
+}
+
+void XServerCheck::serverDown(const QString& message)
+{
+    ServerQueryDialog dialog(m_dialogParent);
+    dialog.setMessage(message);
+    connect(&dialog, &ServerQueryDialog::startServerRequested, &dialog, [this, &dialog] {
+        if (startServer())
+            dialog.accept();
+    });
+    connect(&dialog, &ServerQueryDialog::setDisplayRequested, &dialog, [this, &dialog] {
+        if (setDisplay())
+            dialog.accept();
+    });
+    if (dialog.exec() != QDialog::Accepted) {
+        Q_EMIT runtimeControlPanelSwitchedOff();
+        Q_EMIT animationSwitchedOff();
+        finish();
+        return;
+    }
+    // Start Server and Set Display check again, at once.
+    startQuery();
 }
 
 bool XServerCheck::startServer()

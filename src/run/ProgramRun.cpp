@@ -28,7 +28,7 @@ QString ProgramRun::displayName() const
 
 bool ProgramRun::isRunning() const
 {
-    return m_process && m_process->state() != QProcess::NotRunning;
+    return m_process && m_process->state() != QProcess::NotRunning && !m_killed;
 }
 
 qint64 ProgramRun::elapsedMilliseconds() const
@@ -88,8 +88,8 @@ void ProgramRun::kill()
     if (!isRunning())
         return;
     m_stopRequested = true;
+    m_killed = true;
     m_process->kill();
-    m_process->waitForFinished(-1);
 }
 
 void ProgramRun::readOutput()
@@ -109,6 +109,7 @@ void ProgramRun::end(bool failed, const Failure& failure)
     // Delivered from the event loop, so that a caller that goes on with its command (and may start
     // another program) never does so inside QProcess's own signal or inside start().
     QTimer::singleShot(0, this, [this, failed, failure] {
+        Q_EMIT ended();
         if (failed)
             Q_EMIT failedToStart(failure);
         else

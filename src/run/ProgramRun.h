@@ -20,11 +20,12 @@ namespace kelvane {
 //     run->start();
 //
 // The program is found as findProgram finds it and started from its argument list, never through a
-// shell, without a console and with no standard input. Exactly one of finished and failedToStart is
-// emitted, always from the event loop (never from inside start()), and the run deletes itself after
-// that signal has been delivered; hold it in a QPointer. Its exit status is not looked at: every caller
-// judges success by the files it expects. stop() asks the program to end and kills it when it is still
-// there killAfterMilliseconds later. A run that is destroyed (its parent goes) kills its program.
+// shell, without a console and with no standard input. ended() comes first, for whoever only watches
+// runs (a progress display); then exactly one of finished and failedToStart is emitted, always from the event
+// loop (never from inside start()), and the run deletes itself after that signal has been delivered; hold it
+// in a QPointer. Its exit status is not looked at: every caller judges success by the files it expects.
+// stop() asks the program to end and kills it when it is still there killAfterMilliseconds later. A run that
+// is destroyed (its parent goes) kills its program.
 class ProgramRun : public QObject
 {
     Q_OBJECT
@@ -43,8 +44,9 @@ public:
     void start();
     // Terminate, then kill after killAfterMilliseconds. Does nothing when the program is not running.
     void stop();
-    // Kills the program at once and returns when it has gone (the program is ending). The end is reported
-    // from the event loop as always.
+    // Kills the program at once (the program is ending): it can write nothing more, and from here on the run
+    // no longer counts as running, though the end is reported from the event loop as always. Nothing waits
+    // for the process to be reaped.
     void kill();
 
     const CommandLine& command() const { return m_command; }
@@ -57,6 +59,8 @@ public:
 
 Q_SIGNALS:
     void started();
+    // The run is over, before finished or failedToStart.
+    void ended();
     void output(const QString& text);
     void finished();
     void failedToStart(const kelvane::Failure& failure);
@@ -71,6 +75,7 @@ private:
     QStringDecoder m_decoder;
     QElapsedTimer m_clock;
     bool m_stopRequested = false;
+    bool m_killed = false;
     bool m_ended = false;
 };
 

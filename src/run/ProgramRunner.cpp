@@ -48,14 +48,4 @@ void startProgram(const CommandLine& command)
         throw FailureError(int(QProcess::FailedToStart), process.errorString());
 }
 
-void runProgramToEnd(const CommandLine& command)
-{
-    QProcess process;
-    prepareHidden(process, command);
-    process.start();
-    if (!process.waitForStarted(-1))
-        throw FailureError(int(process.error()), process.errorString());
-    process.waitForFinished(-1);
-}
-
 } // namespace kelvane

@@ -10,11 +10,9 @@ namespace kelvane {
 // working directory when a file of that name is there, otherwise on PATH. Empty when there is none.
 QString findProgram(const QString& name);
 
-// Starts a program without a window and without waiting for it. Throws FailureError when it cannot start.
+// Starts a program without a window and leaves it to itself: it outlives Kelvane (the viewer, the
+// converter, an X server). Throws FailureError when it cannot start. A program a command waits for runs
+// through ProgramRun instead.
 void startProgram(const CommandLine& command);
-
-// Starts a program without a window and waits, without processing interface events, until it has ended.
-// The exit status is not looked at. Throws FailureError when it cannot start.
-void runProgramToEnd(const CommandLine& command);
 
 } // namespace kelvane

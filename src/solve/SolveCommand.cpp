@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "run/ProgramRun.h"
 #include "run/ProgramRunner.h"
 #include "run/TempNames.h"
 #include "solve/EngineRunner.h"
@@ -69,9 +70,9 @@ bool isFile(const QString& name)
 } // namespace
 
 SolveCommand::SolveCommand(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& tempNames,
-                           ResultFiles& results, EngineRunner& engine)
-    : m_state(state), m_settings(settings), m_dialogs(dialogs), m_tempNames(tempNames), m_results(results),
-      m_engine(engine)
+                           ResultFiles& results, EngineRunner& engine, QObject* parent)
+    : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_tempNames(tempNames),
+      m_results(results), m_engine(engine)
 {
 }
 
@@ -115,65 +116,106 @@ bool SolveCommand::askAboutPreviousResults()
 
 void SolveCommand::run(const QString& editorText, TextEncoding encoding, const SolveChoices& choices)
 {
-    if (m_state.solveRunning() || editorText.isEmpty())
-        return;
-    try {
-        if (!askAboutPreviousResults())
-            return;
-        const SolveOptions options = buildSolveOptions(choices);
-        if (!options.error.isEmpty()) {
-            showError(m_dialogs, options.error);
-            return;
+    bool goesOn = false;
+    if (!m_state.solveRunning() && !m_preprocessor && !editorText.isEmpty()) {
+        try {
+            if (askAboutPreviousResults()) {
+                const SolveOptions options = buildSolveOptions(choices);
+                const QString engine = m_settings.file(Settings::engine, QStringLiteral("cable"));
+                if (!options.error.isEmpty())
+                    showError(m_dialogs, options.error);
+                else if (findProgram(engine).isEmpty())
+                    showError(m_dialogs, QStringLiteral("could not find cable egine"));
+                else
+                    goesOn = solve(editorText, encoding, choices, options.fragments, engine);
+            }
+        } catch (const FailureError& error) {
+            reportFailure(error.failure());
         }
-        const QString engine = m_settings.file(Settings::engine, QStringLiteral("cable"));
-        if (findProgram(engine).isEmpty()) {
-            showError(m_dialogs, QStringLiteral("could not find cable egine"));
-            return;
-        }
-        solve(editorText, encoding, choices, options.fragments, engine);
-    } catch (const FailureError& error) {
-        showError(m_dialogs,
-                  report::runForm(QStringLiteral("error occurred during problem solution"), error.failure()));
-        setSolveEnabled(true);
     }
+    if (!goesOn)
+        Q_EMIT ended();
 }
 
-void SolveCommand::solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
+void SolveCommand::reportFailure(const Failure& failure)
+{
+    showError(m_dialogs, report::runForm(QStringLiteral("error occurred during problem solution"), failure));
+    setSolveEnabled(true);
+}
+
+bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
                          const CommandLine& options, const QString& engine)
 {
+    Files files;
+    files.engine = engine;
+    files.options = options;
     // An absent or empty setting is the current directory, here as for the names.
-    const QString tmpDir = TempNames::directory(m_settings);
-    const QString input = makeTempName(m_tempNames, m_settings, m_dialogs);
-    const QString preprocessed = makeTempName(m_tempNames, m_settings, m_dialogs);
+    files.tmpDir = TempNames::directory(m_settings);
+    files.input = makeTempName(m_tempNames, m_settings, m_dialogs);
+    files.preprocessed = makeTempName(m_tempNames, m_settings, m_dialogs);
 
-    writeNewFile(input, toFileBytes(editorText, encoding));
+    writeNewFile(files.input, toFileBytes(editorText, encoding));
 
-    if (choices.cpp) {
-        const QString cpp = m_settings.file(Settings::cpp, QStringLiteral("cpp"));
-        if (findProgram(cpp).isEmpty()) {
-            showError(m_dialogs, QStringLiteral("could not find C pre-processor"));
-            return;
-        }
-        const QString libDir = m_settings.file(Settings::libDir, QString());
-        runProgramToEnd(preprocessorCommand(cpp, libDir, input, preprocessed));
-        if (!isFile(preprocessed)) {
-            showError(m_dialogs, QStringLiteral("error running Cpp"));
-            return;
-        }
-        moveFile(preprocessed, input);
+    if (!choices.cpp) {
+        runEngine(files);
+        return false;
     }
+    const QString cpp = m_settings.file(Settings::cpp, QStringLiteral("cpp"));
+    if (findProgram(cpp).isEmpty()) {
+        showError(m_dialogs, QStringLiteral("could not find C pre-processor"));
+        return false;
+    }
+    const QString libDir = m_settings.file(Settings::libDir, QString());
+    auto* run = new ProgramRun(preprocessorCommand(cpp, libDir, files.input, files.preprocessed), this);
+    m_preprocessor = run;
+    connect(run, &ProgramRun::finished, this, [this, run, files] {
+        m_preprocessor = nullptr;
+        try {
+            afterPreprocessor(*run, files);
+        } catch (const FailureError& error) {
+            reportFailure(error.failure());
+        }
+        Q_EMIT ended();
+    });
+    connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
+        m_preprocessor = nullptr;
+        reportFailure(failure);
+        Q_EMIT ended();
+    });
+    run->start();
+    Q_EMIT programStarted(run);
+    return true;
+}
 
+void SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)
+{
+    if (run.stopRequested()) {
+        // Stopped by the user: not a failure. The solve leaves nothing behind.
+        safeKill(files.input);
+        safeKill(files.preprocessed);
+        return;
+    }
+    if (!isFile(files.preprocessed)) {
+        showError(m_dialogs, QStringLiteral("error running Cpp"));
+        return;
+    }
+    moveFile(files.preprocessed, files.input);
+    runEngine(files);
+}
+
+void SolveCommand::runEngine(const Files& files)
+{
     const QString result = makeTempName(m_tempNames, m_settings, m_dialogs);
     m_state.setTempResultFile(result);
     if (result.isEmpty())
         throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
-    const CommandLine command = engineCommand(engine, options, input, result, tmpDir);
+    const CommandLine command = engineCommand(files.engine, files.options, files.input, result, files.tmpDir);
 
     // However the engine's run ends (stopped, killed, not started, the program ending), its input goes.
-    const auto removeInput = qScopeGuard([&input] { safeKill(input); });
+    const auto removeInput = qScopeGuard([&files] { safeKill(files.input); });
 
     setSolveEnabled(false);
-    if (m_engine.run(command, input) == EngineRunner::WaitEnd::Interrupted)
+    if (m_engine.run(command, files.input) == EngineRunner::WaitEnd::Interrupted)
         return; // the program is ending
     setSolveEnabled(true);
 

@@ -2,8 +2,11 @@
 
 #include "core/TextFile.h"
 #include "run/CommandLine.h"
+#include "run/ProgramRun.h"
 #include "solve/SolveChoices.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -30,23 +33,50 @@ CommandLine engineCommand(const QString& engine, const CommandLine& options, con
 void writeNewFile(const QString& name, const QByteArray& bytes);
 
 // The solve: turns the problem text into a result file by running the C preprocessor (when chosen) and
-// the cable engine, then hands the result over to the result-file state.
-class SolveCommand
+// the cable engine, then hands the result over to the result-file state. The preprocessor runs in the
+// background; the solve goes on when it has ended.
+class SolveCommand : public QObject
 {
+    Q_OBJECT
+
 public:
     SolveCommand(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& tempNames,
-                 ResultFiles& results, EngineRunner& engine);
+                 ResultFiles& results, EngineRunner& engine, QObject* parent = nullptr);
 
     // Locks and unlocks the solve triggers and sets the solve-running flag.
     void setSolveEnabledHandler(std::function<void(bool)> handler) { m_setSolveEnabled = std::move(handler); }
 
-    // Never throws: every failure ends in a message or in silence.
+    // Never throws: every failure ends in a message or in silence. The command may go on after this
+    // returns (while the preprocessor runs); ended() marks its end in every case.
     void run(const QString& editorText, TextEncoding encoding, const SolveChoices& choices);
 
+    // The preprocessor run in progress, if any.
+    ProgramRun* preprocessor() const { return m_preprocessor; }
+
+Q_SIGNALS:
+    // The preprocessor has started; the solve waits for it.
+    void programStarted(kelvane::ProgramRun* run);
+    // The command is over.
+    void ended();
+
 private:
+    // What a solve carries from the preprocessor to the engine.
+    struct Files
+    {
+        QString engine;
+        CommandLine options;
+        QString tmpDir;
+        QString input;
+        QString preprocessed;
+    };
+
     bool askAboutPreviousResults();
-    void solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
+    // False when the solve ended; true when it goes on after the preprocessor.
+    bool solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
                const CommandLine& options, const QString& engine);
+    void afterPreprocessor(const ProgramRun& run, const Files& files);
+    void runEngine(const Files& files);
+    void reportFailure(const Failure& failure);
     void setSolveEnabled(bool enabled);
 
     SharedState& m_state;
@@ -56,6 +86,7 @@ private:
     ResultFiles& m_results;
     EngineRunner& m_engine;
     std::function<void(bool)> m_setSolveEnabled;
+    QPointer<ProgramRun> m_preprocessor;
 };
 
 } // namespace kelvane

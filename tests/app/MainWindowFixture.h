@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "app/SolvingCommands.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
 #include "core/TextEditor.h"
+#include "solve/SolveCommand.h"
+#include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEditor.h"
 #include "support/TestFiles.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -36,6 +40,14 @@ struct MainWindowFixture
 
     // Types text into the editor as a user would, so the change counts as an edit.
     void type(const QString& text) const { editor().replaceSelection(text); }
+
+    // Runs the solve command to its end (it goes on in the background while the preprocessor runs).
+    bool solveToEnd() const
+    {
+        QSignalSpy ended(&window->solving().solveCommand(), &SolveCommand::ended);
+        window->solving().runSolve();
+        return QTest::qWaitFor([&ended] { return !ended.isEmpty(); }, patience);
+    }
 };
 
 } // namespace kelvane::test

@@ -10,14 +10,17 @@
 #include "post/ServerQueryDialog.h"
 #include "post/TableWindow.h"
 #include "post/TabulateDialog.h"
+#include "post/XServerCheck.h"
 #include "solve/SolutionControlDialog.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,7 +120,9 @@ void ResultsCommandsTest::xServerOutcomes()
             dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
     });
     cancel.start(10);
+    QSignalSpy over(&m_window->results().postProcessors().xServerCheck(), &XServerCheck::finished);
     m_window->results().checkXServer();
+    QVERIFY(!over.isEmpty() || over.wait(kelvane::test::patience));
     cancel.stop();
 
     QCOMPARE(m_dialogs.messages().size(), errorBoxes);

@@ -9,6 +9,7 @@
 #include "post/TabulateDialog.h"
 #include "run/TempNames.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEditor.h"
 
@@ -26,6 +27,7 @@ using namespace kelvane;
 using kelvane::test::FakePrograms;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::ShownDialog;
+using kelvane::test::waitUntilOver;
 
 class TabulationTest : public QObject
 {
@@ -47,6 +49,12 @@ private Q_SLOTS:
     void matlabCancelAndMissingConverter();
 
 private:
+    // Tabulate, to the end of the command (the tabulator runs in the background).
+    void tabulateToEnd()
+    {
+        m_post->runTabulator();
+        QVERIFY(waitUntilOver(m_post->tabulation()));
+    }
     TabulateDialog& dialog() { return m_post->tabulate(); }
     QListWidget* list(const char* name) { return dialog().findChild<QListWidget*>(QLatin1String(name)); }
     void select(const char* listName, int row) { list(listName)->setCurrentRow(row); }
@@ -189,6 +197,7 @@ void TabulationTest::tabulateShowsTheTable()
     TableWindow& table = m_post->table();
     QVERIFY(!table.isVisible());
     click(dialog(), "cmdTabulate");
+    QVERIFY(waitUntilOver(m_post->tabulation()));
 
     const QString output = m_temp + QStringLiteral("/kvtf101.tm0");
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("tessary")),
@@ -203,7 +212,7 @@ void TabulationTest::tabulateShowsTheTable()
 
     // A second run replaces the text; the output file name moves on.
     table.table().setText(QStringLiteral("edited"));
-    m_post->runTabulator();
+    tabulateToEnd();
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("tessary")).at(3),
              m_temp + QStringLiteral("/kvtf102.tm0"));
     QVERIFY(table.text().startsWith(QStringLiteral("node  T  Sn\n")));
@@ -223,7 +232,7 @@ void TabulationTest::tabulateOptionsReachTheTabulator()
         ->setChecked(false); // not the tabulator's
     select("lstChoices", 6);
     dialog().addSelected();
-    m_post->runTabulator();
+    tabulateToEnd();
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("tessary")),
              (QStringList{"-in", m_state.tempResultFile(), "-snap", m_temp + QStringLiteral("/kvtf101.tm0"),
                           "-variables", "Fy", "-global", "-totals", "-lbs", "-ft"}));
@@ -276,7 +285,7 @@ void TabulationTest::tabulateRefusals()
         qputenv("FAKE_TESSARY_NO_OUTPUT", "1");
     m_post->table().setTable({QStringLiteral("before"), TextEncoding::Utf8});
 
-    m_post->runTabulator();
+    tabulateToEnd();
     QCOMPARE(m_dialogs.shown().size(), 1);
     QCOMPARE(m_dialogs.shown().first().message.title, title);
     QCOMPARE(m_dialogs.messages().size(), 1);

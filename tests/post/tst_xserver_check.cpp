@@ -5,6 +5,7 @@
 #include "post/XServerCheck.h"
 #include "run/TempNames.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 
 using namespace kelvane;
 using kelvane::test::FakePrograms;
+using kelvane::test::patience;
 using kelvane::test::ScriptedDialogs;
 
 namespace {
@@ -148,7 +150,10 @@ XServerCheckTest::Outcome XServerCheckTest::runCheck(const QString& host)
     check.setHostNameSource([host] { return host; });
     QSignalSpy animation(&check, &XServerCheck::animationSwitchedOff);
     QSignalSpy runtime(&check, &XServerCheck::runtimeControlPanelSwitchedOff);
+    QSignalSpy finished(&check, &XServerCheck::finished);
     check.run();
+    if (finished.isEmpty() && !finished.wait(patience))
+        qWarning("the check never finished");
     return {int(animation.count()) ? 1 : 0, int(runtime.count()) ? 1 : 0};
 }
 

@@ -14,9 +14,11 @@
 #include "post/RunTabulator.h"
 #include "post/TableWindow.h"
 #include "run/EnginePath.h"
+#include "run/ProgramRun.h"
 #include "run/TempNames.h"
 #include "solve/ResultFiles.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -279,8 +281,9 @@ private Q_SLOTS:
         options.symbols = QStringList{QStringLiteral("T")};
         TableWindow window(f.dialogs, editorFactory());
 
-        runTabulator(f.state, f.settings, f.dialogs, names, options,
-                     [&]() -> TableWindow& { return window; });
+        QVERIFY(waitUntilOver(runTabulator(
+            f.state, f.settings, f.dialogs, names, options, [&]() -> TableWindow& { return window; },
+            nullptr)));
         qunsetenv("FAKE_TESSARY_TABLE");
 
         const QStringList arguments = fakes.lastArguments(QStringLiteral("tessary"));

@@ -9,9 +9,11 @@
 #include "post/PostProcessors.h"
 #include "post/RunTabulator.h"
 #include "post/TableWindow.h"
+#include "run/ProgramRun.h"
 #include "run/TempNames.h"
 #include "solve/EngineRunner.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 
 #include <QAction>
 #include <QProcess>
@@ -74,7 +76,7 @@ private Q_SLOTS:
                 }
             });
             killer.start();
-            f.window->solving().runSolve(); // returns once the engine is gone
+            QVERIFY(f.solveToEnd());
         }
         QVERIFY(killed);
         QVERIFY(!f.state.solveRunning());
@@ -86,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.messages().isEmpty());
 
         // The next solve runs to its result.
-        f.window->solving().runSolve();
+        QVERIFY(f.solveToEnd());
         QVERIFY(!f.state.resultsSaved());
         QVERIFY(QFile::exists(f.state.tempResultFile()));
         QCOMPARE(fakes.runCount(QStringLiteral("engine")), 2);
@@ -110,7 +112,8 @@ private Q_SLOTS:
         const auto table = [&]() -> TableWindow& { return window; };
         {
             const ScopedEnv silent("FAKE_TESSARY_NO_OUTPUT", "1");
-            runTabulator(f.state, f.settings, f.dialogs, names, options, table);
+            QVERIFY(
+                waitUntilOver(runTabulator(f.state, f.settings, f.dialogs, names, options, table, nullptr)));
         }
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("error running tessary")});
         QVERIFY(!window.isVisible());
@@ -118,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(QDir(temp).isEmpty());
 
         f.dialogs.clear();
-        runTabulator(f.state, f.settings, f.dialogs, names, options, table);
+        QVERIFY(waitUntilOver(runTabulator(f.state, f.settings, f.dialogs, names, options, table, nullptr)));
         QVERIFY(f.dialogs.messages().isEmpty());
         QVERIFY(window.isVisible());
         QVERIFY(window.text().startsWith(QStringLiteral("node  T\n")));

@@ -2,6 +2,7 @@
 // has returned), Stop and its kill, output, and the run cleaning up after itself.
 #include "run/ProgramRun.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -9,12 +10,7 @@
 #include <QtTest>
 
 using namespace kelvane;
-using kelvane::test::FakePrograms;
-
-namespace {
-// Generous bounds on waits for recorded states; a run that needs them has failed anyway.
-constexpr int patience = 60000;
-} // namespace
+using namespace kelvane::test;
 
 class TestProgramRun : public QObject
 {

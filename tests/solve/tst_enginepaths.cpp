@@ -2,9 +2,11 @@
 #include "core/Settings.h"
 #include "run/CommandLine.h"
 #include "run/EnginePath.h"
+#include "run/ProgramRun.h"
 #include "run/ProgramRunner.h"
 #include "run/TempNames.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -255,7 +257,9 @@ private Q_SLOTS:
         CommandLine c(FakePrograms::path(QStringLiteral("quillon")));
         c.addFragment(QStringLiteral(" -in ")).addFile(dir.filePath(name));
         c.addFragment(QStringLiteral(" -out ")).addFile(dir.filePath(QStringLiteral("out.m")));
-        runProgramToEnd(c);
+        auto* run = new ProgramRun(c);
+        run->start();
+        QVERIFY(kelvane::test::waitUntilOver(run));
         QDir::setCurrent(previous);
         QCOMPARE(fakes.lastArguments(QStringLiteral("quillon")),
                  (QStringList{"-in", dir.filePath(name), "-out", dir.filePath(QStringLiteral("out.m"))}));
@@ -278,8 +282,6 @@ private Q_SLOTS:
 
     void programThatCannotStart()
     {
-        QVERIFY_THROWS_EXCEPTION(FailureError,
-                                 runProgramToEnd(CommandLine(QStringLiteral("/no/such/program"))));
         QVERIFY_THROWS_EXCEPTION(FailureError, startProgram(CommandLine(QStringLiteral("/no/such/program"))));
     }
 };

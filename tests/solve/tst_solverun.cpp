@@ -9,6 +9,7 @@
 #include "solve/ResultFiles.h"
 #include "solve/SolveCommand.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
 
@@ -65,9 +66,12 @@ struct SolveFixture
         });
     }
 
+    // The whole command: it goes on in the background while the preprocessor runs.
     void run(const SolveChoices& choices = SolveChoices(), const QString& text = problem)
     {
+        QSignalSpy ended(&solve, &SolveCommand::ended);
         solve.run(text, TextEncoding::Utf8, choices);
+        QVERIFY(QTest::qWaitFor([&ended] { return !ended.isEmpty(); }, kelvane::test::patience));
     }
 
     QString temp(const QString& name) const { return tmp + name; }

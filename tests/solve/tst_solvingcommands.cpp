@@ -11,7 +11,9 @@
 #include "solve/EngineRunner.h"
 #include "solve/SetupDialog.h"
 #include "solve/SolutionControlDialog.h"
+#include "solve/SolveCommand.h"
 #include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@
 
 using namespace kelvane;
 using kelvane::test::FakePrograms;
+using kelvane::test::patience;
 using kelvane::test::ScriptedDialogs;
 
 namespace {
@@ -53,6 +56,13 @@ struct Fixture
     TextEditor& editor() const { return window->editor(); }
     QAction& solveAction() const { return *window->actions().solutionsSolve; }
     QPushButton& cmdSolve() const { return solving().control().solveButton(); }
+    // Solve from the menu, to the end of the command (the preprocessor runs in the background).
+    void solveToEnd() const
+    {
+        QSignalSpy ended(&solving().solveCommand(), &SolveCommand::ended);
+        solveAction().trigger();
+        QVERIFY(QTest::qWaitFor([&ended] { return !ended.isEmpty(); }, patience));
+    }
 };
 
 } // namespace
@@ -115,7 +125,7 @@ private Q_SLOTS:
             f.solveAction().trigger();
             QFile(goAhead).open(QIODevice::WriteOnly);
         });
-        f.solveAction().trigger();
+        f.solveToEnd();
         qunsetenv("FAKE_ENGINE_UNTIL");
         QVERIFY(typed);
         QVERIFY(locked);
@@ -173,7 +183,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.editor().setText(QStringLiteral("SECTION line"));
-        f.solveAction().trigger();
+        f.solveToEnd();
         const QString temp = f.state.tempResultFile();
         QVERIFY(QFileInfo::exists(temp));
         const QString saved = f.dir.filePath(QStringLiteral("run.crs"));
