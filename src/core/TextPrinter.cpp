@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 
 #include <QFontMetrics>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
 
@@ -19,11 +20,17 @@ void printPlainText(QPrinter& printer, const QString& text)
     if (!painter.begin(&printer))
         throw FailureError(printerError, QStringLiteral("Printer error"));
     const QFontMetrics metrics(painter.font(), &printer);
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
     const int lineHeight = qMax(1, metrics.lineSpacing());
-    const int bottom = page.height();
+    const int bottom = area.height();
     int y = metrics.ascent();
     bool pageUsed = false;
+    // A page range chosen in a print dialog that offers one is honoured: other pages are laid out but
+    // not printed.
+    const QPageRanges ranges =
+        printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    int page = 1;
+    int printedPage = 0;
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     lines += QLatin1Char('\n');
@@ -32,10 +39,15 @@ void printPlainText(QPrinter& printer, const QString& text)
     for (qsizetype i = 0; i + 1 < list.size(); ++i) {
         // A line taller than the page still goes on a page of its own, never after an empty one.
         if (pageUsed && y - metrics.ascent() + lineHeight > bottom) {
-            printer.newPage();
+            ++page;
             y = metrics.ascent();
         }
-        painter.drawText(0, y, list.at(i));
+        if (ranges.isEmpty() || ranges.contains(page)) {
+            if (printedPage != page && printedPage != 0)
+                printer.newPage();
+            printedPage = page;
+            painter.drawText(0, y, list.at(i));
+        }
         pageUsed = true;
         y += lineHeight;
     }

@@ -282,6 +282,39 @@ private Q_SLOTS:
         QCOMPARE(pageCount(pdf), 3); // no empty page before the first line
     }
 
+    // Where a platform's print dialog offers a page range anyway, the chosen pages are the ones printed.
+    void pageRangeHonoured_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("all pages") << 0 << 0 << 3;
+        QTest::newRow("from 2 to 2") << 2 << 2 << 1;
+        QTest::newRow("from 2 to 3") << 2 << 3 << 2;
+        QTest::newRow("past the text") << 5 << 6 << 1; // an empty page, as any printer gives
+    }
+    void pageRangeHonoured()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, pages);
+        MainWindowFixture f;
+        const QString pdf = f.path(QStringLiteral("range.pdf"));
+        f.dialogs.setPdfOutput(pdf);
+        QPrinter& printer = f.dialogs.printer();
+        printer.setPageSize(QPageSize(QSizeF(40, 4), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        f.editor().setPlainText(QStringLiteral("one\ntwo\nthree"));
+        f.dialogs.printAnswer(PrintChoice{});
+        f.window->actions().filePrint->trigger();
+        QCOMPARE(f.dialogs.messages(), QStringList());
+        QCOMPARE(pageCount(pdf), pages);
+    }
+
     void printCancelledOrFailing()
     {
         MainWindowFixture f;
