@@ -82,6 +82,15 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
 
     m_editor.installEventFilter(this);
 
+    // A new text (a file opened, or the text replaced whole) arrives as an insertion into an empty text.
+    // Editors may ask Scintilla for no other notice than the one before an insertion.
+    connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+                if ((type & (Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_INSERTTEXT)) && position == 0 &&
+                    m_editor.SendScintilla(Base::SCI_GETLENGTH) == 0)
+                    textReplaced();
+            });
+
     for (int i = 0; i < featureCount; ++i) {
         const auto feature = Feature(i);
         auto* action = new QAction(info(feature).caption, this);

@@ -48,8 +48,8 @@ public:
 
     // The font of every style and of the line numbers.
     void setFont(const QFont& font);
-    // After the whole text was replaced: learns the names it defines, for highlighting and completion,
-    // once the new text is on the screen.
+    // After the whole text was replaced (seen by itself as an insertion into an empty text): learns the
+    // names it defines, for highlighting and completion, once the new text is on the screen.
     void textReplaced();
     // Learns the names the text defines now and shows them where they are used.
     void refreshNames();

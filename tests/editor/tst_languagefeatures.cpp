@@ -318,6 +318,20 @@ private Q_SLOTS:
         QCOMPARE(editor.SendScintilla(Base::SCI_GETSTYLEAT, use), long(ProblemLexer::Name));
     }
 
+    // A new text is read for its names once it is shown.
+    void learnsTheNamesOfANewText()
+    {
+        QsciScintilla editor;
+        Settings settings(iniFile());
+        LanguageFeatures features(editor, settings);
+        features.setLanguage(test::smallLanguage());
+        for (const QString& name : {QStringLiteral("first_rope"), QStringLiteral("second_rope")}) {
+            editor.setText(QStringLiteral("! a problem\nmaterial ") + name + QStringLiteral("\nend\n"));
+            QTRY_VERIFY(features.lexer().definedNames().contains(name));
+        }
+        QCOMPARE(features.lexer().definedNames(), QStringList{QStringLiteral("second_rope")});
+    }
+
     void everyFeatureIsOnByDefault()
     {
         Featured f(iniFile());
