@@ -308,7 +308,7 @@ private Q_SLOTS:
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(from, to);
         }
-        f.editor().setPlainText(QStringLiteral("one\ntwo\nthree"));
+        f.editor().setText(QStringLiteral("one\ntwo\nthree"));
         f.dialogs.printAnswer(PrintChoice{});
         f.window->actions().filePrint->trigger();
         QCOMPARE(f.dialogs.messages(), QStringList());
