@@ -2,13 +2,16 @@
 
 #include "core/FileFilter.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace kelvane {
 
@@ -46,15 +49,65 @@ QMessageBox::Icon toIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The print dialog without a page-range choice. Qt's own dialog keeps offering "Pages from ... to" and
+// "Pages" after the page-range option is removed, and shows them again each time it is shown: hide them
+// then. A platform's dialog that shows a range anyway is honoured by the printing code. In setup form
+// the whole range group goes: the dialog only chooses the printer and its settings.
+class RangelessPrintDialog final : public QPrintDialog
+{
+public:
+    RangelessPrintDialog(QPrinter* printer, QWidget* parent, bool setupForm)
+        : QPrintDialog(printer, parent), m_setupForm(setupForm)
+    {
+    }
+
+    void setVisible(bool visible) override
+    {
+        QPrintDialog::setVisible(visible);
+        if (visible)
+            hideRangeChoice();
+    }
+
+private:
+    void hideRangeChoice()
+    {
+        const QWidget* to = findChild<QWidget*>(QStringLiteral("to"));
+        for (QLabel* label : findChildren<QLabel*>()) {
+            if (to && label->parentWidget() == to->parentWidget() && label->text() == QLatin1String("to"))
+                label->hide();
+        }
+        for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit"}) {
+            for (QWidget* w : findChildren<QWidget*>(QLatin1String(name)))
+                w->hide();
+        }
+        if (m_setupForm) {
+            for (QWidget* w : findChildren<QWidget*>(QStringLiteral("gbPrintRange")))
+                w->hide();
+        }
+    }
+
+    bool m_setupForm;
+};
+
 } // namespace
 
 QtDialogs::QtDialogs(QWidget* parent) : m_parent(parent) {}
+
+QWidget* QtDialogs::owner() const
+{
+    // The window the user works in raised the dialog: the focus goes back there when it closes.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return m_parent;
+}
 
 QtDialogs::~QtDialogs() = default;
 
 Button QtDialogs::message(const MessageSpec& spec)
 {
-    QMessageBox box(toIcon(spec.icon), spec.title, spec.text, QMessageBox::NoButton, m_parent);
+    QMessageBox box(toIcon(spec.icon), spec.title, spec.text, QMessageBox::NoButton, owner());
     for (Button b : spec.buttons)
         box.addButton(toStandard(b));
     box.setDefaultButton(toStandard(spec.defaultButton));
@@ -71,7 +124,7 @@ Button QtDialogs::message(const MessageSpec& spec)
 std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec,
                                              const QString& presetName)
 {
-    QFileDialog dialog(m_parent, spec.title);
+    QFileDialog dialog(owner(), spec.title);
     dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // The open dialogs do not require the file to exist.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -92,7 +145,7 @@ std::optional<QString> QtDialogs::inputText(const QString& title, const QString&
                                             const QString& initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, initial, &ok);
+    const QString text = QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -100,13 +153,25 @@ std::optional<QString> QtDialogs::inputText(const QString& title, const QString&
 
 bool QtDialogs::printSetup()
 {
-    QPageSetupDialog dialog(&printer(), m_parent);
+    // The print dialog in setup form: the printer and its properties, kept for later prints.
+    RangelessPrintDialog dialog(&printer(), owner(), true);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.setOptions(dialog.options() &
+                      ~(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
+                        QAbstractPrintDialog::PrintCurrentPage));
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                button->setText(QStringLiteral("OK"));
+        }
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<PrintChoice> QtDialogs::print(bool selectionAvailable)
 {
-    QPrintDialog dialog(&printer(), m_parent);
+    printer().setPrintRange(QPrinter::AllPages);
+    RangelessPrintDialog dialog(&printer(), owner(), false);
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options &= ~QAbstractPrintDialog::PrintPageRange;
     options.setFlag(QAbstractPrintDialog::PrintSelection, selectionAvailable);
@@ -119,7 +184,7 @@ std::optional<PrintChoice> QtDialogs::print(bool selectionAvailable)
 std::optional<QFont> QtDialogs::chooseFont()
 {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, QFont(), m_parent, QString(), QFontDialog::MonospacedFonts);
+    const QFont font = QFontDialog::getFont(&ok, QFont(), owner(), QString(), QFontDialog::MonospacedFonts);
     if (!ok)
         return std::nullopt;
     return font;

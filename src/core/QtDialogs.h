@@ -10,7 +10,8 @@ class QWidget;
 
 namespace kelvane {
 
-// The dialogs a user sees: Qt's message boxes and standard dialogs, parented to the main window.
+// The dialogs a user sees: Qt's message boxes and standard dialogs, parented to the window that raised
+// them (the modal dialog or active window), or else to the main window.
 class QtDialogs final : public Dialogs
 {
 public:
@@ -32,6 +33,8 @@ protected:
                                       const QString& presetName) override;
 
 private:
+    QWidget* owner() const;
+
     QPointer<QWidget> m_parent;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -1,0 +1,394 @@
+// The real dialogs, offscreen: what each shows, and what each answer gives back.
+#include "core/QtDialogs.h"
+#include "support/LiveDialogs.h"
+#include "support/TestFiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kelvane;
+using kelvane::test::LiveDialogs;
+
+namespace {
+
+QList<Button> buttonsFrom(const QString& names)
+{
+    QList<Button> buttons;
+    for (const QString& name : names.split(QLatin1Char(','))) {
+        if (name == QLatin1String("ok"))
+            buttons << Button::Ok;
+        else if (name == QLatin1String("yes"))
+            buttons << Button::Yes;
+        else if (name == QLatin1String("no"))
+            buttons << Button::No;
+        else if (name == QLatin1String("cancel"))
+            buttons << Button::Cancel;
+    }
+    return buttons;
+}
+
+// The visible, enabled controls of a print dialog's range choices, by object name.
+QStringList rangeChoices(const QWidget& dialog)
+{
+    QStringList shown;
+    for (const char* name : {"printAll", "printRange", "from", "to", "pagesRadioButton", "pagesLineEdit",
+                             "printSelection", "printCurrentPage"}) {
+        const auto* w = dialog.findChild<QWidget*>(QLatin1String(name));
+        if (w && !w->isHidden() && w->isEnabled())
+            shown << QLatin1String(name);
+    }
+    return shown;
+}
+
+FileDialogSpec fileSpec(const QString& title, const QString& filter, int index = 1)
+{
+    FileDialogSpec spec;
+    spec.title = title;
+    spec.filter = filter;
+    spec.filterIndex = index;
+    return spec;
+}
+
+QAbstractButton* buttonWithRole(const QWidget& dialog, QDialogButtonBox::ButtonRole role)
+{
+    for (const QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>()) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == role)
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestQtDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        QVERIFY2(m_live->unexpected().isEmpty(), qPrintable(m_live->unexpected().join(QLatin1Char('\n'))));
+        QCOMPARE(m_live->unused(), 0);
+    }
+    void init() { m_live = std::make_unique<LiveDialogs>(); }
+
+    void messageBox_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("shownIcon");
+        QTest::addColumn<int>("escapeAnswer");
+
+        QTest::newRow("report") << int(MessageIcon::Information) << QStringLiteral("ok") << int(Button::Ok)
+                                << int(QMessageBox::Information) << int(Button::Ok);
+        QTest::newRow("error") << int(MessageIcon::Exclamation) << QStringLiteral("ok") << int(Button::Ok)
+                               << int(QMessageBox::Warning) << int(Button::Ok);
+        QTest::newRow("question with cancel")
+            << int(MessageIcon::Exclamation) << QStringLiteral("yes,no,cancel") << int(Button::Yes)
+            << int(QMessageBox::Warning) << int(Button::Cancel);
+        QTest::newRow("yes or no, no the default")
+            << int(MessageIcon::Question) << QStringLiteral("yes,no") << int(Button::No)
+            << int(QMessageBox::Question) << int(Button::No);
+        QTest::newRow("ok or cancel") << int(MessageIcon::Critical) << QStringLiteral("ok,cancel")
+                                      << int(Button::Ok) << int(QMessageBox::Critical) << int(Button::Cancel);
+        QTest::newRow("no icon") << int(MessageIcon::None) << QStringLiteral("ok") << int(Button::Ok)
+                                 << int(QMessageBox::NoIcon) << int(Button::Ok);
+    }
+    // Title, icon, text, buttons and default as asked; Enter gives the default, Escape Cancel where
+    // there is one.
+    void messageBox()
+    {
+        QFETCH(int, icon);
+        QFETCH(QString, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, shownIcon);
+        QFETCH(int, escapeAnswer);
+        MessageSpec spec;
+        spec.title = QStringLiteral("Kelvane");
+        spec.icon = MessageIcon(icon);
+        spec.text = QStringLiteral("changes not saved, save now?");
+        spec.buttons = buttonsFrom(buttons);
+        spec.defaultButton = Button(defaultButton);
+
+        QtDialogs dialogs;
+        QStringList seen;
+        const auto check = [&](QWidget& w) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            QVERIFY(box);
+            seen << box->windowTitle() << box->text();
+            QCOMPARE(int(box->icon()), shownIcon);
+            QCOMPARE(box->buttons().size(), spec.buttons.size());
+            QMessageBox::StandardButtons standard;
+            for (QAbstractButton* b : box->buttons())
+                standard |= box->standardButton(b);
+            QMessageBox::StandardButtons expected;
+            for (Button b : spec.buttons)
+                expected |= QMessageBox::StandardButton(b == Button::Ok    ? QMessageBox::Ok
+                                                        : b == Button::Yes ? QMessageBox::Yes
+                                                        : b == Button::No  ? QMessageBox::No
+                                                                           : QMessageBox::Cancel);
+            QCOMPARE(standard, expected);
+            QCOMPARE(box->focusWidget(), box->defaultButton());
+        };
+        m_live->then([&](QWidget& w) {
+            check(w);
+            LiveDialogs::key(w, Qt::Key_Escape);
+        });
+        QCOMPARE(int(dialogs.message(spec)), escapeAnswer);
+        m_live->then([&](QWidget& w) {
+            check(w);
+            LiveDialogs::key(w, Qt::Key_Return);
+        });
+        QCOMPARE(int(dialogs.message(spec)), defaultButton);
+        QCOMPARE(seen, (QStringList{spec.title, spec.text, spec.title, spec.text}));
+    }
+
+    // A box or file dialog belongs to the window that raised it, so that the focus goes back there when
+    // it closes (a window manager's part; there is none offscreen).
+    void ownedByTheActiveWindow()
+    {
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("main"));
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Results Controls"));
+        QtDialogs dialogs(&main);
+        main.show();
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+
+        QWidget* parentSeen = nullptr;
+        m_live->then([&](QWidget& w) {
+            parentSeen = w.parentWidget();
+            LiveDialogs::key(w, Qt::Key_Escape);
+        });
+        dialogs.message(
+            MessageSpec{QStringLiteral("Kelvane"), MessageIcon::Information, QStringLiteral("x")});
+        QCOMPARE(parentSeen, &other);
+
+        other.activateWindow(); // offscreen, no window manager gives it back
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        parentSeen = nullptr;
+        m_live->then([&](QWidget& w) {
+            parentSeen = w.parentWidget();
+            static_cast<QDialog&>(w).reject();
+        });
+        QVERIFY(!dialogs.openFile(fileSpec(QStringLiteral("Open"), QStringLiteral("All Files (*.*)|*.*"))));
+        QCOMPARE(parentSeen, &other);
+
+        // From a modal dialog (as Tabulate Results is), the box belongs to that dialog.
+        QDialog modal(&main);
+        modal.setWindowTitle(QStringLiteral("Tabulate Results"));
+        parentSeen = nullptr;
+        m_live
+            ->then([&](QWidget& w) {
+                dialogs.message(
+                    MessageSpec{QStringLiteral("Kelvane"), MessageIcon::Exclamation, QStringLiteral("y")});
+                static_cast<QDialog&>(w).accept();
+            })
+            .then([&](QWidget& w) {
+                parentSeen = w.parentWidget();
+                LiveDialogs::key(w, Qt::Key_Return);
+            });
+        modal.exec();
+        QCOMPARE(parentSeen, &modal);
+    }
+
+    // Save As asks before replacing a file: No keeps the dialog open, Yes takes the name.
+    void saveAsAsksBeforeReplacing()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("old.cab"));
+        test::writeBytes(existing, "x");
+        QtDialogs dialogs;
+        FileDialogSpec spec =
+            fileSpec(QStringLiteral("Save As"), QStringLiteral("Cable Files (*.cab)|*.cab"));
+        spec.fileName = existing;
+        spec.overwritePrompt = true;
+
+        QString question;
+        m_live
+            ->then([](QWidget& w) {
+                QCOMPARE(w.windowTitle(), QStringLiteral("Save As"));
+                QCOMPARE(static_cast<QFileDialog&>(w).acceptMode(), QFileDialog::AcceptSave);
+                static_cast<QDialog&>(w).accept();
+            })
+            .then([&](QWidget& w) {
+                question = static_cast<QMessageBox&>(w).text();
+                static_cast<QMessageBox&>(w).button(QMessageBox::No)->click();
+                // The file dialog stays; accept it again and replace.
+                QWidget* fileDialog = w.parentWidget();
+                QMetaObject::invokeMethod(
+                    fileDialog, [fileDialog] { static_cast<QDialog*>(fileDialog)->accept(); },
+                    Qt::QueuedConnection);
+            })
+            .then([](QWidget& w) { static_cast<QMessageBox&>(w).button(QMessageBox::Yes)->click(); });
+        QCOMPARE(dialogs.saveFile(spec), std::optional<QString>(existing));
+        QVERIFY2(question.contains(QLatin1String("old.cab")) && question.contains(QLatin1String("replace")),
+                 qPrintable(question));
+
+        // Without the question (a save that replaces silently), no box.
+        spec.overwritePrompt = false;
+        m_live->then([](QWidget& w) { static_cast<QDialog&>(w).accept(); });
+        QCOMPARE(dialogs.saveFile(spec), std::optional<QString>(existing));
+    }
+
+    // The open dialogs take a name that does not exist; the command that asked says what happens next.
+    void openTakesAMissingName()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("missing.cab"));
+        QtDialogs dialogs;
+        FileDialogSpec spec = fileSpec(QStringLiteral("Open"), QStringLiteral("Cable Files (*.cab)|*.cab"));
+        spec.fileName = missing;
+        m_live->then([](QWidget& w) {
+            auto& dialog = static_cast<QFileDialog&>(w);
+            QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QCOMPARE(dialogs.openFile(spec), std::optional<QString>(missing));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("problem files")
+            << QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt") << 2
+            << QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Cable Files (*.cab)"),
+                           QStringLiteral("Text Files (*.txt)")}
+            << QStringLiteral("Cable Files (*.cab)");
+        QTest::newRow("results") << QStringLiteral("All Files (*.*)|*.*|Cable Results (*.crs)|*.crs") << 2
+                                 << QStringList{QStringLiteral("All Files (*)"),
+                                                QStringLiteral("Cable Results (*.crs)")}
+                                 << QStringLiteral("Cable Results (*.crs)");
+        QTest::newRow("programs") << QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe") << 1
+                                  << QStringList{QStringLiteral("All Files (*)"),
+                                                 QStringLiteral("Applications (*.exe)")}
+                                  << QStringLiteral("All Files (*)");
+        QTest::newRow("two patterns")
+            << QStringLiteral("Tables (*.txt;*.tab)|*.txt;*.tab") << 1
+            << QStringList{QStringLiteral("Tables (*.txt *.tab)")} << QStringLiteral("Tables (*.txt *.tab)");
+    }
+    void filters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, index);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, selected);
+        QtDialogs dialogs;
+        const FileDialogSpec spec = fileSpec(QStringLiteral("Load Results"), filter, index);
+        m_live->then([&](QWidget& w) {
+            auto& dialog = static_cast<QFileDialog&>(w);
+            QCOMPARE(dialog.nameFilters(), shown);
+            QCOMPARE(dialog.selectedNameFilter(), selected);
+            dialog.reject();
+        });
+        QCOMPARE(dialogs.openFile(spec), std::nullopt);
+    }
+
+    void printDialog_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<QStringList>("choices");
+        QTest::newRow("no selection") << false << QStringList{QStringLiteral("printAll")};
+        QTest::newRow("selection") << true
+                                   << QStringList{QStringLiteral("printAll"),
+                                                  QStringLiteral("printSelection")};
+    }
+    // No page range anywhere in the dialog; Selection only with a selection; the choice comes back.
+    void printDialog()
+    {
+        QFETCH(bool, selection);
+        QFETCH(QStringList, choices);
+        QtDialogs dialogs;
+        dialogs.printer().setOutputFormat(QPrinter::PdfFormat);
+        m_live->then([&](QWidget& w) {
+            auto& dialog = static_cast<QPrintDialog&>(w);
+            QCOMPARE(rangeChoices(dialog), choices);
+            if (selection)
+                dialog.findChild<QRadioButton*>(QStringLiteral("printSelection"))->click();
+            dialog.accept();
+        });
+        const std::optional<PrintChoice> choice = dialogs.print(selection);
+        QVERIFY(choice);
+        QCOMPARE(choice->selectionOnly, selection);
+        QCOMPARE(dialogs.printer().printRange(), selection ? QPrinter::Selection : QPrinter::AllPages);
+
+        m_live->then([](QWidget& w) { LiveDialogs::key(w, Qt::Key_Escape); });
+        QCOMPARE(dialogs.print(selection), std::nullopt);
+    }
+
+    // Print Setup chooses the printer and its settings for later prints, and prints nothing itself.
+    void printSetupChoosesThePrinter()
+    {
+        QtDialogs dialogs;
+        m_live->then([](QWidget& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Print Setup"));
+            auto* printers = w.findChild<QComboBox*>(QStringLiteral("printers"));
+            QVERIFY(printers && !printers->isHidden() && printers->isEnabled());
+            QVERIFY(rangeChoices(w).isEmpty() ||
+                    w.findChild<QGroupBox*>(QStringLiteral("gbPrintRange"))->isHidden());
+            QCOMPARE(buttonWithRole(w, QDialogButtonBox::AcceptRole)->text(), QStringLiteral("OK"));
+            auto* file = w.findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (file && file->isEnabled())
+                file->setText(QDir::temp().filePath(QStringLiteral("kelvane-setup-never-written.pdf")));
+            static_cast<QDialog&>(w).accept();
+        });
+        QVERIFY(dialogs.printSetup());
+        QVERIFY(!QFileInfo::exists(QDir::temp().filePath(QStringLiteral("kelvane-setup-never-written.pdf"))));
+
+        m_live->then([](QWidget& w) { LiveDialogs::key(w, Qt::Key_Escape); });
+        QVERIFY(!dialogs.printSetup());
+    }
+
+    // Fixed-pitch fonts only; the chosen font comes back, a cancel gives nothing.
+    void fontDialogOffersFixedPitchOnly()
+    {
+        QtDialogs dialogs;
+        QStringList families;
+        m_live->then([&](QWidget& w) {
+            auto& dialog = static_cast<QFontDialog&>(w);
+            QVERIFY(dialog.testOption(QFontDialog::MonospacedFonts));
+            const QListView* list = dialog.findChild<QListView*>();
+            QVERIFY(list);
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                families << list->model()->index(row, 0).data().toString();
+            dialog.accept();
+        });
+        QVERIFY(dialogs.chooseFont());
+        QVERIFY(!families.isEmpty());
+        for (const QString& family : std::as_const(families))
+            QVERIFY2(QFontDatabase::isFixedPitch(family), qPrintable(family));
+
+        m_live->then([](QWidget& w) { LiveDialogs::key(w, Qt::Key_Escape); });
+        QCOMPARE(dialogs.chooseFont(), std::nullopt);
+    }
+
+private:
+    std::unique_ptr<LiveDialogs> m_live;
+};
+
+QTEST_MAIN(TestQtDialogs)
+#include "tst_qtdialogs.moc"
