@@ -86,6 +86,7 @@ void PostProcessors::runTabulator()
     // A second tabulation waits until this one is over.
     tabulate().tabulateButton().setEnabled(false);
     connect(m_tabulation, &ProgramRun::ended, this, [this] {
+        m_tabulation = nullptr;
         if (m_tabulate)
             m_tabulate->tabulateButton().setEnabled(true);
     });

@@ -49,7 +49,7 @@ public:
     XServerCheck& xServerCheck() const { return *m_xServer; }
 
     bool animationEnabled() const { return m_animationEnabled; }
-    // The tabulator run in progress, if any.
+    // The tabulator run in progress, if any (until its program has ended).
     ProgramRun* tabulation() const { return m_tabulation; }
 
 Q_SIGNALS:

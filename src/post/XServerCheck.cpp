@@ -122,10 +122,10 @@ void XServerCheck::answerArrived(ProgramRun& run, const QString& answerFile)
 {
     m_timeout.stop();
     if (m_timedOut) {
-        queryFailed(Failure{int(QProcess::Timedout),
-                            QStringLiteral("the viewer did not answer the X server query within %1 seconds")
-                                .arg(m_timeout.interval() / 1000)},
-                    answerFile);
+        queryFailed(
+            Failure{int(QProcess::Timedout),
+                    QStringLiteral("the viewer did not answer within %1 s").arg(m_timeout.interval() / 1000)},
+            answerFile);
         return;
     }
     if (run.stopRequested()) {

@@ -71,6 +71,9 @@ void click(ServerQueryDialog& dialog, const char* name)
     dialog.findChild<QPushButton*>(QLatin1String(name))->click();
 }
 
+// Short enough for a test of a viewer that never answers.
+constexpr int queryTimeout = 1000;
+
 } // namespace
 
 class XServerCheckTest : public QObject
@@ -131,6 +134,7 @@ void XServerCheckTest::init()
     qputenv("DISPLAY", ":42");
     qunsetenv("FAKE_ANIMATE_ANSWER");
     qunsetenv("FAKE_ANIMATE_NO_ANSWER");
+    qunsetenv("FAKE_HANG");
 }
 
 void XServerCheckTest::cleanup()
@@ -142,12 +146,14 @@ void XServerCheckTest::cleanup()
         qputenv("DISPLAY", m_display);
     qunsetenv("FAKE_ANIMATE_ANSWER");
     qunsetenv("FAKE_ANIMATE_NO_ANSWER");
+    qunsetenv("FAKE_HANG");
 }
 
 XServerCheckTest::Outcome XServerCheckTest::runCheck(const QString& host)
 {
     XServerCheck check(*m_settings, m_dialogs, *m_names, nullptr);
     check.setHostNameSource([host] { return host; });
+    check.setQueryTimeout(queryTimeout);
     QSignalSpy animation(&check, &XServerCheck::animationSwitchedOff);
     QSignalSpy runtime(&check, &XServerCheck::runtimeControlPanelSwitchedOff);
     QSignalSpy finished(&check, &XServerCheck::finished);
@@ -314,6 +320,10 @@ void XServerCheckTest::queryFailures_data()
                                             << QStringLiteral("Input past end of file");
     QTest::newRow("no answer file") << QByteArray("FAKE_ANIMATE_NO_ANSWER") << QByteArray("1")
                                     << QStringLiteral("File not found");
+    // A viewer that never answers is stopped after a while.
+    QTest::newRow("no answer at all")
+        << QByteArray("FAKE_HANG") << QByteArray("animate")
+        << QStringLiteral("the viewer did not answer within %1 s").arg(queryTimeout / 1000);
 }
 
 void XServerCheckTest::queryFailures()

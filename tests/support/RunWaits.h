@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace kelvane::test {
@@ -15,6 +16,12 @@ inline bool waitUntilOver(QObject* run)
 {
     const QPointer<QObject> watched(run);
     return QTest::qWaitFor([&watched] { return watched.isNull(); }, patience);
+}
+
+// Waits until spy has recorded count signals in all (those already recorded count).
+inline bool waitForSignals(const QSignalSpy& spy, int count = 1)
+{
+    return QTest::qWaitFor([&spy, count] { return spy.count() >= count; }, patience);
 }
 
 } // namespace kelvane::test
