@@ -41,6 +41,11 @@ class TestFindReplace : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { m_dialogs.clear(); }
+    void cleanup()
+    {
+        QVERIFY2(m_dialogs.problems().isEmpty(), qPrintable(m_dialogs.problems().join(QLatin1Char('\n'))));
+    }
     void findNext_data();
     void findNext();
     void wrapQuestionAndNotFoundBoxes();

@@ -49,6 +49,7 @@ class TestResultFiles : public QObject
     }
 
 private Q_SLOTS:
+    void cleanup() { verifyNoProblems(); }
     void init()
     {
         m_state.setTempResultFile(QString());

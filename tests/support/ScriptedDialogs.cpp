@@ -1,11 +1,20 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QPrinter>
+#include <QTest>
 
 namespace kelvane::test {
 
 ScriptedDialogs::ScriptedDialogs() = default;
-ScriptedDialogs::~ScriptedDialogs() = default;
+
+// A fixture that ends inside a test (the usual case) fails that test when a dialog came that nobody
+// expected or a scripted answer was left over; fixtures that outlive their tests check in cleanup().
+ScriptedDialogs::~ScriptedDialogs()
+{
+    const QStringList found = problems();
+    if (!found.isEmpty() && QTest::currentTestFunction() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(found.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+}
 
 ScriptedDialogs& ScriptedDialogs::answer(Button button)
 {
