@@ -66,8 +66,10 @@ bool ProblemDocument::saveTextFile()
         const bool unedited = !m_fileBytes.isNull();
         bytes = unedited ? m_fileBytes : toFileBytes(m_editor.text(), m_state.problemEncoding());
         writeFileSafely(name, bytes);
-    } catch (const FailureError&) {
-        showError(m_dialogs, QStringLiteral("could not save file ") + name);
+    } catch (const FailureError& error) {
+        // The system's reason under the message: a full disk is not a wrong name.
+        showError(m_dialogs, QStringLiteral("could not save file ") + name + QLatin1Char('\n') +
+                                 error.failure().description);
         return false;
     }
     m_fileBytes = bytes;

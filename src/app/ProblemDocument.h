@@ -25,7 +25,8 @@ public:
 
     // Loads a file into the editor and makes it the document; reports "could not open <name>".
     bool openTextFile(const QString& name);
-    // Writes the editor's text and one CR LF to the document's file; reports "could not save file <name>".
+    // Writes the editor's text and one CR LF to the document's file; reports "could not save file <name>" and
+    // the system's reason.
     bool saveTextFile();
     // "changes not saved, save now?": true when the caller may go on.
     bool promptSaveChanges();

@@ -1,8 +1,5 @@
 #include "core/TextFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cstring>
 
@@ -11,10 +8,6 @@ namespace kelvane {
 namespace {
 const QByteArray byteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
 
-[[noreturn]] void fail(const QFileDevice& file)
-{
-    throw FailureError(int(file.error()), file.errorString());
-}
 } // namespace
 
 TextFileContent decodeText(const QByteArray& bytes)
@@ -30,15 +23,7 @@ TextFileContent decodeText(const QByteArray& bytes)
 
 TextFileContent readTextFile(const QString& fileName)
 {
-    if (QFileInfo(fileName).isDir())
-        throw FailureError(int(QFileDevice::OpenError), QStringLiteral("Is a directory"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(file);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(file);
-    return decodeText(bytes);
+    return decodeText(readRegularFile(fileName));
 }
 
 QByteArray encodeText(const QString& text, TextEncoding encoding)
@@ -51,19 +36,6 @@ QByteArray encodeText(const QString& text, TextEncoding encoding)
     if (encoding == TextEncoding::Utf8WithBom)
         return byteOrderMark + text.toUtf8();
     return text.toUtf8();
-}
-
-void writeFileSafely(const QString& fileName, const QByteArray& bytes)
-{
-    if (fileName.isEmpty())
-        throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file);
-    if (file.write(bytes) != bytes.size())
-        fail(file);
-    if (!file.commit())
-        fail(file);
 }
 
 // Both conversions are single passes: QString::replace with a longer replacement takes seconds on a text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Failure.h"
+#include "core/SafeFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,7 +18,8 @@ struct TextFileContent
     QByteArray bytes = {}; // the bytes the text was decoded from
 };
 
-// Reads a whole file: UTF-8 when its bytes are valid UTF-8, otherwise Latin-1. Throws FailureError.
+// Reads a whole regular file (readRegularFile): UTF-8 when its bytes are valid UTF-8, otherwise Latin-1.
+// Throws FailureError.
 TextFileContent readTextFile(const QString& fileName);
 
 // Decodes bytes as readTextFile does. A UTF-8 byte-order mark is not part of the text; the encoding
@@ -26,9 +28,6 @@ TextFileContent decodeText(const QByteArray& bytes);
 
 // Encodes text in the given encoding; text that Latin-1 cannot hold is written as UTF-8.
 QByteArray encodeText(const QString& text, TextEncoding encoding);
-
-// Writes the bytes safely: the old file stays as it was until the new one is complete. Throws FailureError.
-void writeFileSafely(const QString& fileName, const QByteArray& bytes);
 
 // Editor text (LF line ends) to file text (CR LF line ends) and back.
 QString toEditorText(QString fileText);

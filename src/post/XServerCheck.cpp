@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "post/ServerAnswer.h"
 #include "post/ServerQueryDialog.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 
@@ -36,12 +38,9 @@ QString display()
 
 QStringList readAnswerFile(const QString& name)
 {
-    QFile file(name);
-    if (!file.exists())
+    if (!QFileInfo::exists(name))
         throw FailureError(fileNotFound);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FailureError(int(file.error()), file.errorString());
-    return answerFields(file.read(answerReadLimit));
+    return answerFields(readRegularFile(name, answerReadLimit));
 }
 
 } // namespace

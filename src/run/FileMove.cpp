@@ -1,10 +1,11 @@
 #include "run/FileMove.h"
 
 #include "core/Failure.h"
+#include "core/SafeFile.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -16,33 +17,6 @@ namespace {
 std::filesystem::path toPath(const QString& name)
 {
     return std::filesystem::path(name.toStdU16String());
-}
-
-[[noreturn]] void fail(const QFileDevice& file)
-{
-    throw FailureError(int(file.error()), file.errorString());
-}
-
-// The copy of a move across file systems: the target is replaced only once the copy is complete.
-void copyThenRemove(const QString& from, const QString& target)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        fail(source);
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly))
-        fail(copy);
-    QByteArray block;
-    while (!(block = source.read(1 << 20)).isEmpty()) {
-        if (copy.write(block) != block.size())
-            fail(copy);
-    }
-    if (source.error() != QFileDevice::NoError)
-        fail(source);
-    if (!copy.commit())
-        fail(copy);
-    source.close();
-    QFile::remove(from);
 }
 
 } // namespace
@@ -59,10 +33,14 @@ void moveFile(const QString& from, const QString& target)
     std::error_code error;
     // rename replaces an existing target in one step, so the old file survives a failed move.
     std::filesystem::rename(toPath(from), toPath(target), error);
-    if (!error)
+    if (!error) {
+        syncFolderOf(target);
         return;
+    }
     if (error == std::errc::cross_device_link) {
-        copyThenRemove(from, target);
+        // Across file systems: a complete copy on the disk replaces the target, then the original goes.
+        copyFileSafely(from, target);
+        QFile::remove(from);
         return;
     }
     throw FailureError(error.value(), QString::fromStdString(error.message()));

@@ -24,8 +24,9 @@ void ResultFiles::saveResultCopy()
     if (!m_state.tempResultFile().isEmpty()) {
         try {
             moveFile(m_state.tempResultFile(), m_state.resultFileName());
-        } catch (const FailureError&) {
-            showError(m_dialogs, QStringLiteral("could not save file ") + m_state.resultFileName());
+        } catch (const FailureError& error) {
+            showError(m_dialogs, QStringLiteral("could not save file ") + m_state.resultFileName() +
+                                     QLatin1Char('\n') + error.failure().description);
             return;
         }
         m_state.setTempResultFile(QString());

@@ -49,17 +49,6 @@ CommandLine engineCommand(const QString& engine, const CommandLine& options, con
     return command;
 }
 
-void writeNewFile(const QString& name, const QByteArray& bytes)
-{
-    if (name.isEmpty())
-        throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw FailureError(int(file.error()), file.errorString() + QStringLiteral(": ") + name);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw FailureError(int(file.error()), file.errorString() + QStringLiteral(": ") + name);
-}
-
 namespace {
 
 bool isFile(const QString& name)

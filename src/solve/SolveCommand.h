@@ -28,10 +28,6 @@ CommandLine preprocessorCommand(const QString& cpp, const QString& libDir, const
 CommandLine engineCommand(const QString& engine, const CommandLine& options, const QString& input,
                           const QString& result, const QString& tmpDir);
 
-// Writes a new file: a file or link that is already at the name is an error, never followed or replaced.
-// Throws FailureError.
-void writeNewFile(const QString& name, const QByteArray& bytes);
-
 // The solve: turns the problem text into a result file by running the C preprocessor (when chosen) and
 // the cable engine, then hands the result over to the result-file state. The preprocessor runs in the
 // background; the solve goes on when it has ended.

@@ -145,7 +145,8 @@ private Q_SLOTS:
         const QString name = f.path(QStringLiteral("no/such/folder/p.cab"));
         f.dialogs.chooseFile(name);
         f.window->actions().fileSaveAs->trigger();
-        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + name});
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + name +
+                                                   QStringLiteral("\nNo such file or directory")});
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
         QCOMPARE(f.state.problemFile(), name);
         QVERIFY(f.state.textChanged());

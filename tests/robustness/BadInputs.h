@@ -5,14 +5,28 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QString>
 #include <QTest>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace kelvane::test {
 
 // The bad inputs every reading command is tried with: odd contents and odd names.
-enum class BadKind { Empty, Binary, Huge, Directory, Named };
+enum class BadKind { Empty, Binary, Huge, Directory, Fifo, Socket, Device, Named };
+
+// Not a regular file: a reader refuses it as it refuses a missing one, without waiting on it.
+inline bool isSpecial(BadKind kind)
+{
+    return kind == BadKind::Directory || kind == BadKind::Fifo || kind == BadKind::Socket ||
+           kind == BadKind::Device;
+}
 
 struct BadInput
 {
@@ -28,6 +42,9 @@ inline QList<BadInput> badInputs()
         {"binary with NUL bytes", BadKind::Binary, QStringLiteral("binary.cab")},
         {"100 MB file", BadKind::Huge, QStringLiteral("huge.cab")},
         {"directory as a file", BadKind::Directory, QStringLiteral("folder.cab")},
+        {"FIFO without a writer", BadKind::Fifo, QStringLiteral("pipe.cab")},
+        {"socket", BadKind::Socket, QStringLiteral("socket.cab")},
+        {"endless device", BadKind::Device, QStringLiteral("zero.cab")},
         {"blanks", BadKind::Named, QStringLiteral("  name with  blanks .cab")},
         {"quotes", BadKind::Named, QStringLiteral("say \"hi\" 'there'.cab")},
         {"command substitution", BadKind::Named, QStringLiteral("$(touch pwned) `touch pwned`.cab")},
@@ -73,6 +90,9 @@ inline QByteArray contentOf(BadKind kind)
     switch (kind) {
     case BadKind::Empty:
     case BadKind::Directory:
+    case BadKind::Fifo:
+    case BadKind::Socket:
+    case BadKind::Device:
         return {};
     case BadKind::Binary:
         return binaryBytes();
@@ -84,11 +104,37 @@ inline QByteArray contentOf(BadKind kind)
     return {};
 }
 
-// Puts the bad input at path: a directory or a file with its content.
+// A socket file at path, left behind when its socket is closed.
+inline bool createSocketFile(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (fd < 0 || size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// Puts the bad input at path: a directory, a FIFO, a socket, a link to an endless device, or a file with
+// its content.
 inline bool createBadInput(const QString& path, BadKind kind)
 {
-    if (kind == BadKind::Directory)
+    switch (kind) {
+    case BadKind::Directory:
         return QDir().mkpath(path);
+    case BadKind::Fifo:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    case BadKind::Socket:
+        return createSocketFile(path);
+    case BadKind::Device:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    default:
+        break;
+    }
     QFile file(path);
     const QByteArray bytes = contentOf(kind);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -103,6 +149,11 @@ inline QMap<QString, QByteArray> snapshot(const QString& root, const QStringList
         const QString path = it.next();
         if (ignored.contains(it.fileName()))
             continue;
+        // A FIFO or a device is never opened: it would wait, or never end.
+        if (!QFileInfo(path).isFile()) {
+            files.insert(QDir(root).relativeFilePath(path), QByteArrayLiteral("not a regular file"));
+            continue;
+        }
         QFile file(path);
         QCryptographicHash hash(QCryptographicHash::Sha1);
         if (file.open(QIODevice::ReadOnly))

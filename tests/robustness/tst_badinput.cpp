@@ -33,12 +33,14 @@ namespace {
 // Files the fixture itself writes while a command runs.
 const QStringList fixtureFiles{QStringLiteral("Kelvane.conf"), QStringLiteral("fake-programs.log")};
 
-void addBadInputRows()
+void addBadInputRows(bool special = true)
 {
     QTest::addColumn<BadKind>("kind");
     QTest::addColumn<QString>("name");
-    for (const BadInput& input : badInputs())
-        QTest::newRow(input.tag) << input.kind << input.name;
+    for (const BadInput& input : badInputs()) {
+        if (special || !isSpecial(input.kind) || input.kind == BadKind::Directory)
+            QTest::newRow(input.tag) << input.kind << input.name;
+    }
 }
 
 // What the editor shows for the bytes of a bad input.
@@ -80,7 +82,7 @@ private Q_SLOTS:
 
         const bool opened = f.window->document().openTextFile(path);
 
-        if (kind == BadKind::Directory) {
+        if (isSpecial(kind)) {
             QVERIFY(!opened);
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
             QCOMPARE(f.editor().text(), QStringLiteral("kept\n"));
@@ -124,7 +126,7 @@ private Q_SLOTS:
         runStartup(*f.window, f.state, f.settings, options);
 
         QVERIFY(f.window->isVisible());
-        if (kind == BadKind::Directory) {
+        if (isSpecial(kind)) {
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
             QCOMPARE(f.editor().length(), 0);
@@ -155,7 +157,7 @@ private Q_SLOTS:
 
         kelvane::insertTemplate(QStringLiteral("material.ctm"), f.settings, f.dialogs, f.editor());
 
-        if (kind == BadKind::Directory) {
+        if (isSpecial(kind)) {
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") + path});
             QCOMPARE(f.editor().text(), QStringLiteral("before|after"));
         } else {
@@ -186,7 +188,7 @@ private Q_SLOTS:
 
         results.loadResults();
 
-        if (kind == BadKind::Directory) {
+        if (isSpecial(kind)) {
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("file not found")});
             QCOMPARE(f.state.resultFileName(), QString());
             QCOMPARE(f.state.currentResultFile(), QString());
@@ -217,7 +219,7 @@ private Q_SLOTS:
 
         help.showHelpForSelection();
 
-        if (kind == BadKind::Directory) {
+        if (isSpecial(kind)) {
             QCOMPARE(f.dialogs.messages(),
                      QStringList{QStringLiteral("could not find keyword help file ") + path});
         } else if (kind == BadKind::Named) {
@@ -256,7 +258,8 @@ private Q_SLOTS:
     }
 
     // The bad name is the result file's; the bad content is the table the tabulator writes.
-    void tabulate_data() { addBadInputRows(); }
+    // The fake tabulator copies its table from a file: only a directory of the special kinds can stand in.
+    void tabulate_data() { addBadInputRows(false); }
     void tabulate()
     {
         QFETCH(BadKind, kind);
@@ -289,7 +292,7 @@ private Q_SLOTS:
         const QStringList arguments = fakes.lastArguments(QStringLiteral("tessary"));
         QCOMPARE(arguments.mid(0, 2), (QStringList{QStringLiteral("-in"), toEnginePath(result)}));
         QCOMPARE(arguments.mid(4), (QStringList{QStringLiteral("-variables"), QStringLiteral("T")}));
-        if (kind == BadKind::Directory) {
+        if (isSpecial(kind)) {
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("error running tessary")});
             QVERIFY(!window.isVisible());
         } else {
@@ -359,7 +362,11 @@ private Q_SLOTS:
 
         QVERIFY(!f.window->document().saveTextFile());
 
-        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + path});
+        // The message, then the system's reason.
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY2(f.dialogs.messages().first().startsWith(QStringLiteral("could not save file ") + path +
+                                                         QLatin1Char('\n')),
+                 qPrintable(f.dialogs.messages().first()));
         QVERIFY(f.state.textChanged());
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }

@@ -154,7 +154,11 @@ private Q_SLOTS:
         m_dialogs.answer(Button::Ok);
         ResultFiles(m_state, m_dialogs).saveResults();
         verifyNoProblems();
-        QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("could not save file ") + name});
+        // The message, then the system's reason.
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY2(m_dialogs.messages().first().startsWith(QStringLiteral("could not save file ") + name +
+                                                         QLatin1Char('\n')),
+                 qPrintable(m_dialogs.messages().first()));
         QCOMPARE(m_dialogs.shown().first().message.title, QStringLiteral("Error"));
         QCOMPARE(m_state.tempResultFile(), m_temp);
         QVERIFY(!m_state.resultsSaved());

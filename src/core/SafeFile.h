@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kelvane {
+
+// File access that never loses a byte and never hangs: every read of a user's or a program's file and
+// every write of one goes through these functions. They throw FailureError, whose description is the
+// system's own text ("No space left on device", "File too large", "Is a directory" ...).
+
+// Reads a regular file, at most the size it had when it was opened (a file that grows meanwhile is read
+// as it was). A FIFO, device, socket or directory is refused without waiting on it. A limit >= 0 reads
+// at most that many bytes.
+QByteArray readRegularFile(const QString& fileName, qint64 limit = -1);
+
+// Replaces the file with the bytes. The bytes go to a new file in the same folder, which is written
+// unbuffered, checked and synced to the disk before it takes the old file's name; the folder is synced
+// after. A failure at any point leaves the old file as it was. Where the folder takes no new file but the
+// file itself is writable, the file is written in place.
+void writeFileSafely(const QString& fileName, const QByteArray& bytes);
+
+// Creates a new file with the bytes: a file or link already at the name is an error, never followed or
+// replaced. A write that fails removes the part written.
+void writeNewFile(const QString& fileName, const QByteArray& bytes);
+
+// Copies a regular file onto target as writeFileSafely writes: target is replaced only by a complete
+// copy that is on the disk.
+void copyFileSafely(const QString& from, const QString& target);
+
+// Makes a change of the folder's entries (a rename, a new file) durable. Failures are ignored: some file
+// systems cannot sync a folder, and the change itself has been made.
+void syncFolderOf(const QString& fileName);
+
+} // namespace kelvane

@@ -1,0 +1,206 @@
+// Every writer of a user's file against real failures: a full disk, a file size limit, a read-only file
+// system, a missing folder, and a folder in which no new file can be created. A failed write says why,
+// leaves the old file byte for byte and the state as it was; the folder that takes no new file still
+// saves, in place.
+#include "../app/MainWindowFixture.h"
+#include "FailingDisks.h"
+#include "app/SolvingCommands.h"
+#include "core/Settings.h"
+#include "core/SharedState.h"
+#include "core/TextFile.h"
+#include "post/TableWindow.h"
+#include "solve/ResultFiles.h"
+#include "solve/SolutionControlDialog.h"
+#include "support/FakePrograms.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEditor.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+
+enum class Writer { ProblemSave, TableSave, ResultMove };
+enum class Fault { FullDisk, FileSizeLimit, ReadOnlyFileSystem, MissingFolder, NoCreateFolder };
+
+const QByteArray oldBytes = "old bytes\r\n";
+// Larger than the small disk and the file size limit.
+const QString payload = QString(256 * 1024, QLatin1Char('x'));
+
+struct Outcome
+{
+    QStringList messages;
+    bool stateKept = false;  // the state says "not saved"
+    bool stateSaved = false; // the state says "saved"
+};
+
+} // namespace
+
+class TestFailedWrites : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs one writer onto target; fault wraps the write itself.
+    Outcome write(Writer writer, const QString& target,
+                  const std::function<void(const std::function<void()>&)>& fault)
+    {
+        Outcome outcome;
+        switch (writer) {
+        case Writer::ProblemSave: {
+            MainWindowFixture f;
+            f.type(payload);
+            f.state.setProblemFile(target);
+            f.dialogs.answer(Button::Ok);
+            fault([&] { f.window->actions().fileSave->trigger(); });
+            outcome.messages = f.dialogs.messages();
+            outcome.stateKept = f.state.textChanged();
+            outcome.stateSaved = !f.state.textChanged();
+            break;
+        }
+        case Writer::TableSave: {
+            ScriptedDialogs dialogs;
+            TableWindow window(dialogs, editorFactory());
+            window.setTable(decodeText(payload.toLatin1()));
+            dialogs.chooseFile(target).answer(Button::Ok);
+            fault([&] { window.saveAs(); });
+            outcome.messages = dialogs.messages();
+            outcome.stateKept = outcome.stateSaved = true; // a table has no saved state
+            break;
+        }
+        case Writer::ResultMove: {
+            // The temporary result is on the ordinary disk, the target on another file system: a copy.
+            QTemporaryDir tmp;
+            const QString temp = tmp.filePath(QStringLiteral("kvtf103.tm0"));
+            writeBytes(temp, payload.toLatin1());
+            SharedState state;
+            ScriptedDialogs dialogs;
+            state.setTempResultFile(temp);
+            state.setResultsSaved(false);
+            state.setResultFileName(target);
+            dialogs.answer(Button::Ok);
+            fault([&] { ResultFiles(state, dialogs).saveResults(); });
+            outcome.messages = dialogs.messages();
+            outcome.stateKept = !state.resultsSaved() && state.tempResultFile() == temp &&
+                                fileBytes(temp) == payload.toLatin1();
+            outcome.stateSaved =
+                state.resultsSaved() && state.tempResultFile().isEmpty() && !QFile::exists(temp);
+            break;
+        }
+        }
+        // An answer left unused means no message was shown.
+        return outcome;
+    }
+
+private Q_SLOTS:
+    void writerMeetsFailure_data()
+    {
+        QTest::addColumn<int>("writer");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason"); // empty: the save succeeds
+        const QList<std::pair<Writer, const char*>> writers{{Writer::ProblemSave, "problem Save"},
+                                                            {Writer::TableSave, "table Save As"},
+                                                            {Writer::ResultMove, "result move"}};
+        const QList<std::tuple<Fault, const char*, QString>> faults{
+            {Fault::FullDisk, "full disk", QStringLiteral("No space left on device")},
+            {Fault::FileSizeLimit, "file size limit", QStringLiteral("File too large")},
+            {Fault::ReadOnlyFileSystem, "read-only file system", QStringLiteral("Read-only file system")},
+            {Fault::MissingFolder, "missing folder", QStringLiteral("No such file or directory")},
+            {Fault::NoCreateFolder, "folder takes no new file", QString()}};
+        for (const auto& [writer, writerName] : writers) {
+            for (const auto& [fault, faultName, reason] : faults)
+                QTest::addRow("%s, %s", writerName, faultName) << int(writer) << int(fault) << reason;
+        }
+    }
+    void writerMeetsFailure()
+    {
+        QFETCH(int, writer);
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        SmallDisk disk(Fault(fault) == Fault::FullDisk ? "64k" : "4m");
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN); run the tests as root to try real "
+                  "failures");
+        const QString folder = Fault(fault) == Fault::MissingFolder
+                                   ? disk.filePath(QStringLiteral("no such folder"))
+                                   : disk.path();
+        const QString target = folder + QStringLiteral("/kept file");
+        if (Fault(fault) != Fault::MissingFolder)
+            QVERIFY(writeBytes(target, oldBytes));
+        if (Fault(fault) == Fault::ReadOnlyFileSystem)
+            QVERIFY(disk.makeReadOnly());
+        if (Fault(fault) == Fault::NoCreateFolder)
+            QVERIFY(QFile::setPermissions(disk.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                           QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+        const Outcome outcome = write(Writer(writer), target, [&](const std::function<void()>& save) {
+            if (Fault(fault) == Fault::FileSizeLimit) {
+                FileSizeLimit limit(64 * 1024);
+                save();
+            } else if (Fault(fault) == Fault::NoCreateFolder) {
+                OrdinaryPermissions asUser;
+                save();
+            } else {
+                save();
+            }
+        });
+
+        if (reason.isEmpty()) {
+            QCOMPARE(outcome.messages, QStringList());
+            QVERIFY(outcome.stateSaved);
+            // Text is saved with one line end added; a result is moved as it is.
+            const QString lineEnd = Writer(writer) == Writer::ResultMove ? QString() : QStringLiteral("\r\n");
+            QCOMPARE(fileBytes(target), (payload + lineEnd).toLatin1());
+        } else {
+            QCOMPARE(outcome.messages.size(), 1);
+            QVERIFY2(outcome.messages.first().endsWith(reason), qPrintable(outcome.messages.first()));
+            QVERIFY(outcome.stateKept);
+            if (Fault(fault) != Fault::MissingFolder)
+                QCOMPARE(fileBytes(target), oldBytes);
+        }
+        // Nothing half-written is left beside the file.
+        if (Fault(fault) != Fault::MissingFolder)
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("kept file")});
+    }
+
+    // The engine's input on a full disk: the run form with the system's reason, no part of the file left,
+    // no engine started.
+    void engineInputOnAFullDisk()
+    {
+        SmallDisk disk("64k");
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN); run the tests as root to try real "
+                  "failures");
+        MainWindowFixture f;
+        FakePrograms fakes(f.dir.path());
+        f.settings.write(Settings::files, Settings::engine, FakePrograms::path(QStringLiteral("engine")));
+        f.settings.write(Settings::files, Settings::tmpDir, disk.path() + QLatin1Char('/'));
+        f.window->solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
+        f.type(payload);
+        f.dialogs.answer(Button::Ok);
+        f.window->solving().runSolve();
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
+        const QString message = f.dialogs.messages().value(0);
+        QVERIFY2(message.startsWith(QStringLiteral("error occurred during problem solution\nreport code: ")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(fakes.runCount(QStringLiteral("engine")), 0);
+        QVERIFY(!f.state.solveRunning());
+    }
+};
+
+QTEST_MAIN(TestFailedWrites)
+#include "tst_failedwrites.moc"
