@@ -53,7 +53,8 @@ class TestFailedWrites : public QObject
 
 private:
     // Runs one writer onto target; fault wraps the write itself.
-    Outcome write(Writer writer, const QString& target,
+    // fails: the write is expected to fail, so its message box gets its OK.
+    Outcome write(Writer writer, const QString& target, bool fails,
                   const std::function<void(const std::function<void()>&)>& fault)
     {
         Outcome outcome;
@@ -62,7 +63,8 @@ private:
             MainWindowFixture f;
             f.type(payload);
             f.state.setProblemFile(target);
-            f.dialogs.answer(Button::Ok);
+            if (fails)
+                f.dialogs.answer(Button::Ok);
             fault([&] { f.window->actions().fileSave->trigger(); });
             outcome.messages = f.dialogs.messages();
             outcome.stateKept = f.state.textChanged();
@@ -73,7 +75,9 @@ private:
             ScriptedDialogs dialogs;
             TableWindow window(dialogs, editorFactory());
             window.setTable(decodeText(payload.toLatin1()));
-            dialogs.chooseFile(target).answer(Button::Ok);
+            dialogs.chooseFile(target);
+            if (fails)
+                dialogs.answer(Button::Ok);
             fault([&] { window.saveAs(); });
             outcome.messages = dialogs.messages();
             outcome.stateKept = outcome.stateSaved = true; // a table has no saved state
@@ -89,7 +93,8 @@ private:
             state.setTempResultFile(temp);
             state.setResultsSaved(false);
             state.setResultFileName(target);
-            dialogs.answer(Button::Ok);
+            if (fails)
+                dialogs.answer(Button::Ok);
             fault([&] { ResultFiles(state, dialogs).saveResults(); });
             outcome.messages = dialogs.messages();
             outcome.stateKept = !state.resultsSaved() && state.tempResultFile() == temp &&
@@ -144,17 +149,18 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(disk.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                                            QFileDevice::ReadOther | QFileDevice::ExeOther));
 
-        const Outcome outcome = write(Writer(writer), target, [&](const std::function<void()>& save) {
-            if (Fault(fault) == Fault::FileSizeLimit) {
-                FileSizeLimit limit(64 * 1024);
-                save();
-            } else if (Fault(fault) == Fault::NoCreateFolder) {
-                OrdinaryPermissions asUser;
-                save();
-            } else {
-                save();
-            }
-        });
+        const Outcome outcome =
+            write(Writer(writer), target, !reason.isEmpty(), [&](const std::function<void()>& save) {
+                if (Fault(fault) == Fault::FileSizeLimit) {
+                    FileSizeLimit limit(64 * 1024);
+                    save();
+                } else if (Fault(fault) == Fault::NoCreateFolder) {
+                    OrdinaryPermissions asUser;
+                    save();
+                } else {
+                    save();
+                }
+            });
 
         if (reason.isEmpty()) {
             QCOMPARE(outcome.messages, QStringList());
