@@ -6,7 +6,8 @@ KELVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # for building and checking the Debian package.
 KELVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libqcustomplot-dev libqcustomplot2.1-qt6
                   xvfb xauth openbox xdotool cpp x11-utils clang-format
-                  dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin)
+                  dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin
+                  slurm-wlm slurm-client munge)
 
 # Installs what is missing: with apt-get when run as root, otherwise prints the exact command.
 kelvane_ensure_packages() {

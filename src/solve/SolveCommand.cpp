@@ -12,6 +12,7 @@
 #include "solve/EngineRunner.h"
 #include "solve/ResultFiles.h"
 #include "solve/SolveOptions.h"
+#include "solve/SolveSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,15 +50,6 @@ CommandLine engineCommand(const QString& engine, const CommandLine& options, con
     return command;
 }
 
-namespace {
-
-bool isFile(const QString& name)
-{
-    return !name.isEmpty() && QFileInfo(name).isFile();
-}
-
-} // namespace
-
 SolveCommand::SolveCommand(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& tempNames,
                            ResultFiles& results, EngineRunner& engine, QObject* parent)
     : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_tempNames(tempNames),
@@ -75,7 +67,7 @@ void SolveCommand::setSolveEnabled(bool enabled)
 
 bool SolveCommand::askAboutPreviousResults()
 {
-    if (m_state.resultsSaved() || !isFile(m_state.tempResultFile()))
+    if (m_state.resultsSaved() || !resultWritten(m_state.tempResultFile()))
         return true;
     switch (askYesNoCancel(m_dialogs, QStringLiteral("previous results not saved, save now?"))) {
     case Button::Yes:
@@ -110,13 +102,13 @@ void SolveCommand::run(const QString& editorText, TextEncoding encoding, const S
         try {
             if (askAboutPreviousResults()) {
                 const SolveOptions options = buildSolveOptions(choices);
-                const QString engine = m_settings.file(Settings::engine, QStringLiteral("cable"));
+                const SolveSetup setup = SolveSetup::read(m_settings);
                 if (!options.error.isEmpty())
                     showError(m_dialogs, options.error);
-                else if (findProgram(engine).isEmpty())
+                else if (findProgram(setup.engine).isEmpty())
                     showError(m_dialogs, QStringLiteral("could not find cable egine"));
                 else
-                    goesOn = solve(editorText, encoding, choices, options.fragments, engine);
+                    goesOn = solve(editorText, encoding, choices, options.fragments, setup);
             }
         } catch (const FailureError& error) {
             reportFailure(error.failure());
@@ -133,13 +125,12 @@ void SolveCommand::reportFailure(const Failure& failure)
 }
 
 bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
-                         const CommandLine& options, const QString& engine)
+                         const CommandLine& options, const SolveSetup& setup)
 {
     Files files;
-    files.engine = engine;
+    files.engine = setup.engine;
     files.options = options;
-    // An absent or empty setting is the current directory, here as for the names.
-    files.tmpDir = TempNames::directory(m_settings);
+    files.tmpDir = setup.tmpDir;
     files.input = makeTempName(m_tempNames, m_settings, m_dialogs);
     files.preprocessed = makeTempName(m_tempNames, m_settings, m_dialogs);
 
@@ -149,13 +140,12 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
         runEngine(files);
         return false;
     }
-    const QString cpp = m_settings.file(Settings::cpp, QStringLiteral("cpp"));
-    if (findProgram(cpp).isEmpty()) {
+    if (findProgram(setup.cpp).isEmpty()) {
         showError(m_dialogs, QStringLiteral("could not find C pre-processor"));
         return false;
     }
-    const QString libDir = m_settings.file(Settings::libDir, QString());
-    auto* run = new ProgramRun(preprocessorCommand(cpp, libDir, files.input, files.preprocessed), this);
+    auto* run =
+        new ProgramRun(preprocessorCommand(setup.cpp, setup.libDir, files.input, files.preprocessed), this);
     m_preprocessor = run;
     connect(run, &ProgramRun::finished, this, [this, run, files] {
         m_preprocessor = nullptr;
@@ -184,11 +174,10 @@ void SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)
         safeKill(files.preprocessed);
         return;
     }
-    if (!isFile(files.preprocessed)) {
+    if (!takePreprocessedInput(files.preprocessed, files.input)) {
         showError(m_dialogs, QStringLiteral("error running Cpp"));
         return;
     }
-    moveFile(files.preprocessed, files.input);
     runEngine(files);
 }
 
@@ -209,8 +198,7 @@ void SolveCommand::runEngine(const Files& files)
     setSolveEnabled(true);
 
     // The name in the shared state decides: a Load Results during the run may have let go of the result.
-    const bool resultWritten = isFile(m_state.tempResultFile());
-    if (resultWritten) {
+    if (resultWritten(m_state.tempResultFile())) {
         m_state.setResultsSaved(false);
     } else {
         m_state.setResultsSaved(true);
@@ -219,7 +207,8 @@ void SolveCommand::runEngine(const Files& files)
     if (m_engine.stopRequested())
         m_engine.announceOutcome(EngineOutcome::Stopped);
     else
-        m_engine.announceOutcome(isFile(result) ? EngineOutcome::ResultWritten : EngineOutcome::NoResult);
+        m_engine.announceOutcome(resultWritten(result) ? EngineOutcome::ResultWritten
+                                                       : EngineOutcome::NoResult);
 }
 
 } // namespace kelvane

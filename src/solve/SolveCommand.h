@@ -17,6 +17,7 @@ class EngineRunner;
 class ResultFiles;
 class Settings;
 class SharedState;
+struct SolveSetup;
 class TempNames;
 
 // The preprocessor's command line: cpp -nostdinc -I"<lib>" "<input>" "<output>". An empty library
@@ -69,7 +70,7 @@ private:
     bool askAboutPreviousResults();
     // False when the solve ended; true when it goes on after the preprocessor.
     bool solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
-               const CommandLine& options, const QString& engine);
+               const CommandLine& options, const SolveSetup& setup);
     void afterPreprocessor(const ProgramRun& run, const Files& files);
     void runEngine(const Files& files);
     void reportFailure(const Failure& failure);

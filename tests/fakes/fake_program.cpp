@@ -11,6 +11,8 @@
 //   FAKE_ENGINE_LINES     how many progress lines it prints (default 5)
 //   FAKE_ENGINE_NO_RESULT the engine writes no result
 //   FAKE_ENGINE_KEEP_INPUT the engine does not remove its input file
+//   FAKE_ENGINE_RUNS      a file to which the engine appends "start" when it starts and "end" when it ends
+//   FAKE_ENGINE_FAIL_ON   the engine writes no result when its input file holds this text
 //   FAKE_ENGINE_UNTIL     after its progress lines, the engine waits until this file exists (a test's
 //   go-ahead) FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing FAKE_ANIMATE_ANSWER   the answer file's
 //   text (default "up") FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file FAKE_TESSARY_NO_OUTPUT the
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,10 +114,31 @@ void writeFile(const std::string& name, const std::string& text)
     out << text;
 }
 
+// One line appended with a single write, so that engines running at once never mix their lines.
+void appendLine(const char* file, const std::string& line)
+{
+    if (!file)
+        return;
+    if (FILE* out = std::fopen(file, "a")) {
+        std::setvbuf(out, nullptr, _IOFBF, 256);
+        std::fputs((line + "\n").c_str(), out);
+        std::fclose(out);
+    }
+}
+
+bool fileHolds(const std::string& name, const char* text)
+{
+    std::ifstream in(name, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return content.find(text) != std::string::npos;
+}
+
 int engine(const std::vector<std::string>& args)
 {
     const std::string in = after(args, "-in");
     const std::string out = after(args, "-out");
+    appendLine(env("FAKE_ENGINE_RUNS"), "start");
+    const bool fail = env("FAKE_ENGINE_FAIL_ON") && fileHolds(in, env("FAKE_ENGINE_FAIL_ON"));
     const double seconds = env("FAKE_ENGINE_SECONDS") ? std::atof(env("FAKE_ENGINE_SECONDS")) : 0.2;
     const long lines = env("FAKE_ENGINE_LINES") ? std::atol(env("FAKE_ENGINE_LINES")) : 5;
     // What the engine was given, kept beside the log: the window removes the input once the run is over.
@@ -139,10 +163,11 @@ int engine(const std::vector<std::string>& args)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::cerr << "engine: done" << std::endl;
-    if (!env("FAKE_ENGINE_NO_RESULT") && !out.empty())
+    if (!env("FAKE_ENGINE_NO_RESULT") && !fail && !out.empty())
         writeFile(out, "cable results (stand-in)\r\n");
     if (has(args, "-unlink") && !env("FAKE_ENGINE_KEEP_INPUT") && !in.empty())
         std::filesystem::remove(in);
+    appendLine(env("FAKE_ENGINE_RUNS"), "end");
     return 0;
 }
 

@@ -1,0 +1,36 @@
+#include "solve/SolveSteps.h"
+
+#include "core/Settings.h"
+#include "run/FileMove.h"
+#include "run/TempNames.h"
+
+#include <QFileInfo>
+
+namespace kelvane {
+
+SolveSetup SolveSetup::read(const Settings& settings)
+{
+    return {settings.file(Settings::engine, QStringLiteral("cable")),
+            settings.file(Settings::cpp, QStringLiteral("cpp")), settings.file(Settings::libDir, QString()),
+            TempNames::directory(settings)};
+}
+
+QString problemText(const TextFileContent& content)
+{
+    return toEditorText(content.text);
+}
+
+bool takePreprocessedInput(const QString& preprocessed, const QString& input)
+{
+    if (!QFileInfo(preprocessed).isFile())
+        return false;
+    moveFile(preprocessed, input);
+    return true;
+}
+
+bool resultWritten(const QString& result)
+{
+    return !result.isEmpty() && QFileInfo(result).isFile();
+}
+
+} // namespace kelvane
