@@ -1,97 +1,56 @@
 #include "batch/JobProcess.h"
 
-#include "run/ProgramRunner.h"
+#include "run/ProgramRun.h"
+#include "run/RunningPrograms.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QTimer>
 
 namespace kelvane {
 
-namespace {
-constexpr int killAfterMilliseconds = 3000;
-} // namespace
-
-JobProcess::JobProcess(QObject* parent) : QObject(parent) {}
-
-JobProcess::~JobProcess()
-{
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(killAfterMilliseconds);
-    }
-}
-
 bool JobProcess::isRunning() const
 {
-    return m_process && m_process->state() != QProcess::NotRunning;
+    return m_run && m_run->isRunning();
 }
 
-void JobProcess::start(const CommandLine& command, QFile* log)
+void JobProcess::start(const CommandLine& command, QFile* log, RunningPrograms* running)
 {
     m_log = log;
     m_partialLine.clear();
     m_error.clear();
-    const QString program = findProgram(command.program());
-    if (program.isEmpty()) {
-        m_error = QStringLiteral("program not found: ") + command.program();
-        QTimer::singleShot(0, this, &JobProcess::finished);
-        return;
-    }
-    auto* process = new QProcess(this);
-    m_process = process;
-    process->setProgram(program);
-    process->setArguments(command.arguments());
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
-    connect(process, &QProcess::readyReadStandardOutput, this, &JobProcess::readOutput);
-    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        m_error = process->errorString();
-        process->deleteLater();
+    auto* run = new ProgramRun(command, this, ProgramRun::Output::Capture);
+    m_run = run;
+    connect(run, &ProgramRun::output, this, &JobProcess::take);
+    connect(run, &ProgramRun::finished, this, &JobProcess::finished);
+    connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
+        m_error = failure.description;
         Q_EMIT finished();
     });
-    connect(process, &QProcess::finished, this, [this, process] {
-        readOutput();
-        process->deleteLater();
-        Q_EMIT finished();
-    });
-    process->start();
+    if (running)
+        running->add(*run);
+    run->start();
 }
 
 void JobProcess::stop()
 {
-    if (!isRunning())
-        return;
-    m_process->terminate();
-    QTimer::singleShot(killAfterMilliseconds, m_process, [process = m_process] {
-        if (process && process->state() != QProcess::NotRunning)
-            process->kill();
-    });
+    if (m_run)
+        m_run->stop();
 }
 
-void JobProcess::readOutput()
+void JobProcess::take(const QString& text)
 {
-    if (!m_process)
-        return;
-    const QByteArray bytes = m_process->readAll();
-    if (bytes.isEmpty())
-        return;
     if (m_log)
-        m_log->write(bytes);
-    const qsizetype end = bytes.lastIndexOf('\n');
+        m_log->write(text.toLocal8Bit());
+    const qsizetype end = text.lastIndexOf(QLatin1Char('\n'));
     if (end < 0) {
-        m_partialLine += bytes;
+        m_partialLine += text;
         return;
     }
-    const qsizetype begin = end > 0 ? bytes.lastIndexOf('\n', end - 1) + 1 : 0;
-    QByteArray line = begin == 0 ? m_partialLine + bytes.left(end) : bytes.mid(begin, end - begin);
-    m_partialLine = bytes.mid(end + 1);
-    if (line.endsWith('\r'))
+    const qsizetype begin = end > 0 ? text.lastIndexOf(QLatin1Char('\n'), end - 1) + 1 : 0;
+    QString line = begin == 0 ? m_partialLine + text.left(end) : text.mid(begin, end - begin);
+    m_partialLine = text.mid(end + 1);
+    if (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
-    Q_EMIT lineWritten(QString::fromLocal8Bit(line));
+    Q_EMIT lineWritten(line);
 }
 
 } // namespace kelvane

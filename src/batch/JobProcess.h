@@ -2,27 +2,29 @@
 
 #include "run/CommandLine.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QFile;
-class QProcess;
 
 namespace kelvane {
 
-// One program of a job, run in the background: started from its argument list, its standard output and
-// error appended to the job's log as they arrive, the last complete line passed on.
+class ProgramRun;
+class RunningPrograms;
+
+// One program of a job, run in the background: its standard output and error appended to the job's log as
+// they arrive, the last complete line passed on.
 class JobProcess : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit JobProcess(QObject* parent = nullptr);
-    ~JobProcess() override;
+    explicit JobProcess(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Starts the program; finished follows, also when it cannot start (with the reason in error()).
-    void start(const CommandLine& command, QFile* log);
+    // Starts the program; finished follows, also when it cannot start (with the reason in error()). A list of
+    // running programs, when given, holds the run while it lasts.
+    void start(const CommandLine& command, QFile* log, RunningPrograms* running = nullptr);
     // Asks the program to end; it is killed if it is still there a few seconds later.
     void stop();
     bool isRunning() const;
@@ -33,11 +35,11 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void readOutput();
+    void take(const QString& text);
 
-    QPointer<QProcess> m_process;
+    QPointer<ProgramRun> m_run;
     QFile* m_log = nullptr;
-    QByteArray m_partialLine;
+    QString m_partialLine;
     QString m_error;
 };
 

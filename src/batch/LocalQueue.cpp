@@ -106,7 +106,7 @@ void LocalQueue::startJob(int row)
     });
     const CommandLine command = jobPreprocessorCommand(m_plan, r.files);
     r.log.write(command.text().toLocal8Bit() + '\n');
-    r.process->start(command, &r.log);
+    r.process->start(command, &r.log, m_programs);
 }
 
 void LocalQueue::runEngine(int row)
@@ -130,7 +130,7 @@ void LocalQueue::runEngine(int row)
     });
     const CommandLine command = jobEngineCommand(m_plan, r.files, m_plan.setup.tmpDir);
     r.log.write(command.text().toLocal8Bit() + '\n');
-    r.process->start(command, &r.log);
+    r.process->start(command, &r.log, m_programs);
 }
 
 void LocalQueue::endJob(int row, JobState state, const QString& line)
