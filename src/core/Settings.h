@@ -29,6 +29,7 @@ public:
     // Sections and keys of the store.
     static inline const QString files = QStringLiteral("Files");
     static inline const QString recent = QStringLiteral("Recent");
+    static inline const QString batch = QStringLiteral("Batch");
     static inline const QString editor = QStringLiteral("Editor");
 
     static inline const QString engine = QStringLiteral("Engine");
@@ -39,6 +40,12 @@ public:
     static inline const QString tmpDir = QStringLiteral("TmpDir");
     static inline const QString libDir = QStringLiteral("LibDir");
     static inline const QString xServer = QStringLiteral("XServer");
+
+    // "Batch": where Batch Solve sends jobs to a Slurm cluster.
+    static inline const QString partition = QStringLiteral("Partition");
+    static inline const QString timeLimit = QStringLiteral("TimeLimit");
+    static inline const QString sbatchOptions = QStringLiteral("SbatchOptions");
+    static inline const QString workFolder = QStringLiteral("WorkFolder");
 
     // "Editor": the problem editor's language features, each "1" (on, also when absent) or "0".
     static inline const QString highlighting = QStringLiteral("Highlighting");

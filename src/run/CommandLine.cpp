@@ -21,6 +21,13 @@ CommandLine& CommandLine::addFile(const QString& path, const QString& prefix)
     return *this;
 }
 
+CommandLine& CommandLine::addArgument(const QString& argument)
+{
+    m_tail += QLatin1Char(' ') + quoteArg(argument);
+    m_arguments += argument;
+    return *this;
+}
+
 CommandLine& CommandLine::append(const CommandLine& other)
 {
     m_tail += other.m_tail;

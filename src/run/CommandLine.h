@@ -17,6 +17,9 @@ public:
     CommandLine& addFragment(const QString& fragment);
     // A file or directory argument in engine form, directly after prefix ("-I" for an include directory).
     CommandLine& addFile(const QString& path, const QString& prefix = QString());
+    // One argument exactly as given (an option of a program that takes no engine paths); the text shows it
+    // after a blank, quoted.
+    CommandLine& addArgument(const QString& argument);
     // The fragments and files of other, after those already here (its program is not used).
     CommandLine& append(const CommandLine& other);
 

@@ -1,0 +1,160 @@
+// Batch solves on a real single-node Slurm cluster that the test starts itself (private slurm.conf, munge,
+// ports and state, all in a temporary folder) and stops again: submission, states, scancel, results.
+#include "BatchFixture.h"
+#include "batch/ShellQuote.h"
+#include "batch/SlurmQueue.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+constexpr int patience = 120000; // ms; the waits end at the recorded state, long before this
+
+QByteArray runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(patience);
+    return process.readAllStandardOutput() + process.readAllStandardError();
+}
+} // namespace
+
+class TestSlurmQueue : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_cluster{QDir::temp().filePath(QStringLiteral("kelvane-slurm-XXXXXX"))};
+    bool m_started = false;
+
+    void node(const QString& command)
+    {
+        const QByteArray answer = runTool(QStringLiteral(KELVANE_SLURM_NODE), {command, m_cluster.path()});
+        if (command == QLatin1String("start"))
+            qputenv("SLURM_CONF", answer.trimmed());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (geteuid() != 0)
+            QSKIP("a private Slurm node needs root: this run is not root");
+        for (const char* program :
+             {"slurmctld", "slurmd", "munged", "sbatch", "squeue", "scontrol", "scancel"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program),
+                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
+                    .isEmpty())
+                QSKIP(qPrintable(QStringLiteral("Slurm is not installed (no %1): install slurm-wlm, "
+                                                "slurm-client and munge")
+                                     .arg(QString::fromLatin1(program))));
+        }
+        QVERIFY(m_cluster.isValid());
+        node(QStringLiteral("start"));
+        m_started = true;
+        QVERIFY2(QFileInfo(qEnvironmentVariable("SLURM_CONF")).isFile(),
+                 "the private Slurm node did not start; see its logs");
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_started)
+            node(QStringLiteral("stop"));
+        // Nothing of the cluster is left running.
+        for (const QString& pidFile :
+             {QStringLiteral("slurmd.pid"), QStringLiteral("slurmctld.pid"), QStringLiteral("munge/pid")}) {
+            const QByteArray pid = fileBytes(m_cluster.filePath(pidFile)).trimmed();
+            if (pid != "<missing>")
+                QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)),
+                         qPrintable(pidFile));
+        }
+    }
+
+    void runsStopsAndCollectsJobs()
+    {
+        BatchFixture f;
+        qputenv("FAKE_ENGINE_UNTIL", f.goAhead.toLocal8Bit());
+        qputenv("FAKE_ENGINE_FAIL_ON", "diverges");
+        QStringList files = f.makeProblems(2);
+        const QString failing = QDir(f.problems).filePath(QStringLiteral("it's diverging $(x).cab"));
+        writeBytes(failing, "this one diverges\r\n");
+        files << failing << f.makeProblems(3).last();
+        f.jobs.setJobs(makeJobs(files, QString()));
+
+        const QString work = f.dir.filePath(QStringLiteral("shared"));
+        QDir().mkpath(work);
+        SlurmOptions options;
+        options.partition = QStringLiteral("batch");
+        options.timeLimit = QStringLiteral("10");
+        options.extra = QStringLiteral("--comment=\"two words\" --nice=0");
+        options.workFolder = work;
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        queue.setPollInterval(100);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        SolveChoices choices;
+        choices.cpp = true;
+        queue.run(f.plan(choices));
+
+        // The states move: every job is submitted, and jobs run (each engine waits for the go-ahead).
+        QTRY_VERIFY_WITH_TIMEOUT(f.jobs.count(JobState::Running) >= 1, patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.jobs.at(3).slurmId.isEmpty(), patience);
+        const QByteArray shown =
+            runTool(QStringLiteral("scontrol"),
+                    {QStringLiteral("show"), QStringLiteral("job"), f.jobs.at(0).slurmId});
+        QVERIFY2(shown.contains("Comment=two words") && shown.contains("Partition=batch") &&
+                     shown.contains("TimeLimit=00:10:00"),
+                 shown.constData());
+
+        queue.stop(3);
+        QTRY_COMPARE_WITH_TIMEOUT(f.jobs.at(3).state, JobState::Stopped, patience);
+        writeBytes(f.goAhead, "go");
+        QVERIFY(finished.wait(patience) || finished.count() == 1);
+
+        QCOMPARE(f.jobs.at(0).state, JobState::Done);
+        QCOMPARE(f.jobs.at(1).state, JobState::Done);
+        QCOMPARE(f.jobs.at(2).state, JobState::Failed);
+        QCOMPARE(f.jobs.at(3).state, JobState::Stopped);
+        for (int row : {0, 1}) {
+            QCOMPARE(fileBytes(f.jobs.at(row).result), QByteArray("cable results (stand-in)\r\n"));
+            QVERIFY(fileBytes(f.jobs.at(row).log).contains("engine: done"));
+            QCOMPARE(f.jobs.at(row).lastLine, QStringLiteral("engine: done"));
+        }
+        QVERIFY(!QFileInfo::exists(f.jobs.at(2).result));
+        QVERIFY(fileBytes(f.jobs.at(2).log).contains("engine: done"));
+        QVERIFY(!QFileInfo::exists(f.jobs.at(3).result));
+        // The engine ran with the solve's command line, its files in the shared folder.
+        const QStringList engine = f.fakes.lastArguments(QStringLiteral("engine"));
+        QCOMPARE(engine.mid(0, 3), QStringList({QStringLiteral("-unlink"), QStringLiteral("-nocpp"),
+                                                QStringLiteral("-static")}));
+        QCOMPARE(engine.last(), work);
+        QVERIFY(engine.at(4).startsWith(work + QStringLiteral("/kvtf")));
+        // Scripts and temporary files are gone.
+        QCOMPARE(QDir(work).entryList(QDir::Files), QStringList());
+    }
+
+    void submissionFailure()
+    {
+        BatchFixture f;
+        f.jobs.setJobs(makeJobs(f.makeProblems(1), QString()));
+        SlurmOptions options;
+        options.partition = QStringLiteral("no-such-partition");
+        options.workFolder = f.tmp;
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        QVERIFY(finished.wait(patience) || finished.count() == 1);
+        QCOMPARE(f.jobs.at(0).state, JobState::Failed);
+        QVERIFY2(f.jobs.at(0).lastLine.startsWith(QStringLiteral("sbatch: ")),
+                 qPrintable(f.jobs.at(0).lastLine));
+        QCOMPARE(f.tmpFiles(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestSlurmQueue)
+#include "tst_slurmqueue.moc"
