@@ -19,6 +19,7 @@
 #include "core/SharedState.h"
 #include "core/TextEditor.h"
 #include "core/Twips.h"
+#include "editor/LanguageFeatures.h"
 #include "run/RunProgressPanel.h"
 #include "run/RunningPrograms.h"
 #include "run/WaitedPrograms.h"
@@ -109,6 +110,7 @@ void MainWindow::buildLayout()
 
     m_editor = makeTextEditor(central);
     m_editor->widget().setObjectName(QStringLiteral("txtEdit"));
+    m_language = addLanguageFeatures(*m_editor, m_settings);
 }
 
 void MainWindow::buildRunProgress()

@@ -14,6 +14,7 @@ namespace kelvane {
 class Dialogs;
 class EditorServices;
 class KeywordHelpCommands;
+class LanguageFeatures;
 class LibraryCommands;
 class ProblemDocument;
 class RecentFilesMenu;
@@ -45,6 +46,8 @@ public:
     void showAbout();
 
     TextEditor& editor() const { return *m_editor; }
+    // What the problem editor knows of the problem language; null when it knows nothing of it.
+    LanguageFeatures* languageFeatures() const { return m_language; }
     MainActions& actions() { return m_actions; }
     ProblemDocument& document() const { return *m_document; }
     RecentFilesMenu& recentFiles() const { return *m_recent; }
@@ -78,6 +81,7 @@ private:
     Dialogs& m_dialogs;
     MainActions m_actions;
     TextEditor* m_editor = nullptr;
+    LanguageFeatures* m_language = nullptr;
     QWidget* m_strip = nullptr;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_lineCaption = nullptr;

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/EditorLanguage.h"
 #include "app/LibraryCommands.h"
 #include "app/MainWindow.h"
 #include "app/ProblemDocument.h"
@@ -7,6 +8,7 @@
 #include "app/ResultsCommands.h"
 #include "app/SolvingCommands.h"
 #include "core/SharedState.h"
+#include "editor/LanguageFeatures.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -43,7 +45,7 @@ void centre(QWidget& window)
 
 } // namespace
 
-void runStartup(MainWindow& window, SharedState& state, Settings&, const StartupOptions& options)
+void runStartup(MainWindow& window, SharedState& state, Settings& settings, const StartupOptions& options)
 {
     centre(window);
     window.recentFiles().refresh(); // the list was loaded with the settings store
@@ -53,6 +55,8 @@ void runStartup(MainWindow& window, SharedState& state, Settings&, const Startup
     state.setProblemFile(QString());
     state.setResultFileName(QString());
     window.library().readDatabaseFiles();
+    if (LanguageFeatures* language = window.languageFeatures())
+        language->setLanguage(editorLanguage(settings, window.library().objectBrowser()));
     window.solving().fillSetup();
 
     MainActions& actions = window.actions();

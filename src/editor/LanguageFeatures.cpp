@@ -5,6 +5,7 @@
 #include "editor/KeywordTips.h"
 #include "editor/ProblemCompletion.h"
 #include "editor/ProblemLexer.h"
+#include "editor/ScintillaEditor.h"
 
 #include "editor/Scintilla.h"
 
@@ -45,7 +46,7 @@ const FeatureInfo& info(LanguageFeatures::Feature feature)
 } // namespace
 
 LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QObject* parent)
-    : QObject(parent), m_editor(editor), m_settings(settings), m_lexer(new ProblemLexer(this))
+    : QObject(parent), m_editor(editor), m_settings(settings), m_lexer(new ProblemLexer(&editor))
 {
     m_lexer->setDefaultFont(m_editor.font());
     m_lexer->setFont(m_editor.font(), -1);
@@ -106,11 +107,7 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     }
 }
 
-LanguageFeatures::~LanguageFeatures()
-{
-    if (m_editor.lexer() == m_lexer)
-        m_editor.setLexer(nullptr);
-}
+LanguageFeatures::~LanguageFeatures() = default;
 
 void LanguageFeatures::setLanguage(const ProblemLanguage& language)
 {
@@ -239,6 +236,15 @@ void LanguageFeatures::updateNumberWidth()
         return;
     m_numberDigits = digits;
     m_editor.setMarginWidth(numberMargin, QString(digits + 1, QLatin1Char('9')));
+}
+
+LanguageFeatures* addLanguageFeatures(TextEditor& editor, Settings& settings)
+{
+    auto* scintillaEditor = qobject_cast<ScintillaEditor*>(&editor);
+    if (!scintillaEditor)
+        return nullptr;
+    QsciScintilla& widget = scintillaEditor->scintilla();
+    return new LanguageFeatures(widget, settings, &widget);
 }
 
 } // namespace kelvane

@@ -18,6 +18,7 @@ class KeywordTips;
 class ProblemCompletion;
 class ProblemLexer;
 class Settings;
+class TextEditor;
 
 // What makes an editor know the problem language: highlighting, line numbers, block matching, completion,
 // keyword tips and folding. Each is on unless the user switched it off in the editor's context menu; the
@@ -30,6 +31,7 @@ public:
     enum Feature { Highlighting, LineNumbers, BlockMatching, Completion, KeywordTips, Folding };
     static constexpr int featureCount = Folding + 1;
 
+    // Lives no longer than editor: parent is best the editor widget itself.
     LanguageFeatures(QsciScintilla& editor, Settings& settings, QObject* parent = nullptr);
     ~LanguageFeatures() override;
 
@@ -68,12 +70,16 @@ private:
     QsciScintilla& m_editor;
     Settings& m_settings;
     ProblemLanguage m_language;
-    ProblemLexer* m_lexer; // owned by this, as Qt child
+    ProblemLexer* m_lexer; // owned by the editor widget, which keeps using it
     std::unique_ptr<BlockMatch> m_blockMatch;
     std::unique_ptr<ProblemCompletion> m_completion;
     std::unique_ptr<kelvane::KeywordTips> m_tips;
     QList<QAction*> m_switches;
     int m_numberDigits = 0;
 };
+
+// Makes a text editor know the problem language, owned by the editor's widget; null for an editor that
+// cannot.
+LanguageFeatures* addLanguageFeatures(TextEditor& editor, Settings& settings);
 
 } // namespace kelvane
