@@ -86,15 +86,19 @@ wait_no_window() {
     fail "window /$pattern/ still shown after ${timeout}s"
 }
 
-# Gives a window the focus, then waits until it has it.
+# Gives a window the focus, then waits until it has it: keys typed before that would go astray.
 focus_window() {
     local id="$1" i
-    xdotool windowactivate "$id" 2>/dev/null || true
-    for i in $(seq 1 50); do
+    for i in $(seq 1 200); do
         [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] && return 0
+        if [ $((i % 10)) = 1 ]; then
+            xdotool windowactivate "$id" 2>/dev/null || true
+        else
+            xdotool windowfocus "$id" 2>/dev/null || true
+        fi
         sleep 0.1
-        xdotool windowfocus "$id" 2>/dev/null || true
     done
+    fail "window $id did not get the focus within 20s"
 }
 
 active_title() {
@@ -120,14 +124,14 @@ close_about_box() {
     wait_no_window '^About$'
 }
 
-# Waits for the program to end; prints its exit status.
+# Waits for the program to end and sets KELVANE_STATUS to its exit status. Call it directly, never in $(...):
+# only this shell, the program's parent, can collect the status.
 wait_exit() {
     local timeout="${1:-20}" i
     for i in $(seq 1 $((timeout * 10))); do
         if ! kill -0 "$KELVANE_PID" 2>/dev/null; then
-            local status=0
-            wait "$KELVANE_PID" || status=$?
-            echo "$status"
+            KELVANE_STATUS=0
+            wait "$KELVANE_PID" || KELVANE_STATUS=$?
             return 0
         fi
         sleep 0.1

@@ -58,7 +58,7 @@ focus_window "$main"
 key ctrl+s
 key alt+f
 key x
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status"
 expected=$'anchor b1\nfloat b2\nBUOYs'
 actual=$(tr -d '\r' < "$problem")

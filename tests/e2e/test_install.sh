@@ -50,6 +50,6 @@ cmp "$saved" <(cat "$program_dir/buoy.ctm"; printf '\r\n') || fail "the saved pr
 focus_window "$main"
 key alt+f
 key x
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status"
 echo "PASS"

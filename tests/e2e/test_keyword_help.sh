@@ -38,7 +38,7 @@ wait_no_window '^Error$'
 focus_window "$main"
 key alt+f
 key x
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status"
 tr -d '\r' < "$problem" | grep -qx ':buoy' || { cat -A "$problem" >&2; fail "the help entry was not copied"; }
 echo "PASS"

@@ -45,6 +45,6 @@ cmp "$saved" "$expected" || { od -c "$saved" | head -20 >&2; fail "the saved pro
 focus_window "$main"
 key alt+f
 key x
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status"
 echo "PASS"

@@ -32,7 +32,7 @@ exit_discarding() {
         fi
         sleep 0.5
     done
-    status=$(wait_exit 20)
+    wait_exit 20; status=$KELVANE_STATUS
     [ "$status" = "0" ] || fail "exit status $status"
 }
 

@@ -78,7 +78,7 @@ wait_window '^Setup $' >/dev/null
 focus_window "$main"
 key alt+f
 key x
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status"
 [ -z "$(ls -A "$tmpdir")" ] || fail "left in the temporary directory: $(ls -A "$tmpdir")"
 
@@ -112,7 +112,7 @@ done
 [ -n "$question" ] || fail "no question about the unsaved text after stopping the engine"
 focus_window "$question"
 key alt+n
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status after closing during a solve"
 for _ in $(seq 1 50); do kill -0 "$engine_pid" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$engine_pid" 2>/dev/null || fail "the engine still runs after the program ended"
