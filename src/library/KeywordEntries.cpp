@@ -1,5 +1,6 @@
 #include "library/KeywordEntries.h"
 
+#include "core/FileSettings.h"
 #include "core/Settings.h"
 #include "core/TextFile.h"
 
@@ -18,7 +19,7 @@ bool isWordChar(QChar c)
 
 QString keywordHelpFile(const Settings& settings)
 {
-    return settings.file(Settings::libDir, QString()) + QStringLiteral("keyword.clp");
+    return libraryFile(settings, QStringLiteral("keyword.clp"));
 }
 
 QList<KeywordEntry> parseKeywordEntries(const QString& text)

@@ -1,5 +1,6 @@
 #include "library/TemplateInsertion.h"
 
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/TextEditor.h"
@@ -9,7 +10,7 @@ namespace kelvane {
 
 QString libraryPath(const Settings& settings, const QString& fileName)
 {
-    return settings.file(Settings::libDir, QString()) + fileName;
+    return libraryFile(settings, fileName);
 }
 
 void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& dialogs, TextEditor& editor)

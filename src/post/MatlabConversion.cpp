@@ -1,6 +1,7 @@
 #include "post/MatlabConversion.h"
 
 #include "core/ErrorReport.h"
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
@@ -80,7 +81,7 @@ void MatlabConversion::run(const ResultsControlsValues& values)
         return;
     }
     try {
-        const QString program = m_settings.file(Settings::quillon, QStringLiteral("quillon"));
+        const QString program = readFileSetting(m_settings, fileSettings::quillon());
         if (findProgram(program).isEmpty()) {
             showError(m_dialogs, QStringLiteral("could not find quillon converter"));
             return;

@@ -1,6 +1,7 @@
 #include "post/RunAnimate.h"
 
 #include "core/ErrorReport.h"
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "post/AnimateCommand.h"
@@ -18,7 +19,7 @@ void runAnimate(const SharedState& state, const Settings& settings, Dialogs& dia
     if (result.isEmpty())
         return;
     try {
-        const QString program = settings.file(Settings::animate, QStringLiteral("animate"));
+        const QString program = readFileSetting(settings, fileSettings::animate());
         if (findProgram(program).isEmpty()) {
             showError(dialogs, QStringLiteral("could not find animate post-processor"));
             return;

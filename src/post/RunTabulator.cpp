@@ -2,6 +2,7 @@
 
 #include "core/BringToFront.h"
 #include "core/ErrorReport.h"
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "post/CurrentResult.h"
@@ -60,7 +61,7 @@ ProgramRun* runTabulator(const SharedState& state, const Settings& settings, Dia
         output = makeTempName(names, settings, dialogs);
         if (output.isEmpty())
             throw FailureError(52, QStringLiteral("Bad file name or number"));
-        const QString program = settings.file(Settings::tessary, QStringLiteral("tessary"));
+        const QString program = readFileSetting(settings, fileSettings::tessary());
         if (findProgram(program).isEmpty()) {
             showError(dialogs, QStringLiteral("could not find tessary post-processor"));
             return nullptr;

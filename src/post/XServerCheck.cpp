@@ -1,6 +1,7 @@
 #include "post/XServerCheck.h"
 
 #include "core/ErrorReport.h"
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
@@ -85,7 +86,7 @@ void XServerCheck::prepareDisplay()
 
 void XServerCheck::startQuery()
 {
-    const QString program = m_settings.file(Settings::animate, QStringLiteral("animate"));
+    const QString program = readFileSetting(m_settings, fileSettings::animate());
     if (program.isEmpty() || findProgram(program).isEmpty()) {
         showError(m_dialogs,
                   QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
@@ -192,7 +193,7 @@ bool XServerCheck::startServer()
         spec.title = QStringLiteral("Start X Server");
         spec.filter = QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe");
         spec.filterIndex = 2;
-        spec.fileName = m_settings.file(Settings::xServer, QString());
+        spec.fileName = readFileSetting(m_settings, fileSettings::xServer());
         // A cancelled choice starts nothing and stores nothing; the check still runs again.
         if (const auto chosen = m_dialogs.openFile(spec)) {
             startProgram(CommandLine(*chosen));

@@ -22,6 +22,13 @@ QString findProgram(const QString& name)
     return QStandardPaths::findExecutable(name);
 }
 
+QString programLookupText(const QString& name)
+{
+    const QString found = findProgram(name);
+    return found.isEmpty() ? QStringLiteral("not found")
+                           : QStringLiteral("found: ") + QDir::toNativeSeparators(found);
+}
+
 namespace {
 
 // A process without a window: the program found as findProgram finds it, no standard streams.

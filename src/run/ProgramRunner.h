@@ -10,6 +10,9 @@ namespace kelvane {
 // working directory when a file of that name is there, otherwise on PATH. Empty when there is none.
 QString findProgram(const QString& name);
 
+// What Setup shows beside a program field: "found: " and the full path findProgram gives, or "not found".
+QString programLookupText(const QString& name);
+
 // Starts a program without a window and leaves it to itself: it outlives Kelvane (the viewer, the
 // converter, an X server). Throws FailureError when it cannot start. A program a command waits for runs
 // through ProgramRun instead.

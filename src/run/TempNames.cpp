@@ -1,6 +1,7 @@
 #include "run/TempNames.h"
 
 #include "core/ErrorReport.h"
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 
@@ -11,7 +12,7 @@ namespace kelvane {
 
 QString TempNames::directory(const Settings& settings)
 {
-    const QString value = settings.file(Settings::tmpDir, QString());
+    const QString value = readFileSetting(settings, fileSettings::tmpDir());
     return value.isEmpty() ? QDir::toNativeSeparators(QDir::currentPath()) : value;
 }
 

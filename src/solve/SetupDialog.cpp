@@ -3,8 +3,10 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "run/ProgramRunner.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -19,34 +21,23 @@ namespace kelvane {
 
 namespace {
 
-// Programs have no extension on systems other than Windows.
-QString programDefault(const char* name)
-{
-#ifdef Q_OS_WIN
-    return QLatin1String(name) + QLatin1String(".exe");
-#else
-    return QLatin1String(name);
-#endif
-}
-
 struct Row
 {
     const char* caption;
     const char* box;
-    QString key;
-    QString startupDefault;
+    const FileSetting& setting;
 };
 
 const QList<Row>& rows()
 {
     static const QList<Row> table{
-        {"Cable Engine", "txtEngine", Settings::engine, programDefault("cable")},
-        {"Animate Post-Processor", "txtAnimate", Settings::animate, programDefault("animate")},
-        {"Quillon Converter", "txtQuillon", Settings::quillon, programDefault("quillon")},
-        {"Tessary Converter", "txtTessary", Settings::tessary, programDefault("tessary")},
-        {"C Pre-processor", "txtCpp", Settings::cpp, programDefault("cpp")},
-        {"Directory for Database Files", "txtLib", Settings::libDir, QString()},
-        {"Directory for Temporary Files", "txtTemp", Settings::tmpDir, QString()},
+        {"Cable Engine", "txtEngine", fileSettings::engine()},
+        {"Animate Post-Processor", "txtAnimate", fileSettings::animate()},
+        {"Quillon Converter", "txtQuillon", fileSettings::quillon()},
+        {"Tessary Converter", "txtTessary", fileSettings::tessary()},
+        {"C Pre-processor", "txtCpp", fileSettings::cpp()},
+        {"Directory for Database Files", "txtLib", fileSettings::libDir()},
+        {"Directory for Temporary Files", "txtTemp", fileSettings::tmpDir()},
     };
     return table;
 }
@@ -73,10 +64,28 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
         browseButton->setAutoDefault(false);
         browseButton->setFixedWidth(browseButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
         connect(browseButton, &QPushButton::clicked, this, [this, i] { browse(i); });
-        grid->addWidget(label, 2 * i, 0, 1, 2);
+        auto* captionRow = new QHBoxLayout;
+        captionRow->addWidget(label);
+        grid->addLayout(captionRow, 2 * i, 0, 1, 2);
         grid->addWidget(box, 2 * i + 1, 0);
         grid->addWidget(browseButton, 2 * i + 1, 1);
         m_boxes << box;
+        if (row.setting.program) {
+            // Whether the program is found, and where, as the commands will look for it.
+            auto* found = new QLabel(frame);
+            found->setObjectName(QStringLiteral("lbl%1Found").arg(QLatin1String(row.box).mid(3)));
+            found->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            found->setText(programLookupText(QString()));
+            captionRow->addStretch(1);
+            captionRow->addWidget(found);
+            connect(box, &QLineEdit::textChanged, found, [found](const QString& text) {
+                found->setText(programLookupText(text));
+                found->setToolTip(found->text());
+            });
+            m_found << found;
+        } else {
+            m_found << nullptr;
+        }
     }
     grid->setColumnStretch(0, 1);
 
@@ -102,7 +111,13 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
 void SetupDialog::fill()
 {
     for (int i = 0; i < rowCount; ++i)
-        m_boxes.at(i)->setText(m_settings.file(rows().at(i).key, rows().at(i).startupDefault));
+        m_boxes.at(i)->setText(m_settings.file(rows().at(i).setting.key, rows().at(i).setting.setupDefault));
+}
+
+QString SetupDialog::foundText(int index) const
+{
+    const QLabel* found = m_found.at(index);
+    return found ? found->text() : QString();
 }
 
 void SetupDialog::apply()
@@ -110,7 +125,7 @@ void SetupDialog::apply()
     // The order in which the keys are written.
     static const int order[] = {0, 1, 2, 3, 4, 6, 5};
     for (const int i : order)
-        m_settings.write(Settings::files, rows().at(i).key, m_boxes.at(i)->text());
+        m_settings.write(Settings::files, rows().at(i).setting.key, m_boxes.at(i)->text());
     m_settings.sync();
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 
+class QLabel;
 class QLineEdit;
 
 namespace kelvane {
@@ -29,6 +30,8 @@ public:
     void browse(int index);
 
     QLineEdit& box(int index) const { return *m_boxes.at(index); }
+    // Whether the program of a row is found and where; empty for the two directories.
+    QString foundText(int index) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -38,6 +41,7 @@ private:
     Settings& m_settings;
     Dialogs& m_dialogs;
     QList<QLineEdit*> m_boxes;
+    QList<QLabel*> m_found;
 };
 
 } // namespace kelvane

@@ -1,5 +1,6 @@
 #include "solve/SolveSteps.h"
 
+#include "core/FileSettings.h"
 #include "core/Settings.h"
 #include "run/FileMove.h"
 #include "run/TempNames.h"
@@ -10,9 +11,8 @@ namespace kelvane {
 
 SolveSetup SolveSetup::read(const Settings& settings)
 {
-    return {settings.file(Settings::engine, QStringLiteral("cable")),
-            settings.file(Settings::cpp, QStringLiteral("cpp")), settings.file(Settings::libDir, QString()),
-            TempNames::directory(settings)};
+    return {readFileSetting(settings, fileSettings::engine()), readFileSetting(settings, fileSettings::cpp()),
+            readFileSetting(settings, fileSettings::libDir()), TempNames::directory(settings)};
 }
 
 QString problemText(const TextFileContent& content)

@@ -5,6 +5,7 @@
 #include "solve/SolutionControlDialog.h"
 #include "solve/SolveOptions.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,11 +14,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kelvane;
 using kelvane::test::ScriptedDialogs;
+using kelvane::test::writeBytes;
 
 namespace {
 
@@ -446,6 +449,54 @@ private Q_SLOTS:
         QCOMPARE(settings.file(Settings::tmpDir, QString()), QStringLiteral("/no/such/dir"));
         QVERIFY(settings.contains(Settings::files, Settings::engine));
         QCOMPARE(settings.file(Settings::engine, QStringLiteral("x")), QString());
+    }
+
+    // Beside each program field: whether the program is found and where, as the user types or browses.
+    void setupShowsWhetherAProgramIsFound_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // "%1" is the test's folder
+        QTest::newRow("a bare name on PATH") << "sh"
+                                             << "found: " + QStandardPaths::findExecutable("sh");
+        QTest::newRow("a bare name in the working folder") << "local"
+                                                           << "found: %1/local";
+        QTest::newRow("a full path") << "%1/local"
+                                     << "found: %1/local";
+        QTest::newRow("a bare name found nowhere") << "kelvane-no-such-program"
+                                                   << "not found";
+        QTest::newRow("a missing file") << "%1/missing"
+                                        << "not found";
+        QTest::newRow("a folder") << "%1"
+                                  << "not found";
+        QTest::newRow("empty") << ""
+                               << "not found";
+    }
+    void setupShowsWhetherAProgramIsFound()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        writeBytes(dir.filePath(QStringLiteral("local")), "#!/bin/sh\n");
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        Settings settings(dir.filePath(QStringLiteral("k.conf")));
+        ScriptedDialogs dialogs;
+        SetupDialog setup(settings, dialogs);
+        setup.fill();
+        const auto inFolder = [&dir](QString text) { return text.replace(QStringLiteral("%1"), dir.path()); };
+        for (int row = 0; row < 5; ++row) {
+            setup.box(row).clear();
+            QTest::keyClicks(&setup.box(row), inFolder(typed));
+            QCOMPARE(setup.foundText(row), inFolder(shown));
+        }
+        QCOMPARE(setup.foundText(5), QString()); // the directories have none
+        dialogs.chooseFile(dir.filePath(QStringLiteral("local")));
+        setup.browse(0);
+        QCOMPARE(setup.foundText(0), QStringLiteral("found: ") + dir.filePath(QStringLiteral("local")));
+        // Apply stores what was typed, found or not.
+        setup.apply();
+        QCOMPARE(settings.file(Settings::animate, QStringLiteral("absent")), inFolder(typed));
+        QDir::setCurrent(previous);
     }
 };
 
