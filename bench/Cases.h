@@ -37,5 +37,6 @@ QList<CaseResult> tableCases(const BenchContext& context);     // tabulator outp
 QList<CaseResult> startupCases(const BenchContext& context);   // main window shown
 QList<CaseResult> engineCases(const BenchContext& context);    // a quiet and a chatty engine
 QList<CaseResult> highlightCases(const BenchContext& context); // typing into highlighted problems
+QList<CaseResult> waitedCases(const BenchContext& context);    // the interface while a program is waited for
 
 } // namespace kelvane::bench

@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("document"), documentCases},   {QStringLiteral("editing"), editingCases},
         {QStringLiteral("library"), libraryCases},     {QStringLiteral("table"), tableCases},
         {QStringLiteral("startup"), startupCases},     {QStringLiteral("engine"), engineCases},
-        {QStringLiteral("highlight"), highlightCases},
+        {QStringLiteral("highlight"), highlightCases}, {QStringLiteral("waited"), waitedCases},
     };
     const QStringList only = parser.values(onlyOption);
     QList<CaseResult> results;
