@@ -1,6 +1,7 @@
 #include "BenchWidgets.h"
 #include "Cases.h"
 
+#include "app/EditorChoice.h"
 #include "core/Settings.h"
 #include "editor/LanguageFeatures.h"
 #include "editor/ProblemLexer.h"
@@ -84,13 +85,18 @@ QList<CaseResult> highlightCases(const BenchContext& context)
         plain.setPlainText(text);
         showAndExpose(plain);
 
-        QsciScintilla editor;
-        LanguageFeatures features(editor, settings);
-        features.setLanguage(language);
-        editor.resize(900, 700);
-        editor.setText(text);
-        features.textReplaced();
-        showAndExpose(editor);
+        // The problem editor as the program makes it.
+        QWidget host;
+        host.resize(900, 700);
+        TextEditor* textEditor = makeTextEditor(&host);
+        textEditor->widget().setGeometry(0, 0, 900, 700);
+        LanguageFeatures* features = addLanguageFeatures(*textEditor, settings);
+        if (!features)
+            return results;
+        features->setLanguage(language);
+        textEditor->setText(text);
+        showAndExpose(host);
+        auto& editor = static_cast<QsciScintilla&>(textEditor->widget());
 
         for (const Place place : {Place::Start, Place::Middle, Place::End}) {
             CaseResult result;
@@ -136,7 +142,6 @@ QList<CaseResult> highlightCases(const BenchContext& context)
                 result.failures.append(QStringLiteral("the lines on the screen are not all coloured"));
             results.append(result);
         }
-        editor.setLexer(nullptr);
     }
     return results;
 }

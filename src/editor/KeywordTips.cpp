@@ -2,6 +2,8 @@
 
 #include "editor/Scintilla.h"
 
+#include <QColor>
+
 namespace kelvane {
 
 namespace {
@@ -36,6 +38,8 @@ KeywordTips::KeywordTips(QsciScintilla& editor, const ProblemLanguage& language,
     : QObject(parent), m_editor(editor), m_language(language)
 {
     m_editor.SendScintilla(Base::SCI_SETMOUSEDWELLTIME, long(restMilliseconds));
+    // Scintilla's grey is hard to read for a tip of several lines.
+    m_editor.SendScintilla(Base::SCI_CALLTIPSETFORE, QColor(Qt::black));
     connect(&m_editor, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int, int) {
         if (m_enabled)
             showAt(position);

@@ -37,7 +37,7 @@ key Up Return
 key ctrl+s
 key alt+f
 key x
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status"
 
 tail -n 3 "$problem" | tr -d '\r' > "$E2E_TMP/tail.txt"
