@@ -81,10 +81,10 @@ bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding)
 {
     // Every CR is the start of a CR LF and every LF the end of one.
     const char* const data = bytes.constData();
-    const qsizetype size = bytes.size();
+    const char* const end = data + bytes.size();
     qsizetype lineFeeds = 0;
-    for (const char* at = data;
-         (at = static_cast<const char*>(std::memchr(at, '\n', size_t(data + size - at)))); ++at) {
+    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))));
+         ++at) {
         if (at == data || at[-1] != '\r')
             return false;
         ++lineFeeds;
@@ -93,9 +93,20 @@ bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding)
         return false;
     if (encoding == TextEncoding::Latin1)
         return true;
-    // In UTF-8: the paragraph separator U+2029 and the frame marks U+FDD0 and U+FDD1.
-    return !bytes.contains("\xe2\x80\xa9") && !bytes.contains("\xef\xb7\x90") &&
-           !bytes.contains("\xef\xb7\x91");
+    // In UTF-8: the paragraph separator U+2029 (E2 80 A9) and the frame marks U+FDD0 and U+FDD1 (EF B7 90,
+    // EF B7 91). Looked for by their lead bytes, which a text of tens of megabytes seldom holds.
+    auto holds = [&](char lead, auto follows) {
+        for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, lead, size_t(end - at))));
+             ++at) {
+            if (end - at >= 3 &&
+                follows(static_cast<unsigned char>(at[1]), static_cast<unsigned char>(at[2])))
+                return true;
+        }
+        return false;
+    };
+    return !holds('\xe2', [](unsigned char b, unsigned char c) { return b == 0x80 && c == 0xa9; }) &&
+           !holds('\xef',
+                  [](unsigned char b, unsigned char c) { return b == 0xb7 && (c == 0x90 || c == 0x91); });
 }
 
 } // namespace kelvane

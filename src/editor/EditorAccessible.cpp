@@ -20,7 +20,6 @@ public:
     explicit EditorAccessible(Sci& editor)
         : QAccessibleWidget(&editor, QAccessible::EditableText), m_editor(editor), m_positions(editor)
     {
-        Utf16Positions::keepIndex(editor);
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -168,7 +167,9 @@ private:
 
 QAccessibleInterface* editorAccessibleFactory(const QString&, QObject* object)
 {
-    if (auto* editor = qobject_cast<Sci*>(object))
+    // Only the program's own editors keep the line index wherever the text is not ASCII.
+    auto* editor = qobject_cast<Sci*>(object);
+    if (editor && editor->property(editorAccessibleProperty).toBool())
         return new EditorAccessible(*editor);
     return nullptr;
 }

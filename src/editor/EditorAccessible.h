@@ -12,6 +12,9 @@ namespace kelvane {
 // Installs the factory once, after QScintilla has installed its own (it does so with the first editor).
 void installEditorAccessible();
 
+// Set on an editor whose UTF-16 line index is kept wherever its text is not ASCII: the ones it serves.
+inline constexpr char editorAccessibleProperty[] = "kelvaneEditor";
+
 // Tells a screen reader, when one listens, that the editor's text or caret changed.
 void notifyTextChanged(QsciScintillaBase& editor);
 void notifyCaretMoved(QsciScintillaBase& editor);

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace kelvane {
 
@@ -55,7 +56,7 @@ ScintillaEditor::ScintillaEditor(QWidget* parent) : TextEditor(parent)
 {
     m_sci = new QsciScintilla(parent);
     installEditorAccessible();
-    Utf16Positions::keepIndex(*m_sci);
+    m_sci->setProperty(editorAccessibleProperty, true);
     send(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
     send(Sci::SCI_SETEOLMODE, Sci::SC_EOL_LF);
     send(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(modificationEventMask()));
@@ -67,7 +68,11 @@ ScintillaEditor::ScintillaEditor(QWidget* parent) : TextEditor(parent)
     setFont(defaultEditorFont());
 
     connect(m_sci, &Sci::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if (type & Sci::SC_MOD_BEFOREINSERT && !m_indexed) {
+                    m_insertedFrom = m_insertedFrom < 0 ? position : qMin<long>(m_insertedFrom, position);
+                    m_insertedTo = qMax<long>(m_insertedTo, position) + length;
+                }
                 if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
                     changeComing();
             });
@@ -98,14 +103,40 @@ long ScintillaEditor::send(unsigned int message, unsigned long w, long l) const
     return m_sci->SendScintilla(message, w, l);
 }
 
+Utf16Positions ScintillaEditor::positions() const
+{
+    if (m_insertedFrom >= 0) {
+        const long size = send(Sci::SCI_GETLENGTH);
+        const long from = qMin(m_insertedFrom, size);
+        const long to = qMin(m_insertedTo, size);
+        m_insertedFrom = m_insertedTo = -1;
+        const auto* text = reinterpret_cast<const unsigned char*>(static_cast<intptr_t>(
+            m_sci->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from)));
+        if (std::any_of(text, text + (to - from), [](unsigned char c) { return c >= 0x80; }))
+            const_cast<ScintillaEditor*>(this)->useIndex(true);
+    }
+    return Utf16Positions(*m_sci);
+}
+
+void ScintillaEditor::useIndex(bool on)
+{
+    if (on == m_indexed)
+        return;
+    m_indexed = on;
+    if (on)
+        Utf16Positions::keepIndex(*m_sci);
+    else
+        Utf16Positions::releaseIndex(*m_sci);
+}
+
 long ScintillaEditor::toBytes(int offset) const
 {
-    return Utf16Positions(*m_sci).toBytes(offset);
+    return positions().toBytes(offset);
 }
 
 int ScintillaEditor::toOffset(long position) const
 {
-    return static_cast<int>(Utf16Positions(*m_sci).toOffset(position));
+    return static_cast<int>(positions().toOffset(position));
 }
 
 QWidget& ScintillaEditor::widget() const
@@ -169,6 +200,9 @@ QString ScintillaEditor::text() const
 void ScintillaEditor::setText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
+    // The index is built after the text is in, in one pass, and only for a text that needs it.
+    useIndex(false);
+    m_insertedFrom = m_insertedTo = -1;
     const bool readOnly = send(Sci::SCI_GETREADONLY) != 0;
     send(Sci::SCI_SETREADONLY, 0);
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -177,6 +211,8 @@ void ScintillaEditor::setText(const QString& text)
     m_sci->SendScintilla(Sci::SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
     send(Sci::SCI_EMPTYUNDOBUFFER);
+    m_insertedFrom = m_insertedTo = -1;
+    useIndex(utf8.size() != text.size());
     send(Sci::SCI_GOTOPOS, 0);
     send(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
     m_changePending = true;
@@ -186,7 +222,7 @@ void ScintillaEditor::setText(const QString& text)
 
 int ScintillaEditor::length() const
 {
-    return static_cast<int>(Utf16Positions(*m_sci).length());
+    return static_cast<int>(positions().length());
 }
 
 int ScintillaEditor::selectionStart() const
@@ -270,7 +306,7 @@ void ScintillaEditor::endUndoGroup()
 
 int ScintillaEditor::lineOf(int position) const
 {
-    return static_cast<int>(Utf16Positions(*m_sci).lineOfOffset(position));
+    return static_cast<int>(positions().lineOfOffset(position));
 }
 
 int ScintillaEditor::lineCount() const

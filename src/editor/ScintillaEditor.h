@@ -2,6 +2,7 @@
 
 #include "core/TextEditor.h"
 #include "editor/Scintilla.h"
+#include "editor/Utf16Positions.h"
 
 #include <QPointer>
 
@@ -60,6 +61,9 @@ protected:
 
 private:
     long send(unsigned int message, unsigned long w = 0, long l = 0) const;
+    // Conversions between offsets and bytes, the index kept where the text is no longer ASCII.
+    Utf16Positions positions() const;
+    void useIndex(bool on);
     long toBytes(int offset) const;
     int toOffset(long position) const;
     void replaceBytes(long start, long end, const QString& text);
@@ -72,6 +76,10 @@ private:
     bool m_changePending = false;
     bool m_interactionPending = false;
     bool m_reportQueued = false;
+    bool m_indexed = false;
+    // Bytes inserted since the text was last known to be ASCII: looked at before the next conversion.
+    mutable long m_insertedFrom = -1;
+    mutable long m_insertedTo = -1;
 };
 
 } // namespace kelvane

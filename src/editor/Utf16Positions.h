@@ -6,15 +6,17 @@ namespace kelvane {
 
 // Scintilla counts positions in bytes of UTF-8; Qt and the TextEditor seam count UTF-16 code units (QString
 // characters). Both conversions go through Scintilla's UTF-16 line index, so they cost a search among the
-// lines and a count within one line, never a count from the start of the text.
+// lines and a count within one line, never a count from the start of the text. Without the index the text
+// is taken to be ASCII, where bytes and characters are the same: whoever lets other characters in keeps the
+// index (building it takes a pass over the text, which an ASCII text is spared).
 class Utf16Positions
 {
 public:
-    // Has the editor keep the index up to date, for as long as the editor lives. Done once per editor,
-    // before the first conversion.
+    // Has the editor keep the index up to date from now on, and lets it go again.
     static void keepIndex(QsciScintillaBase& editor);
+    static void releaseIndex(QsciScintillaBase& editor);
 
-    explicit Utf16Positions(QsciScintillaBase& editor) : m_editor(editor) {}
+    explicit Utf16Positions(QsciScintillaBase& editor);
 
     // A QString offset to a byte position; offsets beyond the end give the end.
     long toBytes(long offset) const;
@@ -27,6 +29,7 @@ public:
 
 private:
     QsciScintillaBase& m_editor;
+    bool m_indexed = false;
 };
 
 } // namespace kelvane

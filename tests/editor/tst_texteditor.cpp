@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -129,6 +130,40 @@ private Q_SLOTS:
         QCOMPARE(editor->text(), QStringLiteral("x b c"));
         editor->undo();
         QCOMPARE(editor->text(), QStringLiteral("a b c"));
+    }
+
+    // A text that was all ASCII and then takes wider characters, typed or put in by a command, still
+    // counts in characters.
+    void asciiTextTakingWideCharacters_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed") << true;
+        QTest::newRow("replaced") << false;
+    }
+    void asciiTextTakingWideCharacters()
+    {
+        QFETCH(bool, typed);
+        // A key brings one character.
+        const QString typedWide = QStringLiteral("é");
+        const QString inserted = typed ? typedWide : wide;
+        const auto editor = test::makeEditor();
+        editor->setText(QStringLiteral("ab\ncd\nef"));
+        editor->select(4, 0);
+        if (typed) {
+            // As an input method or a keyboard layout delivers it: one key event with the text.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, typedWide);
+            QApplication::sendEvent(&editor->widget(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_E, Qt::NoModifier, typedWide);
+            QApplication::sendEvent(&editor->widget(), &release);
+        } else
+            editor->replaceSelection(wide);
+        const QString expected = QStringLiteral("ab\nc") + inserted + QStringLiteral("d\nef");
+        QCOMPARE(editor->text(), expected);
+        QCOMPARE(editor->length(), expected.size());
+        QCOMPARE(editor->lineOf(int(expected.size()) - 1), 2);
+        editor->select(int(expected.size()) - 2, 2);
+        QCOMPARE(editor->selectedText(), QStringLiteral("ef"));
+        QCOMPARE(editor->selectionStart(), int(expected.size()) - 2);
     }
 
     void lines_data()
