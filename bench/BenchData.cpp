@@ -1,5 +1,7 @@
 #include "BenchData.h"
 
+#include <QElapsedTimer>
+
 #include <QFile>
 
 namespace kelvane::bench {
@@ -104,6 +106,16 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+double timeReadAndDecode(const QString& path, QString& decoded)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    decoded = QString::fromUtf8(file.readAll());
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 } // namespace kelvane::bench

@@ -25,6 +25,10 @@ QByteArray tableBytes(qsizetype sizeBytes);
 // Short LF lines, lineCount of them.
 QString manyLines(int lineCount);
 
+// The floor of a case that shows a file: reading it whole and decoding it, timed; the text is left in
+// decoded so that it is not freed within the time.
+double timeReadAndDecode(const QString& path, QString& decoded);
+
 // Writes bytes to path; false when that fails.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 

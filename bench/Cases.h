@@ -38,5 +38,10 @@ QList<CaseResult> startupCases(const BenchContext& context);   // main window sh
 QList<CaseResult> engineCases(const BenchContext& context);    // a quiet and a chatty engine
 QList<CaseResult> highlightCases(const BenchContext& context); // typing into highlighted problems
 QList<CaseResult> waitedCases(const BenchContext& context);    // the interface while a program is waited for
+QList<CaseResult> memoryCases(const BenchContext& context);    // peak memory of a child that opened 20 MB
+
+// The child of the memory case: opens path in a QPlainTextEdit ("plain") or the program's editor, prints
+// its peak resident memory in KB.
+int reportPeakMemory(const QString& kind, const QString& path);
 
 } // namespace kelvane::bench

@@ -5,9 +5,13 @@
 #include "app/ProblemDocument.h"
 #include "core/TextEditor.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace kelvane::bench {
 
@@ -19,6 +23,64 @@ QByteArray readAll(const QString& path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// Ctrl+End, then the caret to the start of line 200,000, each from the top of the text and until painted.
+QList<CaseResult> caretCases(const BenchContext& context, TextEditor& editor, QPlainTextEdit& plain,
+                             const QString& fileText)
+{
+    plain.setPlainText(fileText);
+    settle();
+    const int targetLine = 200000;
+    // Every line of the problem has the same length.
+    const int lineLength = int(editor.text().indexOf(QLatin1Char('\n'))) + 1;
+    QList<CaseResult> results;
+    for (const bool toEnd : {true, false}) {
+        CaseResult result;
+        result.name = toEnd ? QStringLiteral("Caret to the end of 20 MB (Ctrl+End)")
+                            : QStringLiteral("Caret to line 200,000 of 20 MB");
+        result.goal = CaseResult::Goal::Absolute;
+        result.limit = 0.1;
+        auto press = [](QWidget& widget) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::sendEvent(&widget, &key);
+        };
+        runPaired(
+            result, context.runs,
+            [&] {
+                plain.moveCursor(QTextCursor::Start);
+                waitForPaint(*plain.viewport());
+                return timeOnce([&] {
+                    if (toEnd) {
+                        press(plain);
+                    } else {
+                        plain.setTextCursor(QTextCursor(plain.document()->findBlockByNumber(targetLine)));
+                        plain.ensureCursorVisible();
+                    }
+                    waitForPaint(*plain.viewport());
+                });
+            },
+            [&] {
+                editor.select(0, 0);
+                waitForPaint(viewportOf(editor));
+                return timeOnce([&] {
+                    if (toEnd)
+                        press(editor.widget());
+                    else
+                        editor.select(targetLine * lineLength, 0);
+                    waitForPaint(viewportOf(editor));
+                });
+            });
+        const int expected = toEnd ? editor.length() : targetLine * lineLength;
+        if (editor.selectionStart() != expected || (!toEnd && editor.lineOf(expected) != targetLine))
+            result.failures
+                << QStringLiteral("the caret is at %1, not at %2").arg(editor.selectionStart()).arg(expected);
+        if (editor.firstVisibleLine() > editor.lineOf(expected) ||
+            editor.lineOf(expected) - editor.firstVisibleLine() > 100)
+            result.failures << QStringLiteral("the caret's line is not shown");
+        results << result;
+    }
+    return results;
 }
 } // namespace
 
@@ -42,9 +104,11 @@ QList<CaseResult> documentCases(const BenchContext& context)
 
     CaseResult open;
     open.name = QStringLiteral("Open 20 MB problem file");
-    open.limit = 1.15;
-    runPaired(
-        open, context.runs,
+    open.limit = 0.15;
+    open.floorLimit = 2.5;
+    QString decoded;
+    runWithFloor(
+        open, context.runs, [&] { return timeReadAndDecode(source, decoded); },
         [&] {
             plain.clear();
             settle();
@@ -70,6 +134,8 @@ QList<CaseResult> documentCases(const BenchContext& context)
         open.failures << QStringLiteral("the document is not the opened file, unchanged");
     if (!app.dialogs.messages().isEmpty())
         open.failures << QStringLiteral("told: ") + app.dialogs.messages().join(QStringLiteral("; "));
+    // The caret to the end (Ctrl+End) and to line 200,000 of the opened text, until painted.
+    const QList<CaseResult> moves = caretCases(context, editor, plain, QString::fromUtf8(bytes));
     plain.clear();
 
     CaseResult save;
@@ -109,7 +175,7 @@ QList<CaseResult> documentCases(const BenchContext& context)
         save.failures << QStringLiteral("the edited text was not saved");
 
     window.document().fileNew();
-    return {open, save};
+    return QList<CaseResult>{open} + moves + QList<CaseResult>{save};
 }
 
 } // namespace kelvane::bench

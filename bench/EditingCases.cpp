@@ -56,7 +56,7 @@ CaseResult replaceAllCase(const BenchContext& context, BenchApp& app)
 
     CaseResult result;
     result.name = QStringLiteral("Replace All, 100,000 matches in 5 MB");
-    result.limit = 1.3;
+    result.limit = 0.5;
     int count = 0;
     runPaired(
         result, context.runs,

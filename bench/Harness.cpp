@@ -22,9 +22,17 @@ double CaseResult::ratio() const
     return base > 0 ? statsOf(measured).median / base : 0;
 }
 
+double CaseResult::floorRatio() const
+{
+    const double base = statsOf(floor).median;
+    return base > 0 ? statsOf(measured).median / base : 0;
+}
+
 bool CaseResult::withinTarget() const
 {
     if (!failures.isEmpty() || measured.isEmpty())
+        return false;
+    if (!floor.isEmpty() && floorRatio() > floorLimit)
         return false;
     if (goal == Goal::Ratio)
         return !baseline.isEmpty() && ratio() <= limit;
@@ -37,6 +45,8 @@ QString formatTime(double seconds, const QString& unit)
 {
     if (unit == QLatin1String("us"))
         return QString::number(seconds * 1e6, 'f', 2) + QStringLiteral(" us");
+    if (unit == QLatin1String("MB"))
+        return QString::number(seconds, 'f', 1) + QStringLiteral(" MB");
     if (unit == QLatin1String("s"))
         return QString::number(seconds, 'f', 3) + QStringLiteral(" s");
     return QString::number(seconds * 1e3, 'f', 1) + QStringLiteral(" ms");
@@ -52,7 +62,11 @@ QStringList row(const CaseResult& r)
             formatTime(m.min, r.unit),
             formatTime(m.max, r.unit),
             hasBaseline ? formatTime(statsOf(r.baseline).median, r.unit) : QStringLiteral("-"),
-            hasBaseline ? QString::number(r.ratio(), 'f', 2) + QStringLiteral(" x") : QStringLiteral("-"),
+            (hasBaseline ? QString::number(r.ratio(), 'f', 2) + QStringLiteral(" x") : QStringLiteral("-")) +
+                (r.floor.isEmpty() ? QString()
+                                   : QStringLiteral(", %1 x floor (%2)")
+                                         .arg(r.floorRatio(), 0, 'f', 2)
+                                         .arg(formatTime(statsOf(r.floor).median, r.unit))),
             r.targetText(),
             r.withinTarget() ? QStringLiteral("ok") : QStringLiteral("MISSED")};
 }
@@ -77,9 +91,11 @@ QString remarks(const QList<CaseResult>& results)
 
 QString CaseResult::targetText() const
 {
+    const QString floorText =
+        floor.isEmpty() ? QString() : QStringLiteral(", <= %1 x floor").arg(floorLimit, 0, 'f', 2);
     if (goal == Goal::Ratio)
-        return QStringLiteral("<= %1 x").arg(limit, 0, 'f', 2);
-    return QStringLiteral("< ") + formatTime(limit, unit);
+        return QStringLiteral("<= %1 x").arg(limit, 0, 'f', 2) + floorText;
+    return QStringLiteral("< ") + formatTime(limit, unit) + floorText;
 }
 
 double timeOnce(const std::function<void()>& f)
@@ -98,6 +114,21 @@ void runPaired(CaseResult& result, int runs, const std::function<double()>& base
         const double m = measured();
         if (i == 0)
             continue; // warm-up: fonts, caches, first allocations
+        result.baseline << b;
+        result.measured << m;
+    }
+}
+
+void runWithFloor(CaseResult& result, int runs, const std::function<double()>& floor,
+                  const std::function<double()>& baseline, const std::function<double()>& measured)
+{
+    for (int i = 0; i <= runs; ++i) {
+        const double f = floor();
+        const double b = baseline();
+        const double m = measured();
+        if (i == 0)
+            continue;
+        result.floor << f;
         result.baseline << b;
         result.measured << m;
     }

@@ -29,11 +29,16 @@ struct CaseResult
     QString unit = QStringLiteral("ms"); // how times are shown: "ms" or "us"
     QList<double> measured;
     QList<double> baseline;
+    // The floor: the least any program could do for the case (read and decode the file), measured in the
+    // same run; where given, the median must also be at most floorLimit x the floor's.
+    QList<double> floor;
+    double floorLimit = 0;
     QStringList failures; // wrong results or broken side conditions: the case fails whatever its times
     QStringList notes;    // further figures worth a look
 
     bool withinTarget() const;
     double ratio() const;
+    double floorRatio() const;
     QString targetText() const;
 };
 
@@ -53,6 +58,9 @@ double timeOnce(const std::function<void()>& f);
 // in seconds (so it can leave its preparation out).
 void runPaired(CaseResult& result, int runs, const std::function<double()>& baseline,
                const std::function<double()>& measured);
+// The same with the floor measured before each pair.
+void runWithFloor(CaseResult& result, int runs, const std::function<double()>& floor,
+                  const std::function<double()>& baseline, const std::function<double()>& measured);
 
 // The table as plain text and as Markdown.
 QString plainTable(const QList<CaseResult>& results);

@@ -42,7 +42,7 @@ CaseResult keywordHelpCase(const BenchContext& context, BenchApp& app)
 
     CaseResult result;
     result.name = QStringLiteral("Keyword help, entry near the end of 5 MB");
-    result.limit = 1.2;
+    result.limit = 0.3;
     runPaired(
         result, context.runs,
         [&] {

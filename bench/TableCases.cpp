@@ -48,10 +48,21 @@ QList<CaseResult> tableCases(const BenchContext& context)
 
     CaseResult result;
     result.name = QStringLiteral("Tabulation output of 20 MB into the table window");
-    result.limit = 1.15;
+    result.limit = 0.15;
+    result.floorLimit = 2.5;
     const QString baselineOutput = dir.filePath(QStringLiteral("baseline table.tm0"));
-    runPaired(
+    QString decoded;
+    runWithFloor(
         result, context.runs,
+        [&] {
+            // The least any program can do: run the tabulator, then read and decode what it wrote.
+            const double run = timeOnce([&] {
+                QProcess::execute(tessary, {QStringLiteral("-static"), baselineOutput});
+            });
+            const double read = timeReadAndDecode(baselineOutput, decoded);
+            QFile::remove(baselineOutput);
+            return run + read;
+        },
         [&] {
             plain.clear();
             settle();

@@ -30,6 +30,8 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--peak-memory"))
+        return reportPeakMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Kelvane bench"));
 
@@ -65,6 +67,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("library"), libraryCases},     {QStringLiteral("table"), tableCases},
         {QStringLiteral("startup"), startupCases},     {QStringLiteral("engine"), engineCases},
         {QStringLiteral("highlight"), highlightCases}, {QStringLiteral("waited"), waitedCases},
+        {QStringLiteral("memory"), memoryCases},
     };
     const QStringList only = parser.values(onlyOption);
     QList<CaseResult> results;
