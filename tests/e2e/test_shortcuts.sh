@@ -47,7 +47,8 @@ ctrl+m|^Kelvane$|Return
 F1|^Kelvane$|Return
 TABLE
 
-# Commands that change the text: Find Next (F3) after a Find, Undo (Ctrl+U) of a typed word, Save (Ctrl+S).
+# Commands that change the text: Find Next (F3) after a Find, Undo (Ctrl+U) of typed text, Save (Ctrl+S).
+# Nothing typed has three letters in a row, which would open the completion list.
 focus_window "$main"
 key alt+e f
 find=$(wait_window '^Find$')
@@ -58,12 +59,12 @@ wait_no_window '^Find$'
 focus_text "$main"
 key ctrl+Home
 key F3
-type_text "LENGTH"
+type_text "Q1"
 key End
-type_text " typed"
+type_text " 9"
 key ctrl+u
 key ctrl+s
-expected=$'SECTION line\r\nLENGTH = 100\r\n\r\n'
+expected=$'SECTION line\r\nQ1 = 100\r\n\r\n'
 for _ in $(seq 1 50); do [ "$(cat "$problem"; echo .)" = "$expected." ] && break; sleep 0.1; done
 [ "$(cat "$problem"; echo .)" = "$expected." ] || { od -c "$problem" >&2; fail "Find Next, Undo and Save"; }
 
