@@ -25,7 +25,8 @@ QByteArray filler(int lines)
 {
     QByteArray text;
     for (int i = 0; i < lines; ++i)
-        text += "    free text of the manual\r\n";
+        text += "    free text of the manual: fa\xc3\xa7"
+                "ade \xe2\x86\x92 \xf0\x9d\x84\x9e\r\n"; // wide characters
     return text;
 }
 

@@ -95,6 +95,12 @@ void TestFindReplace::findNext_data()
         << text << Selection{1, 0} << "One" << true << Answers{} << QStringList{} << Selection{8, 3};
     QTest::newRow("empty find text does nothing")
         << text << Selection{2, 0} << "" << false << Answers{} << QStringList{} << Selection{2, 0};
+    // Positions count characters, whatever their size in the editor's bytes.
+    QTest::newRow("after wide characters") << QStringLiteral("é€\nbuoy é€ Buoy") << Selection{4, 0} << "buoy"
+                                           << false << Answers{} << QStringList{} << Selection{11, 4};
+    QTest::newRow("after a character of two halves")
+        << QString::fromUcs4(U"\U0001D11E x") << Selection{0, 0} << "x" << false << Answers{} << QStringList{}
+        << Selection{3, 1};
 }
 
 void TestFindReplace::findNext()
@@ -186,6 +192,9 @@ void TestFindReplace::replace_data()
     QTest::newRow("not found at all: inserted at the caret")
         << "abc" << Selection{3, 0} << "zzz"
         << "Q" << Answers{Button::Yes} << QStringList{wrapQuestion, notFound} << "abcQ" << 4;
+    QTest::newRow("after wide characters")
+        << QStringLiteral("é€ cat") << Selection{0, 0} << "cat"
+        << "dög" << Answers{} << QStringList{} << QStringLiteral("é€ dög") << 6;
 }
 
 void TestFindReplace::replace()
@@ -252,6 +261,10 @@ void TestFindReplace::replaceAll_data()
     QTest::newRow("no match") << "one two"
                               << "three"
                               << "3" << false << false << "one two" << notFound;
+    QTest::newRow("wide characters around the matches")
+        << QStringLiteral("é cat €\ncat ") + QString::fromUcs4(U"\U0001D11E") << "cat"
+        << "dög" << true << true << QStringLiteral("é dög €\ndög ") + QString::fromUcs4(U"\U0001D11E")
+        << "found 2 matches";
     QTest::newRow("replacement holding the find text ends") << "ab ab"
                                                             << "ab"
                                                             << "abab" << true << true << "abab abab"
