@@ -76,6 +76,15 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     connect(completeAction, &QAction::triggered, this, &LanguageFeatures::complete);
     m_editor.addAction(completeAction);
 
+    // A new font (the Font dialog's choice, given to every style and the margins) may need a wider number
+    // margin: measured once the editor has its new margin font too.
+    connect(
+        m_lexer, &QsciLexer::fontChanged, this,
+        [this] {
+            m_numberDigits = 0;
+            updateNumberWidth();
+        },
+        Qt::QueuedConnection);
     connect(&m_editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & Base::SC_UPDATE_CONTENT)
             updateNumberWidth();

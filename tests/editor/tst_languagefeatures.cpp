@@ -332,6 +332,18 @@ private Q_SLOTS:
         QCOMPARE(features.lexer().definedNames(), QStringList{QStringLiteral("second_rope")});
     }
 
+    // The font of every style and of the margins, as the editor sets it: the numbers still fit.
+    void numberMarginFollowsTheFont()
+    {
+        Featured f(iniFile());
+        const int before = f.editor.marginWidth(0);
+        QFont big = f.editor.font();
+        big.setPointSize(big.pointSize() * 3);
+        f.features.lexer().setFont(big, -1);
+        f.editor.setMarginsFont(big);
+        QTRY_VERIFY(f.editor.marginWidth(0) > 2 * before);
+    }
+
     void everyFeatureIsOnByDefault()
     {
         Featured f(iniFile());
