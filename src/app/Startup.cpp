@@ -3,6 +3,7 @@
 #include "app/EditorLanguage.h"
 #include "app/LibraryCommands.h"
 #include "app/MainWindow.h"
+#include "app/MissingPrograms.h"
 #include "app/ProblemDocument.h"
 #include "app/RecentFilesMenu.h"
 #include "app/ResultsCommands.h"
@@ -74,6 +75,8 @@ void runStartup(MainWindow& window, SharedState& state, Settings& settings, cons
     window.show();
     if (options.showAboutBox)
         window.showAbout();
+    if (options.tellMissingPrograms)
+        tellMissingProgramsOnce(settings, window.context().dialogs);
     if (options.checkXServer)
         window.results().checkXServer();
 }

@@ -13,6 +13,7 @@ struct StartupOptions
     QString commandLineFile;  // the text after the program name, taken whole as one file name
     bool showAboutBox = true; // the modal About box, before the X-server check
     bool checkXServer = true;
+    bool tellMissingPrograms = true; // once, on a first start with no engine set, after the About box
 };
 
 // Makes the program's own folder the working directory. Returns the folder the program was started in.

@@ -25,6 +25,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsSet("KELVANE_SKIP_STARTUP_DIALOGS")) {
         options.showAboutBox = false;
         options.checkXServer = false;
+        options.tellMissingPrograms = false;
     }
 
     kelvane::SharedState state;

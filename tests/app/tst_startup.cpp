@@ -2,6 +2,7 @@
 
 #include "app/RecentFilesMenu.h"
 #include "app/Startup.h"
+#include "support/FakePrograms.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ void start(MainWindowFixture& f, const QString& commandLineFile)
     options.commandLineFile = commandLineFile;
     options.showAboutBox = false;
     options.checkXServer = false;
+    options.tellMissingPrograms = false;
     runStartup(*f.window, f.state, f.settings, options);
 }
 } // namespace
@@ -122,6 +124,45 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(resolveCommandLineFile(text, QStringLiteral("/home/u")), expected);
+    }
+
+    // A first start with no engine set says once which programs are missing and where to set them.
+    void missingProgramsAreToldOnce_data()
+    {
+        QTest::addColumn<bool>("engineSet");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("first start") << false << true;
+        QTest::newRow("an engine set") << true << false;
+    }
+    void missingProgramsAreToldOnce()
+    {
+        QFETCH(bool, engineSet);
+        QFETCH(bool, told);
+        MainWindowFixture f;
+        f.settings.write(Settings::files, Settings::animate, FakePrograms::path(QStringLiteral("animate")));
+        if (engineSet)
+            f.settings.write(Settings::files, Settings::engine, QStringLiteral("/no/such/engine"));
+        StartupOptions options;
+        options.showAboutBox = false;
+        options.checkXServer = false;
+        if (told)
+            f.dialogs.answer(Button::Ok);
+        runStartup(*f.window, f.state, f.settings, options);
+        if (told) {
+            QCOMPARE(f.dialogs.shown().size(), 1);
+            QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Kelvane"));
+            const QString text = f.dialogs.messages().first();
+            QVERIFY2(text.contains(QStringLiteral("Cable Engine: cable\n")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Setup > Files")));
+            QVERIFY(!text.contains(QStringLiteral("Animate"))); // found, so not named
+        } else {
+            QVERIFY(f.dialogs.shown().isEmpty());
+        }
+        // The next start says nothing, the engine still unset.
+        f.dialogs.clear();
+        runStartup(*f.window, f.state, f.settings, options);
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QCOMPARE(f.settings.contains(Settings::files, Settings::engine), engineSet);
     }
 };
 

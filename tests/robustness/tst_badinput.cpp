@@ -122,6 +122,7 @@ private Q_SLOTS:
         options.commandLineFile = path;
         options.showAboutBox = false;
         options.checkXServer = false;
+        options.tellMissingPrograms = false;
 
         runStartup(*f.window, f.state, f.settings, options);
 

@@ -135,6 +135,7 @@ private Q_SLOTS:
         f.settings.write(Settings::files, Settings::animate, f.path(QStringLiteral("no animate here")));
         StartupOptions options;
         options.showAboutBox = false;
+        options.tellMissingPrograms = false;
         runStartup(*f.window, f.state, f.settings, options);
 
         QCOMPARE(f.dialogs.messages(),
