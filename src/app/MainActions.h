@@ -51,6 +51,7 @@ struct MainActions
     // Solutions
     QAction* solutionsControls = nullptr;
     QAction* solutionsSolve = nullptr;
+    QAction* solutionsBatch = nullptr;
 
     // Results
     QAction* resultsAnimate = nullptr;

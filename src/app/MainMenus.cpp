@@ -105,6 +105,9 @@ MainActions createMainMenus(QMenuBar& bar)
                                   QStringLiteral("&Controls..."), QKeySequence(Qt::CTRL | Qt::Key_L));
     a.solutionsSolve = addItem(solutions, QStringLiteral("mnuSolutionsSolve"), QStringLiteral("&Solve"),
                                QKeySequence(Qt::CTRL | Qt::Key_R));
+    solutions->addSeparator();
+    a.solutionsBatch =
+        addItem(solutions, QStringLiteral("mnuSolutionsBatch"), QStringLiteral("&Batch Solve..."));
 
     QMenu* results = addMenu(bar, QStringLiteral("mnuResults"), QStringLiteral("&Results"));
     a.resultsAnimate = addItem(results, QStringLiteral("mnuResultsAnimate"), QStringLiteral("&Animate"),

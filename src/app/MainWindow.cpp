@@ -184,7 +184,7 @@ bool MainWindow::stopRunningPrograms()
 
 bool MainWindow::closeSequence(CloseKind kind)
 {
-    if (!stopRunningPrograms())
+    if (!m_solving->stopBatch() || !stopRunningPrograms())
         return false;
     try {
         if (!m_document->promptSaveChanges())

@@ -2,6 +2,7 @@
 
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
+#include "batch/BatchWindow.h"
 #include "core/BringToFront.h"
 #include "core/SharedState.h"
 #include "run/RunningPrograms.h"
@@ -40,6 +41,7 @@ SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
     const MainActions& actions = context.actions;
     connect(actions.solutionsControls, &QAction::triggered, this, &SolvingCommands::showControl);
     connect(actions.solutionsSolve, &QAction::triggered, this, &SolvingCommands::runSolve);
+    connect(actions.solutionsBatch, &QAction::triggered, this, [this] { bringToFront(batchWindow()); });
     connect(actions.setupFiles, &QAction::triggered, this, &SolvingCommands::showSetup);
     connect(actions.fileSaveResults, &QAction::triggered, this, [this] { m_resultFiles->saveResults(); });
     connect(actions.fileSaveResultsAs, &QAction::triggered, this, [this] { m_resultFiles->saveResultsAs(); });
@@ -47,6 +49,26 @@ SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
 }
 
 SolvingCommands::~SolvingCommands() = default;
+
+BatchWindow& SolvingCommands::batchWindow()
+{
+    if (!m_batch) {
+        m_batch = new BatchWindow(
+            m_context.settings, m_context.dialogs, m_tempNames, [this] { return control().choices(); },
+            &m_context.window);
+    }
+    return *m_batch;
+}
+
+bool SolvingCommands::stopBatch()
+{
+    if (!m_batch || !m_batch->batch().isActive())
+        return true;
+    if (!m_batch->confirmStop(QStringLiteral("a batch solve is still running; stop it and exit?")))
+        return false;
+    m_batch->batch().abandon();
+    return true;
+}
 
 SolutionControlDialog& SolvingCommands::control()
 {

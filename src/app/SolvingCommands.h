@@ -10,6 +10,7 @@
 
 namespace kelvane {
 
+class BatchWindow;
 class EngineOutputWindow;
 class EngineRunner;
 class ResultFiles;
@@ -33,6 +34,8 @@ public:
     bool promptSaveResults(CloseKind kind);
     // After the running engine was stopped to end the program: what it was writing is no result.
     void abandonRunningSolve();
+    // Before the program ends: asks whether a running batch may stop, and ends it. False keeps it running.
+    bool stopBatch();
     // Clears and disables the run-time control panel option of Solution Control.
     void disableRuntimeControlPanel();
 
@@ -51,6 +54,7 @@ public:
     // Created hidden on first use.
     SolutionControlDialog& control();
     SetupDialog& setup();
+    BatchWindow& batchWindow();
     EngineOutputWindow& engineOutput();
     EngineRunner& engine() { return *m_engine; }
     SolveCommand& solveCommand() { return *m_solve; }
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<SolveCommand> m_solve;
     QPointer<SolutionControlDialog> m_control;
     QPointer<SetupDialog> m_setup;
+    QPointer<BatchWindow> m_batch;
     QPointer<EngineOutputWindow> m_output;
     bool m_resultInUse = false;
 };

@@ -23,6 +23,8 @@ public:
     // A waiting job is stopped at once; a running one when its programs have ended.
     virtual void stop(int row) = 0;
     void stopAll();
+    // The program is ending: nothing more starts and nothing is waited for.
+    virtual void abandon() = 0;
     // Whether any job is not yet in a final state.
     bool isActive() const;
 

@@ -1,7 +1,6 @@
 #include "batch/JobProcess.h"
 
 #include "run/ProgramRun.h"
-#include "run/RunningPrograms.h"
 
 #include <QFile>
 
@@ -12,7 +11,7 @@ bool JobProcess::isRunning() const
     return m_run && m_run->isRunning();
 }
 
-void JobProcess::start(const CommandLine& command, QFile* log, RunningPrograms* running)
+void JobProcess::start(const CommandLine& command, QFile* log)
 {
     m_log = log;
     m_partialLine.clear();
@@ -25,8 +24,6 @@ void JobProcess::start(const CommandLine& command, QFile* log, RunningPrograms* 
         m_error = failure.description;
         Q_EMIT finished();
     });
-    if (running)
-        running->add(*run);
     run->start();
 }
 
@@ -34,6 +31,12 @@ void JobProcess::stop()
 {
     if (m_run)
         m_run->stop();
+}
+
+void JobProcess::kill()
+{
+    if (m_run)
+        m_run->kill();
 }
 
 void JobProcess::take(const QString& text)

@@ -11,7 +11,6 @@ class QFile;
 namespace kelvane {
 
 class ProgramRun;
-class RunningPrograms;
 
 // One program of a job, run in the background: its standard output and error appended to the job's log as
 // they arrive, the last complete line passed on.
@@ -22,11 +21,12 @@ class JobProcess : public QObject
 public:
     explicit JobProcess(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Starts the program; finished follows, also when it cannot start (with the reason in error()). A list of
-    // running programs, when given, holds the run while it lasts.
-    void start(const CommandLine& command, QFile* log, RunningPrograms* running = nullptr);
+    // Starts the program; finished follows, also when it cannot start (with the reason in error()).
+    void start(const CommandLine& command, QFile* log);
     // Asks the program to end; it is killed if it is still there a few seconds later.
     void stop();
+    // Kills the program at once (the program is ending).
+    void kill();
     bool isRunning() const;
     QString error() const { return m_error; }
 

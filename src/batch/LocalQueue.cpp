@@ -53,6 +53,8 @@ void LocalQueue::run(const BatchPlan& plan)
 
 void LocalQueue::startWaiting()
 {
+    if (m_abandoned)
+        return;
     for (int row = 0; row < m_jobs.size() && int(m_running.size()) < m_maxJobs; ++row) {
         if (m_jobs.at(row).state == JobState::Waiting && !m_running.count(row))
             startJob(row);
@@ -106,7 +108,7 @@ void LocalQueue::startJob(int row)
     });
     const CommandLine command = jobPreprocessorCommand(m_plan, r.files);
     r.log.write(command.text().toLocal8Bit() + '\n');
-    r.process->start(command, &r.log, m_programs);
+    r.process->start(command, &r.log);
 }
 
 void LocalQueue::runEngine(int row)
@@ -130,7 +132,7 @@ void LocalQueue::runEngine(int row)
     });
     const CommandLine command = jobEngineCommand(m_plan, r.files, m_plan.setup.tmpDir);
     r.log.write(command.text().toLocal8Bit() + '\n');
-    r.process->start(command, &r.log, m_programs);
+    r.process->start(command, &r.log);
 }
 
 void LocalQueue::endJob(int row, JobState state, const QString& line)
@@ -163,6 +165,19 @@ void LocalQueue::stop(int row)
     }
     found->second->stopRequested = true;
     found->second->process->stop();
+}
+
+} // namespace kelvane
+
+namespace kelvane {
+
+void LocalQueue::abandon()
+{
+    m_abandoned = true;
+    for (auto& [row, running] : m_running) {
+        running->stopRequested = true;
+        running->process->kill();
+    }
 }
 
 } // namespace kelvane

@@ -8,7 +8,6 @@
 namespace kelvane {
 
 class JobProcess;
-class RunningPrograms;
 class TempNames;
 
 // Runs the jobs on this computer, at most a given number at once, each as the editor's solve runs a
@@ -26,11 +25,10 @@ public:
     void setMaxJobs(int count);
     int maxJobs() const { return m_maxJobs; }
     static int defaultMaxJobs();
-    // The window's list of running programs, which then holds every program of the batch while it runs.
-    void setRunningPrograms(RunningPrograms* programs) { m_programs = programs; }
 
     void run(const BatchPlan& plan) override;
     void stop(int row) override;
+    void abandon() override;
 
 private:
     struct Running;
@@ -42,7 +40,7 @@ private:
     TempNames& m_names;
     BatchPlan m_plan;
     bool m_planned = false;
-    RunningPrograms* m_programs = nullptr;
+    bool m_abandoned = false;
     int m_maxJobs;
     std::map<int, std::unique_ptr<Running>> m_running;
 };

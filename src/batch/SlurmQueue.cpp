@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace kelvane {
@@ -261,6 +262,23 @@ void SlurmQueue::stop(int row)
     // A job being submitted is cancelled once its id is known.
     if (!m_jobs.at(row).slurmId.isEmpty())
         cancel(row);
+}
+
+} // namespace kelvane
+
+namespace kelvane {
+
+void SlurmQueue::abandon()
+{
+    m_poll.stop();
+    QStringList ids;
+    for (const auto& [row, job] : m_submitted) {
+        if (!m_jobs.at(row).slurmId.isEmpty())
+            ids << m_jobs.at(row).slurmId;
+    }
+    // The program is ending and waits for nothing: scancel goes on by itself.
+    if (!ids.isEmpty())
+        QProcess::startDetached(QStringLiteral("scancel"), ids);
 }
 
 } // namespace kelvane

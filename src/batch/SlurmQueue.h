@@ -34,6 +34,7 @@ public:
 
     void run(const BatchPlan& plan) override;
     void stop(int row) override;
+    void abandon() override;
 
 private:
     struct Job

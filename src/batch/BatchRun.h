@@ -1,0 +1,71 @@
+#pragma once
+
+#include "batch/BatchJob.h"
+#include "batch/BatchPlan.h"
+#include "batch/SlurmCommands.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+namespace kelvane {
+
+class BatchBackend;
+class Dialogs;
+class Settings;
+class TempNames;
+
+// What the Batch Solve window holds when Start is pressed, as plain values.
+struct BatchRequest
+{
+    QStringList problems;
+    QString resultFolder; // empty: beside each problem file
+    SolveChoices choices;
+    bool onCluster = false;
+    int maxJobs = 0; // jobs at once on this computer; 0 is the number of cores
+    SlurmOptions slurm;
+};
+
+// One batch at a time: checks a request, asks once about results that exist, runs the jobs on this computer
+// or on the cluster, and stops or retries them.
+class BatchRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    BatchRun(Settings& settings, Dialogs& dialogs, TempNames& names, QObject* parent = nullptr);
+    ~BatchRun() override;
+
+    JobList& jobs() { return m_jobs; }
+    bool isActive() const;
+
+    // Starts a batch; false (after a message, or silently when the user cancels) when nothing started.
+    bool start(const BatchRequest& request);
+    void stop(int row);
+    void stopAll();
+    // Failed jobs wait again and run with the batch's options.
+    void retryFailed();
+    // The program is ending: nothing more starts, the running programs are killed, cluster jobs cancelled.
+    void abandon();
+
+    // Polling interval of the cluster's states, for tests.
+    void setSlurmPollInterval(int milliseconds) { m_slurmPoll = milliseconds; }
+
+Q_SIGNALS:
+    void finished();
+    void activeChanged(bool active);
+
+private:
+    Settings& m_settings;
+    Dialogs& m_dialogs;
+    TempNames& m_names;
+    JobList m_jobs;
+    BatchPlan m_plan;
+    BatchBackend* m_backend = nullptr;
+    int m_slurmPoll = 2000;
+};
+
+// "Batch Solve": the title of the window and of its messages.
+const QString& batchTitle();
+
+} // namespace kelvane

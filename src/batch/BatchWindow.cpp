@@ -1,0 +1,376 @@
+#include "batch/BatchWindow.h"
+
+#include "batch/JobLogWindow.h"
+#include "batch/JobTableModel.h"
+#include "batch/LocalQueue.h"
+#include "batch/SlurmQueue.h"
+#include "core/Dialogs.h"
+#include "core/Messages.h"
+#include "core/SafeFile.h"
+#include "solve/SolveOptions.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kelvane {
+
+namespace {
+
+QPushButton* button(const QString& objectName, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+template <typename W> W* named(W* widget, const QString& objectName)
+{
+    widget->setObjectName(objectName);
+    return widget;
+}
+
+} // namespace
+
+BatchWindow::BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names,
+                         std::function<SolveChoices()> choices, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs), m_choices(std::move(choices)),
+      m_batch(new BatchRun(settings, dialogs, names, this))
+{
+    setObjectName(QStringLiteral("frmBatch"));
+    setWindowTitle(batchTitle());
+    setAcceptDrops(true);
+    m_model = new JobTableModel(m_batch->jobs(), this);
+    buildControls();
+
+    const SlurmOptions slurm = SlurmOptions::read(settings);
+    m_partition->setText(slurm.partition);
+    m_timeLimit->setText(slurm.timeLimit);
+    m_sbatchOptions->setText(slurm.extra);
+    m_workFolder->setText(slurm.workFolder);
+
+    connect(m_batch, &BatchRun::activeChanged, this, &BatchWindow::updateButtons);
+    connect(&m_batch->jobs(), &JobList::stateChanged, this, [this] {
+        updateProgress();
+        updateButtons();
+    });
+    connect(&m_batch->jobs(), &JobList::reset, this, &BatchWindow::updateProgress);
+    updateButtons();
+    resize(900, 640);
+}
+
+BatchWindow::~BatchWindow() = default;
+
+void BatchWindow::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    auto* filesBox = new QGroupBox(QStringLiteral("Problem files"), this);
+    auto* filesLayout = new QHBoxLayout(filesBox);
+    m_files = named(new QListWidget(filesBox), QStringLiteral("lstFiles"));
+    m_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    filesLayout->addWidget(m_files, 1);
+    auto* fileButtons = new QVBoxLayout;
+    QPushButton* addFiles = button(QStringLiteral("cmdAddFiles"), QStringLiteral("Add &Files..."), filesBox);
+    QPushButton* addFolder =
+        button(QStringLiteral("cmdAddFolder"), QStringLiteral("Add F&older..."), filesBox);
+    QPushButton* remove = button(QStringLiteral("cmdRemove"), QStringLiteral("&Remove"), filesBox);
+    QPushButton* clear = button(QStringLiteral("cmdClear"), QStringLiteral("C&lear"), filesBox);
+    for (QPushButton* b : {addFiles, addFolder, remove, clear})
+        fileButtons->addWidget(b);
+    fileButtons->addStretch();
+    filesLayout->addLayout(fileButtons);
+    layout->addWidget(filesBox, 1);
+    connect(addFiles, &QPushButton::clicked, this, &BatchWindow::addFiles);
+    connect(addFolder, &QPushButton::clicked, this, &BatchWindow::addFolder);
+    connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(m_files->selectedItems()); });
+    connect(clear, &QPushButton::clicked, m_files, &QListWidget::clear);
+
+    auto* form = new QFormLayout;
+    m_options = named(new QLabel(this), QStringLiteral("lblOptions"));
+    m_options->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(QStringLiteral("Solve options:"), m_options);
+
+    auto* results = new QHBoxLayout;
+    m_beside = named(new QRadioButton(QStringLiteral("&Beside each problem file"), this),
+                     QStringLiteral("optBeside"));
+    m_intoFolder =
+        named(new QRadioButton(QStringLiteral("&Into folder:"), this), QStringLiteral("optFolder"));
+    m_resultFolder = named(new QLineEdit(this), QStringLiteral("txtResultFolder"));
+    QPushButton* browseResults = button(QStringLiteral("cmdResultFolder"), QStringLiteral("..."), this);
+    m_beside->setChecked(true);
+    results->addWidget(m_beside);
+    results->addWidget(m_intoFolder);
+    results->addWidget(m_resultFolder, 1);
+    results->addWidget(browseResults);
+    form->addRow(QStringLiteral("Results:"), results);
+    connect(browseResults, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Folder for the Results"), m_resultFolder->text());
+        if (!folder.isEmpty()) {
+            m_resultFolder->setText(QDir::toNativeSeparators(folder));
+            m_intoFolder->setChecked(true);
+        }
+    });
+
+    auto* where = new QHBoxLayout;
+    m_local = named(new QRadioButton(QStringLiteral("This &computer, jobs at once:"), this),
+                    QStringLiteral("optLocal"));
+    m_maxJobs = named(new QSpinBox(this), QStringLiteral("spnJobs"));
+    m_maxJobs->setRange(1, 1024);
+    m_maxJobs->setValue(LocalQueue::defaultMaxJobs());
+    m_slurm = named(new QRadioButton(this), QStringLiteral("optSlurm"));
+    const bool slurm = SlurmQueue::available();
+    m_slurm->setText(slurm ? QStringLiteral("A Sl&urm cluster") : QStringLiteral("Slurm not found"));
+    m_slurm->setEnabled(slurm);
+    m_local->setChecked(true);
+    where->addWidget(m_local);
+    where->addWidget(m_maxJobs);
+    where->addSpacing(24);
+    where->addWidget(m_slurm);
+    where->addStretch();
+    form->addRow(QStringLiteral("Run on:"), where);
+    layout->addLayout(form);
+
+    auto* slurmBox = named(new QGroupBox(QStringLiteral("Slurm"), this), QStringLiteral("fraSlurm"));
+    auto* slurmForm = new QFormLayout(slurmBox);
+    m_partition = named(new QLineEdit(slurmBox), QStringLiteral("txtPartition"));
+    m_timeLimit = named(new QLineEdit(slurmBox), QStringLiteral("txtTimeLimit"));
+    m_timeLimit->setPlaceholderText(QStringLiteral("the partition's limit; 30, 2:00:00 or 1-0"));
+    m_sbatchOptions = named(new QLineEdit(slurmBox), QStringLiteral("txtSbatchOptions"));
+    m_sbatchOptions->setPlaceholderText(QStringLiteral("--account=moorings --mem=2G"));
+    auto* work = new QHBoxLayout;
+    m_workFolder = named(new QLineEdit(slurmBox), QStringLiteral("txtWorkFolder"));
+    QPushButton* browseWork = button(QStringLiteral("cmdWorkFolder"), QStringLiteral("..."), slurmBox);
+    work->addWidget(m_workFolder, 1);
+    work->addWidget(browseWork);
+    slurmForm->addRow(QStringLiteral("&Partition:"), m_partition);
+    slurmForm->addRow(QStringLiteral("&Time limit:"), m_timeLimit);
+    slurmForm->addRow(QStringLiteral("E&xtra sbatch options:"), m_sbatchOptions);
+    slurmForm->addRow(QStringLiteral("&Working folder:"), work);
+    auto* shared =
+        new QLabel(QStringLiteral("The working folder, the problem files and the results must be on a "
+                                  "file system that the cluster's nodes share."),
+                   slurmBox);
+    shared->setWordWrap(true);
+    slurmForm->addRow(shared);
+    layout->addWidget(slurmBox);
+    slurmBox->setEnabled(false);
+    connect(m_slurm, &QRadioButton::toggled, slurmBox, &QWidget::setEnabled);
+    connect(m_slurm, &QRadioButton::toggled, m_maxJobs, [this](bool on) { m_maxJobs->setEnabled(!on); });
+    connect(browseWork, &QPushButton::clicked, this, [this] {
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("Working Folder"), m_workFolder->text());
+        if (!folder.isEmpty())
+            m_workFolder->setText(QDir::toNativeSeparators(folder));
+    });
+
+    m_table = named(new QTableView(this), QStringLiteral("tblJobs"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(JobTableModel::LastLine, QHeaderView::Stretch);
+    m_table->setToolTip(QStringLiteral("Double-click a job to see its log"));
+    layout->addWidget(m_table, 2);
+    connect(m_table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { openLog(index.row()); });
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BatchWindow::updateButtons);
+
+    m_progress = named(new QProgressBar(this), QStringLiteral("prgBatch"));
+    m_progress->setFormat(QStringLiteral("%v of %m jobs"));
+    layout->addWidget(m_progress);
+
+    auto* buttons = new QHBoxLayout;
+    m_start = button(QStringLiteral("cmdStart"), QStringLiteral("&Start"), this);
+    m_stop = button(QStringLiteral("cmdStop"), QStringLiteral("S&top"), this);
+    m_stopAll = button(QStringLiteral("cmdStopAll"), QStringLiteral("Stop &All"), this);
+    m_retry = button(QStringLiteral("cmdRetry"), QStringLiteral("R&etry Failed"), this);
+    QPushButton* close = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
+    for (QPushButton* b : {m_start, m_stop, m_stopAll, m_retry})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(m_start, &QPushButton::clicked, this, &BatchWindow::start);
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+        for (const QModelIndex& row : rows)
+            m_batch->stop(row.row());
+    });
+    connect(m_stopAll, &QPushButton::clicked, m_batch, &BatchRun::stopAll);
+    connect(m_retry, &QPushButton::clicked, m_batch, &BatchRun::retryFailed);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+BatchRequest BatchWindow::request() const
+{
+    BatchRequest r;
+    for (int i = 0; i < m_files->count(); ++i)
+        r.problems << m_files->item(i)->data(Qt::UserRole).toString();
+    if (m_intoFolder->isChecked())
+        r.resultFolder = QDir::fromNativeSeparators(m_resultFolder->text());
+    r.choices = m_choices ? m_choices() : SolveChoices();
+    r.onCluster = m_slurm->isChecked();
+    r.maxJobs = m_maxJobs->value();
+    r.slurm.partition = m_partition->text().trimmed();
+    r.slurm.timeLimit = m_timeLimit->text().trimmed();
+    r.slurm.extra = m_sbatchOptions->text();
+    r.slurm.workFolder = QDir::fromNativeSeparators(m_workFolder->text().trimmed());
+    return r;
+}
+
+void BatchWindow::addProblems(const QStringList& files)
+{
+    for (const QString& file : files) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        if (!m_files->findItems(QDir::toNativeSeparators(path), Qt::MatchExactly).isEmpty())
+            continue;
+        auto* item = new QListWidgetItem(QDir::toNativeSeparators(path), m_files);
+        item->setData(Qt::UserRole, path);
+    }
+}
+
+void BatchWindow::addFiles()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Add Problem Files"), QString(),
+        QStringLiteral("Cable Problems (*.cab);;Text Files (*.txt);;All Files (*)"));
+    addProblems(files);
+}
+
+void BatchWindow::addFolder()
+{
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Add the Problems of a Folder"));
+    if (!folder.isEmpty())
+        addProblems(problemFilesIn(folder));
+}
+
+void BatchWindow::updateOptions()
+{
+    const SolveOptions options = buildSolveOptions(m_choices ? m_choices() : SolveChoices());
+    m_options->setText(options.error.isEmpty()
+                           ? options.fragments.tail().trimmed()
+                           : QStringLiteral("(invalid: ") + options.error + QLatin1Char(')'));
+}
+
+void BatchWindow::updateButtons()
+{
+    const bool active = m_batch->isActive();
+    m_start->setEnabled(!active);
+    m_stopAll->setEnabled(active);
+    m_stop->setEnabled(active && m_table->selectionModel()->hasSelection());
+    m_retry->setEnabled(m_batch->jobs().count(JobState::Failed) > 0);
+}
+
+void BatchWindow::updateProgress()
+{
+    const JobList& jobs = m_batch->jobs();
+    m_progress->setRange(0, std::max(1, jobs.size()));
+    m_progress->setValue(jobs.finishedCount());
+}
+
+void BatchWindow::start()
+{
+    updateOptions();
+    const BatchRequest r = request();
+    if (r.onCluster) {
+        SlurmOptions remembered = r.slurm;
+        remembered.write(m_settings);
+    }
+    m_batch->start(r);
+    updateButtons();
+}
+
+void BatchWindow::openLog(int row)
+{
+    if (row < 0 || row >= m_batch->jobs().size())
+        return;
+    const QString log = m_batch->jobs().at(row).log;
+    QString text;
+    try {
+        text = QString::fromLocal8Bit(readRegularFile(log));
+    } catch (const FailureError& error) {
+        showError(m_dialogs, QStringLiteral("could not open ") + log);
+        return;
+    }
+    showJobLog(log, text);
+}
+
+bool BatchWindow::confirmStop(const QString& question)
+{
+    if (!m_batch->isActive())
+        return true;
+    return m_dialogs.message(
+               {batchTitle(), MessageIcon::Question, question, {Button::Yes, Button::No}, Button::No}) ==
+           Button::Yes;
+}
+
+void BatchWindow::closeEvent(QCloseEvent* event)
+{
+    if (!confirmStop(QStringLiteral("the batch is still running; stop it and close?"))) {
+        event->ignore();
+        return;
+    }
+    m_batch->stopAll();
+    event->accept();
+}
+
+void BatchWindow::showEvent(QShowEvent* event)
+{
+    updateOptions();
+    QWidget::showEvent(event);
+}
+
+void BatchWindow::changeEvent(QEvent* event)
+{
+    // Solution Control may have changed while another window had the focus.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        updateOptions();
+    QWidget::changeEvent(event);
+}
+
+void BatchWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void BatchWindow::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (path.isEmpty())
+            continue;
+        if (QFileInfo(path).isDir())
+            files << problemFilesIn(path);
+        else
+            files << path;
+    }
+    addProblems(files);
+    event->acceptProposedAction();
+}
+
+} // namespace kelvane

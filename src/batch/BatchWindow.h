@@ -1,0 +1,83 @@
+#pragma once
+
+#include "batch/BatchRun.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableView;
+
+namespace kelvane {
+
+class JobTableModel;
+
+// Solutions > Batch Solve...: a list of problem files solved one job each, on this computer or on a Slurm
+// cluster, with a table of the jobs. Modeless; the batch itself lives in BatchRun.
+class BatchWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // choices gives the Solution Control choices at the moment they are needed.
+    BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names, std::function<SolveChoices()> choices,
+                QWidget* parent = nullptr);
+    ~BatchWindow() override;
+
+    BatchRun& batch() { return *m_batch; }
+    // The window's state as a request (what Start uses).
+    BatchRequest request() const;
+    void addProblems(const QStringList& files);
+    // Asked before the window closes or the program ends while a batch runs: false keeps things as they are.
+    bool confirmStop(const QString& question);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildControls();
+    void updateOptions();
+    void updateButtons();
+    void updateProgress();
+    void start();
+    void addFiles();
+    void addFolder();
+    void openLog(int row);
+
+    Settings& m_settings;
+    Dialogs& m_dialogs;
+    std::function<SolveChoices()> m_choices;
+    BatchRun* m_batch = nullptr;
+    JobTableModel* m_model = nullptr;
+
+    QListWidget* m_files = nullptr;
+    QLabel* m_options = nullptr;
+    QRadioButton* m_beside = nullptr;
+    QRadioButton* m_intoFolder = nullptr;
+    QLineEdit* m_resultFolder = nullptr;
+    QRadioButton* m_local = nullptr;
+    QSpinBox* m_maxJobs = nullptr;
+    QRadioButton* m_slurm = nullptr;
+    QLineEdit* m_partition = nullptr;
+    QLineEdit* m_timeLimit = nullptr;
+    QLineEdit* m_sbatchOptions = nullptr;
+    QLineEdit* m_workFolder = nullptr;
+    QTableView* m_table = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_start = nullptr;
+    QPushButton* m_stop = nullptr;
+    QPushButton* m_stopAll = nullptr;
+    QPushButton* m_retry = nullptr;
+};
+
+} // namespace kelvane

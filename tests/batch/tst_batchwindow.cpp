@@ -1,0 +1,148 @@
+// The Batch Solve window and the batch it starts: the checks before anything runs, the one question about
+// results that exist, the buttons through a batch, Retry Failed and closing during a batch.
+#include "BatchFixture.h"
+#include "batch/BatchWindow.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace kelvane;
+using namespace kelvane::test;
+
+namespace {
+constexpr int patience = 120000; // ms; the waits end at the recorded state, long before this
+
+struct WindowFixture : BatchFixture
+{
+    ScriptedDialogs dialogs;
+    SolveChoices choices;
+    BatchWindow window{settings, dialogs, names, [this] { return choices; }};
+
+    QPushButton* button(const char* name) { return window.findChild<QPushButton*>(QLatin1String(name)); }
+    QString optionsText() { return window.findChild<QLabel*>(QStringLiteral("lblOptions"))->text(); }
+    bool finish()
+    {
+        QSignalSpy finished(&window.batch(), &BatchRun::finished);
+        return !window.batch().isActive() || finished.wait(patience) || !window.batch().isActive();
+    }
+};
+} // namespace
+
+class TestBatchWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void existingResultsAskedOnce_data()
+    {
+        QTest::addColumn<Button>("answer");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QByteArray>("secondResult");
+        QTest::newRow("yes replaces") << Button::Yes << true << QByteArray("cable results (stand-in)\r\n");
+        QTest::newRow("no skips") << Button::No << true << QByteArray("old");
+        QTest::newRow("cancel starts nothing") << Button::Cancel << false << QByteArray("old");
+    }
+
+    void existingResultsAskedOnce()
+    {
+        QFETCH(Button, answer);
+        QFETCH(bool, started);
+        QFETCH(QByteArray, secondResult);
+        WindowFixture f;
+        const QStringList files = f.makeProblems(3);
+        f.window.addProblems(files);
+        const QList<BatchJob> jobs = makeJobs(files, QString());
+        writeBytes(jobs[1].result, "old");
+        writeBytes(jobs[2].result, "old");
+        f.dialogs.answer(answer);
+        f.button("cmdStart")->click();
+
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QVERIFY(f.dialogs.messages().first().startsWith(QStringLiteral("2 of the results already exist")));
+        QCOMPARE(f.dialogs.shown().first().message.buttons,
+                 QList<Button>({Button::Yes, Button::No, Button::Cancel}));
+        QCOMPARE(f.window.batch().isActive() || f.window.batch().jobs().size() > 0, started);
+        QVERIFY(f.finish());
+        QCOMPARE(fileBytes(jobs[1].result), secondResult);
+        QCOMPARE(f.engineStarts(), !started ? 0 : answer == Button::Yes ? 3 : 1);
+        QCOMPARE(f.dialogs.problems(), QStringList());
+    }
+
+    void invalidChoicesStopBeforeAnything()
+    {
+        WindowFixture f;
+        f.choices.mode = SolveMode::Dynamic;
+        f.window.addProblems(f.makeProblems(2));
+        f.window.show();
+        QCOMPARE(f.optionsText(), QStringLiteral("(invalid: no dynamic output options were selected)"));
+        f.button("cmdStart")->click();
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList{QStringLiteral("no dynamic output options were selected")});
+        QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Error"));
+        QCOMPARE(f.window.batch().jobs().size(), 0);
+        QCOMPARE(f.tmpFiles(), QStringList());
+
+        f.choices = SolveChoices();
+        f.choices.threeD = true;
+        f.window.hide();
+        f.window.show();
+        QCOMPARE(f.optionsText(), QStringLiteral("-static +twoD"));
+    }
+
+    void buttonsThroughABatchAndRetry()
+    {
+        WindowFixture f;
+        qputenv("FAKE_ENGINE_FAIL_ON", "diverges");
+        QStringList files = f.makeProblems(1);
+        const QString failing = QDir(f.problems).filePath(QStringLiteral("diverging.cab"));
+        writeBytes(failing, "this one diverges\r\n");
+        files << failing;
+        f.window.addProblems(files);
+        f.window.addProblems(files); // a file is in the list once
+        QVERIFY(!f.button("cmdRetry")->isEnabled());
+        f.button("cmdStart")->click();
+        QVERIFY(f.finish());
+        QCOMPARE(f.window.batch().jobs().count(JobState::Done), 1);
+        QCOMPARE(f.window.batch().jobs().at(1).state, JobState::Failed);
+        QVERIFY(f.button("cmdStart")->isEnabled());
+        QVERIFY(!f.button("cmdStopAll")->isEnabled());
+        QVERIFY(f.button("cmdRetry")->isEnabled());
+
+        // The problem is mended; Retry Failed runs only the failed job again.
+        writeBytes(failing, "this one converges\r\n");
+        f.button("cmdRetry")->click();
+        QVERIFY(f.finish());
+        QCOMPARE(f.window.batch().jobs().count(JobState::Done), 2);
+        QCOMPARE(f.engineStarts(), 3);
+        QCOMPARE(f.dialogs.problems(), QStringList());
+    }
+
+    void closingDuringABatchAsks()
+    {
+        WindowFixture f;
+        qputenv("FAKE_ENGINE_UNTIL", f.goAhead.toLocal8Bit());
+        f.window.addProblems(f.makeProblems(2));
+        f.window.show();
+        f.button("cmdStart")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f.engineStarts(), 2, patience);
+
+        f.dialogs.answer(Button::No);
+        QVERIFY(!f.window.close());
+        QVERIFY(f.window.isVisible());
+        QCOMPARE(f.dialogs.messages().last(),
+                 QStringLiteral("the batch is still running; stop it and close?"));
+        QVERIFY(f.window.batch().isActive());
+
+        f.dialogs.answer(Button::Yes);
+        QVERIFY(f.window.close());
+        QVERIFY(f.finish());
+        QCOMPARE(f.window.batch().jobs().count(JobState::Stopped), 2);
+        QCOMPARE(f.dialogs.problems(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestBatchWindow)
+#include "tst_batchwindow.moc"
