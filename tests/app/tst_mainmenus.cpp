@@ -71,7 +71,8 @@ private Q_SLOTS:
                    "&Material|",          "&Connector|",        "Layout &Segment|", "Layout C&onnector|",
                    "Layout Branc&h|",     "Layout Termina&l|"};
         QTest::newRow("solutions") << QStringLiteral("&Solutions ")
-                                   << QStringList{"&Controls...|Ctrl+L", "&Solve|Ctrl+R"};
+                                   << QStringList{"&Controls...|Ctrl+L", "&Solve|Ctrl+R", "-",
+                                                  "&Batch Solve...|"};
         QTest::newRow("results") << QStringLiteral("&Results")
                                  << QStringList{"&Animate|Ctrl+N", "&Matlab conversion...|Ctrl+M",
                                                 "&Tabulate...|Ctrl+B", "&Controls...|Ctrl+T"};
