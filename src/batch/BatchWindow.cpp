@@ -163,7 +163,7 @@ void BatchWindow::buildControls()
     work->addWidget(m_workFolder, 1);
     work->addWidget(browseWork);
     slurmForm->addRow(QStringLiteral("&Partition:"), m_partition);
-    slurmForm->addRow(QStringLiteral("&Time limit:"), m_timeLimit);
+    slurmForm->addRow(QStringLiteral("Ti&me limit:"), m_timeLimit);
     slurmForm->addRow(QStringLiteral("E&xtra sbatch options:"), m_sbatchOptions);
     slurmForm->addRow(QStringLiteral("&Working folder:"), work);
     auto* shared =
