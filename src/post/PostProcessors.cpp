@@ -36,7 +36,7 @@ PostProcessors::~PostProcessors()
 ResultsControlsDialog& PostProcessors::controls()
 {
     if (!m_controls) {
-        m_controls = new ResultsControlsDialog(m_window);
+        m_controls = new ResultsControlsDialog(m_controlValues, m_window);
         m_controls->animateButton().setEnabled(m_animationEnabled);
         connect(m_controls, &ResultsControlsDialog::animateRequested, this, &PostProcessors::runAnimate);
         connect(m_controls, &ResultsControlsDialog::quillonRequested, this,
@@ -63,12 +63,12 @@ TableWindow& PostProcessors::table()
 
 void PostProcessors::runAnimate()
 {
-    kelvane::runAnimate(m_state, m_settings, m_dialogs, controls().values());
+    kelvane::runAnimate(m_state, m_settings, m_dialogs, m_controlValues);
 }
 
 void PostProcessors::runMatlabConversion()
 {
-    m_matlab.run(controls().values());
+    m_matlab.run(m_controlValues);
 }
 
 void PostProcessors::runTabulator()
@@ -76,9 +76,8 @@ void PostProcessors::runTabulator()
     if (m_tabulation)
         return; // one table at a time
     TabulationOptions options = tabulate().options();
-    const ResultsControlsValues units = controls().values();
-    options.pounds = units.pounds;
-    options.feet = units.feet;
+    options.pounds = m_controlValues.pounds;
+    options.feet = m_controlValues.feet;
     m_tabulation = kelvane::runTabulator(
         m_state, m_settings, m_dialogs, m_names, options, [this]() -> TableWindow& { return table(); }, this);
     if (!m_tabulation)

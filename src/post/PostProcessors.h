@@ -2,6 +2,7 @@
 
 #include "core/TextEditor.h"
 #include "post/MatlabConversion.h"
+#include "post/ResultsControlsValues.h"
 #include "run/ProgramRun.h"
 
 #include <QObject>
@@ -70,6 +71,8 @@ private:
     QPointer<QWidget> m_window;
     MatlabConversion m_matlab;
     XServerCheck* m_xServer = nullptr;
+    // What Results Controls shows and edits; the commands read it whether or not the dialog exists.
+    ResultsControlsValues m_controlValues;
     QPointer<ResultsControlsDialog> m_controls;
     QPointer<TabulateDialog> m_tabulate;
     QPointer<TableWindow> m_table;

@@ -2,10 +2,12 @@
 
 #include "post/NumberListBox.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -33,7 +35,8 @@ QPushButton* addButton(QLayout& layout, const char* name, const QString& caption
 
 } // namespace
 
-ResultsControlsDialog::ResultsControlsDialog(QWidget* parent) : QDialog(parent)
+ResultsControlsDialog::ResultsControlsDialog(ResultsControlsValues& values, QWidget* parent)
+    : QDialog(parent), m_values(values)
 {
     setObjectName(QStringLiteral("frmAnimate"));
     setWindowTitle(QStringLiteral("Results Controls"));
@@ -41,28 +44,30 @@ ResultsControlsDialog::ResultsControlsDialog(QWidget* parent) : QDialog(parent)
 
     auto* grid = new QGridLayout;
     QGroupBox* drawing = addGroup(*grid, QStringLiteral("Animation and Drawing Control"), 0, 0);
-    m_realtime =
-        addCheck(drawing, "chkRealtime", QStringLiteral("Present the animation in rea&ltime"), false);
-    m_thick = addCheck(drawing, "chkThick", QStringLiteral("Use thic&k lines for drawing"), false);
-    m_reference = addCheck(drawing, "chkReference", QStringLiteral("Draw background re&ferences"), true);
-    m_color = addCheck(drawing, "chkColor", QStringLiteral("Draw multi-colored &backgrounds"), true);
+    m_realtime = addCheck(drawing, "chkRealtime", QStringLiteral("Present the animation in rea&ltime"),
+                          m_values.realtime);
+    m_thick = addCheck(drawing, "chkThick", QStringLiteral("Use thic&k lines for drawing"), m_values.thick);
+    m_reference =
+        addCheck(drawing, "chkReference", QStringLiteral("Draw background re&ferences"), m_values.reference);
+    m_color =
+        addCheck(drawing, "chkColor", QStringLiteral("Draw multi-colored &backgrounds"), m_values.color);
 
     QGroupBox* transforms = addGroup(*grid, QStringLiteral("Results Transformations"), 0, 1);
-    m_global =
-        addCheck(transforms, "chkGlobal", QStringLiteral("Transform results to &global coordinates"), false);
+    m_global = addCheck(transforms, "chkGlobal", QStringLiteral("Transform results to &global coordinates"),
+                        m_values.global);
     m_totals = addCheck(transforms, "chkTotals",
-                        QStringLiteral("Plot results as &total (static + dynamic) value"), false);
+                        QStringLiteral("Plot results as &total (static + dynamic) value"), m_values.totals);
     m_pounds = addCheck(transforms, "chkPounds",
-                        QStringLiteral("Apply &Newtons to pounds conversion for forces"), false);
+                        QStringLiteral("Apply &Newtons to pounds conversion for forces"), m_values.pounds);
     m_feet = addCheck(transforms, "chkFeet", QStringLiteral("Apply meters to f&eet conversion for lengths"),
-                      false);
+                      m_values.feet);
 
     QGroupBox* threeD = addGroup(*grid, QStringLiteral("3D Drawing"), 1, 0);
-    m_threeD =
-        addCheck(threeD, "chkThreeD", QStringLiteral("Present animation in &3D perspective view"), false);
-    m_control =
-        addCheck(threeD, "chkControl", QStringLiteral("Enable 3D runtime &perspective control"), true);
-    m_yz = addCheck(threeD, "chkYZ", QStringLiteral("Draw &YZ plane of a 3D problem"), false);
+    m_threeD = addCheck(threeD, "chkThreeD", QStringLiteral("Present animation in &3D perspective view"),
+                        m_values.threeD);
+    m_control = addCheck(threeD, "chkControl", QStringLiteral("Enable 3D runtime &perspective control"),
+                         m_values.control);
+    m_yz = addCheck(threeD, "chkYZ", QStringLiteral("Draw &YZ plane of a 3D problem"), m_values.yz);
     static_cast<QVBoxLayout*>(threeD->layout())->addStretch();
 
     grid->addWidget(createListGroup(), 1, 1);
@@ -83,11 +88,12 @@ ResultsControlsDialog::ResultsControlsDialog(QWidget* parent) : QDialog(parent)
 }
 
 QCheckBox* ResultsControlsDialog::addCheck(QWidget* group, const char* name, const QString& caption,
-                                           bool checked)
+                                           bool& value)
 {
     auto* box = new QCheckBox(caption, group);
     box->setObjectName(QLatin1String(name));
-    box->setChecked(checked);
+    box->setChecked(value);
+    connect(box, &QCheckBox::toggled, this, [&value](bool checked) { value = checked; });
     group->layout()->addWidget(box);
     return box;
 }
@@ -105,6 +111,8 @@ QWidget* ResultsControlsDialog::createListGroup()
     m_buoys = new NumberListBox;
     m_buoys->setObjectName(QStringLiteral("lstBuoys"));
     m_buoys->setEnabled(false);
+    followList(*m_anchors, m_values.anchors);
+    followList(*m_buoys, m_values.buoys);
 
     auto* listButtons = new QVBoxLayout;
     QPushButton* add = addButton(*listButtons, "cmdAdd", QStringLiteral("&Add"));
@@ -140,28 +148,20 @@ void ResultsControlsDialog::chooseList()
     m_buoys->setEnabled(!anchors);
 }
 
+void ResultsControlsDialog::followList(NumberListBox& box, QStringList& entries)
+{
+    box.list().addItems(entries);
+    const auto update = [&box, &entries] { entries = box.entries(); };
+    QAbstractItemModel* model = box.list().model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, update);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, update);
+    connect(model, &QAbstractItemModel::modelReset, this, update);
+    connect(model, &QAbstractItemModel::dataChanged, this, update);
+}
+
 NumberListBox& ResultsControlsDialog::activeList() const
 {
     return m_optAnchors->isChecked() ? *m_anchors : *m_buoys;
-}
-
-ResultsControlsValues ResultsControlsDialog::values() const
-{
-    ResultsControlsValues v;
-    v.realtime = m_realtime->isChecked();
-    v.thick = m_thick->isChecked();
-    v.reference = m_reference->isChecked();
-    v.color = m_color->isChecked();
-    v.global = m_global->isChecked();
-    v.totals = m_totals->isChecked();
-    v.pounds = m_pounds->isChecked();
-    v.feet = m_feet->isChecked();
-    v.threeD = m_threeD->isChecked();
-    v.control = m_control->isChecked();
-    v.yz = m_yz->isChecked();
-    v.anchors = m_anchors->entries();
-    v.buoys = m_buoys->entries();
-    return v;
 }
 
 } // namespace kelvane

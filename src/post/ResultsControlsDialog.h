@@ -19,9 +19,10 @@ class ResultsControlsDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit ResultsControlsDialog(QWidget* parent = nullptr);
+    // Shows values and keeps them up to date as the user changes the controls; the commands own them.
+    explicit ResultsControlsDialog(ResultsControlsValues& values, QWidget* parent = nullptr);
 
-    ResultsControlsValues values() const;
+    const ResultsControlsValues& values() const { return m_values; }
 
     // The list that Add, Remove and Clear work on.
     NumberListBox& activeList() const;
@@ -34,10 +35,12 @@ Q_SIGNALS:
     void quillonRequested();
 
 private:
-    QCheckBox* addCheck(QWidget* group, const char* name, const QString& caption, bool checked);
+    QCheckBox* addCheck(QWidget* group, const char* name, const QString& caption, bool& value);
+    void followList(NumberListBox& box, QStringList& entries);
     QWidget* createListGroup();
     void chooseList();
 
+    ResultsControlsValues& m_values;
     QCheckBox* m_realtime = nullptr;
     QCheckBox* m_thick = nullptr;
     QCheckBox* m_reference = nullptr;

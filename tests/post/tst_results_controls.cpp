@@ -9,6 +9,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void addRemoveClearWorkOnTheActiveList();
     void dismissHides();
     void animateStartsTheViewer();
+    void animateNeedsNoDialog();
     void animateFailures_data();
     void animateFailures();
     void switchedOffAnimationStaysOff();
@@ -238,6 +240,23 @@ void ResultsControlsTest::animateStartsTheViewer()
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")),
              (QStringList{"-totals", "+color", "-buoys", "3", "12", "-in", result}));
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+// The commands own the options: Animate with the dialog never opened uses its initial values and opens
+// nothing.
+void ResultsControlsTest::animateNeedsNoDialog()
+{
+    const QString result = m_dir->filePath(QStringLiteral("run.crs"));
+    QFile file(result);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_state.setResultFileName(result);
+    m_post->runAnimate();
+    QTRY_COMPARE(m_fakes->runCount(QStringLiteral("animate")), 1);
+    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")), (QStringList{"-in", result}));
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
+                         [](QWidget* w) { return qobject_cast<ResultsControlsDialog*>(w) != nullptr; }));
 }
 
 void ResultsControlsTest::animateFailures_data()
