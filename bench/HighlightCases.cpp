@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -70,6 +71,31 @@ QString placeName(Place place)
 
 constexpr double typingLimitSeconds = 0.008;
 
+// The end of the last line on the screen: where the styles must reach for the screen to be coloured.
+long endOfScreen(QsciScintilla& editor)
+{
+    const long lastShown = qMin(editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE) +
+                                    editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN),
+                                editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1);
+    return editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastShown);
+}
+
+bool screenColoured(QsciScintilla& editor)
+{
+    return editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) >= endOfScreen(editor);
+}
+
+// After a jump far into the text, the text before the screen is styled in idle time: processes events
+// until that is done, so a timed key meets the editor at rest; the seconds it took.
+double waitForStyling(QsciScintilla& editor)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!screenColoured(editor) && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 } // namespace
 
 QList<CaseResult> highlightCases(const BenchContext& context)
@@ -107,6 +133,7 @@ QList<CaseResult> highlightCases(const BenchContext& context)
             const int line = place == Place::Start    ? 0
                              : place == Place::Middle ? editor.lines() / 2
                                                       : editor.lines() - 1;
+            double catchUp = 0; // the longest wait for the styles after the caret moved there
             runPaired(
                 result, context.runs,
                 [&] {
@@ -125,6 +152,7 @@ QList<CaseResult> highlightCases(const BenchContext& context)
                     editor.setCursorPosition(line, place == Place::End ? editor.text(line).size() : 0);
                     editor.ensureCursorVisible();
                     waitForPaint(*editor.viewport());
+                    catchUp = qMax(catchUp, waitForStyling(editor));
                     return timeOnce([&] {
                         typeCharacter(editor);
                         waitForPaint(*editor.viewport());
@@ -132,14 +160,11 @@ QList<CaseResult> highlightCases(const BenchContext& context)
                 });
             if (!result.measured.isEmpty() && statsOf(result.measured).median >= typingLimitSeconds)
                 result.failures.append(QStringLiteral("median not under 8 ms"));
-            // The typed characters are in the text and the lines on the screen are coloured.
             // The lines on the screen are coloured.
-            const long lastShown = qMin(editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE) +
-                                            editor.SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN),
-                                        editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1);
-            if (editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) <
-                editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastShown))
+            if (!screenColoured(editor))
                 result.failures.append(QStringLiteral("the lines on the screen are not all coloured"));
+            result.notes.append(QStringLiteral("styles caught up with the caret within %1 ms")
+                                    .arg(catchUp * 1000, 0, 'f', 0));
             results.append(result);
         }
     }

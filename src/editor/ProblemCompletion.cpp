@@ -2,7 +2,7 @@
 
 #include "editor/Scintilla.h"
 
-#include <QSet>
+#include <algorithm>
 
 namespace kelvane {
 
@@ -15,24 +15,39 @@ constexpr char separator = '\n';
 
 } // namespace
 
-QStringList completionsFor(const QString& prefix, const QList<const QStringList*>& sources)
+CompletionIndex::CompletionIndex(const QList<const QStringList*>& sources)
 {
-    QStringList words;
-    QSet<QString> seen;
     for (const QStringList* source : sources) {
         for (const QString& word : *source) {
-            if (word.startsWith(prefix, Qt::CaseInsensitive) && !word.contains(QLatin1Char(separator)) &&
-                !seen.contains(word.toLower())) {
-                seen.insert(word.toLower());
-                words.append(word);
-            }
+            if (!word.isEmpty() && !word.contains(QLatin1Char(separator)))
+                m_words.append(word);
         }
     }
-    std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) {
-        const int blind = a.compare(b, Qt::CaseInsensitive);
-        return blind != 0 ? blind < 0 : a < b;
-    });
+    const auto blindLess = [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    };
+    std::stable_sort(m_words.begin(), m_words.end(), blindLess);
+    const auto blindSame = [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    };
+    m_words.erase(std::unique(m_words.begin(), m_words.end(), blindSame), m_words.end());
+}
+
+QStringList CompletionIndex::completing(const QString& prefix) const
+{
+    auto word =
+        std::lower_bound(m_words.cbegin(), m_words.cend(), prefix, [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+    QStringList words;
+    for (; word != m_words.cend() && word->startsWith(prefix, Qt::CaseInsensitive); ++word)
+        words.append(*word);
     return words;
+}
+
+QStringList completionsFor(const QString& prefix, const QList<const QStringList*>& sources)
+{
+    return CompletionIndex(sources).completing(prefix);
 }
 
 ProblemCompletion::ProblemCompletion(QsciScintilla& editor, std::function<QList<const QStringList*>()> words,
@@ -79,7 +94,15 @@ bool ProblemCompletion::show(int minimumPrefix)
     m_editor.SendScintilla(Base::SCI_GETTEXTRANGE, start, caret, typed.data());
     typed.chop(1);
     const QString prefix = QString::fromUtf8(typed);
-    const QStringList words = completionsFor(prefix, m_words());
+    const QList<const QStringList*> sources = m_words();
+    QList<std::pair<const void*, qsizetype>> indexed;
+    for (const QStringList* source : sources)
+        indexed.append({source->constData(), source->size()});
+    if (indexed != m_indexed) {
+        m_index = CompletionIndex(sources);
+        m_indexed = indexed;
+    }
+    const QStringList words = m_index.completing(prefix);
     // Nothing to offer, or only the word as it stands.
     if (words.isEmpty() || (words.size() == 1 && words.front().compare(prefix, Qt::CaseInsensitive) == 0))
         return false;

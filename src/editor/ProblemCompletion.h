@@ -8,7 +8,21 @@ class QsciScintilla;
 
 namespace kelvane {
 
-// The words that complete prefix (any letter case): each once, in case-blind order.
+// Every word of some lists, each once in any letter case (the first list that has it wins), in case-blind
+// order: the words that complete a prefix are then found without reading them all.
+class CompletionIndex
+{
+public:
+    CompletionIndex() = default;
+    explicit CompletionIndex(const QList<const QStringList*>& sources);
+
+    // The words that complete prefix (any letter case), in case-blind order.
+    QStringList completing(const QString& prefix) const;
+
+private:
+    QStringList m_words;
+};
+
 QStringList completionsFor(const QString& prefix, const QList<const QStringList*>& sources);
 
 // Offers the keywords, the library's object names and the names the text defines: after a third letter
@@ -38,6 +52,8 @@ private:
     QsciScintilla& m_editor;
     std::function<QList<const QStringList*>()> m_words;
     std::function<bool(long)> m_quiet;
+    CompletionIndex m_index;
+    QList<std::pair<const void*, qsizetype>> m_indexed; // which lists, of which sizes, m_index holds
     bool m_enabled = true;
 };
 
