@@ -10,15 +10,20 @@
 
 namespace kelvane {
 
+QString TempNames::defaultDirectory()
+{
+    return QDir::toNativeSeparators(QDir::tempPath());
+}
+
 QString TempNames::directory(const Settings& settings)
 {
     const QString value = readFileSetting(settings, fileSettings::tmpDir());
-    return value.isEmpty() ? QDir::toNativeSeparators(QDir::currentPath()) : value;
+    return value.isEmpty() ? defaultDirectory() : value;
 }
 
 QString TempNames::next(const QString& directory)
 {
-    QString prefix = directory.isEmpty() ? QDir::toNativeSeparators(QDir::currentPath()) : directory;
+    QString prefix = directory.isEmpty() ? defaultDirectory() : directory;
     if (!prefix.endsWith(QDir::separator()) && !prefix.endsWith(QLatin1Char('/')))
         prefix += QDir::separator();
     if (m_counter == 0) {

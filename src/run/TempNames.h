@@ -21,11 +21,14 @@ public:
     static constexpr int cycleLength = (lastCounter - firstCounter + 1) * seriesCount;
 
     // The next free name in directory (a separator is added when it does not end in one; an empty
-    // directory means the current one). Throws FailureError after one full cycle of names.
+    // directory means the default one). Throws FailureError after one full cycle of names.
     QString next(const QString& directory);
 
-    // The temporary directory as the setting "TmpDir" gives it: absent or empty is the current directory.
+    // The temporary directory as the setting "TmpDir" gives it: absent or empty is the default one.
     static QString directory(const Settings& settings);
+    // The system's temporary folder (TMPDIR, else /tmp): the program's own folder, which the described
+    // default would be, is not writable for a user when the program is installed.
+    static QString defaultDirectory();
 
 private:
     int m_counter = 0;

@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "run/ProgramRunner.h"
+#include "run/TempNames.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -27,6 +28,8 @@ struct Row
     const char* box;
     const FileSetting& setting;
 };
+
+constexpr int temporaryRow = 6;
 
 const QList<Row>& rows()
 {
@@ -88,6 +91,8 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
         }
     }
     grid->setColumnStretch(0, 1);
+    // An empty temporary folder means the system's: the box says which, and stays empty.
+    m_boxes.at(temporaryRow)->setPlaceholderText(TempNames::defaultDirectory());
 
     auto* applyButton = new QPushButton(QStringLiteral("&Apply"), this);
     applyButton->setObjectName(QStringLiteral("cmdApply"));

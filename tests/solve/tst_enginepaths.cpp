@@ -136,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(names.next(dir.path()), dir.path() + QDir::separator() + QStringLiteral("kvtf101.tm0"));
     }
 
-    // An absent or empty "TmpDir" means the current working directory.
+    // An absent or empty "TmpDir" means the system's temporary folder (TMPDIR), not the working directory,
+    // for the names and for the engine's "-tmpdir" alike.
     void settingAbsentOrEmpty_data()
     {
         QTest::addColumn<bool>("stored");
@@ -151,14 +152,20 @@ private Q_SLOTS:
         Settings settings(dir.filePath(QStringLiteral("k.conf")));
         if (stored)
             settings.write(Settings::files, Settings::tmpDir, QString());
+        QTemporaryDir system;
+        const QByteArray previousTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", system.path().toLocal8Bit());
         const QString previous = QDir::currentPath();
         QDir::setCurrent(work.path());
         TempNames names;
         ScriptedDialogs dialogs;
         const QString name = makeTempName(names, settings, dialogs);
+        const QString directory = TempNames::directory(settings);
         QDir::setCurrent(previous);
+        qputenv("TMPDIR", previousTmp);
         QCOMPARE(name,
-                 QDir::toNativeSeparators(work.path()) + QDir::separator() + QStringLiteral("kvtf101.tm0"));
+                 QDir::toNativeSeparators(system.path()) + QDir::separator() + QStringLiteral("kvtf101.tm0"));
+        QCOMPARE(directory, QDir::toNativeSeparators(system.path()));
         QVERIFY(dialogs.shown().isEmpty());
     }
 

@@ -8,6 +8,7 @@
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -436,6 +437,9 @@ private Q_SLOTS:
         SetupDialog setup(settings, dialogs);
         setup.fill();
         QCOMPARE(setup.box(0).text(), QStringLiteral("/stored/engine"));
+        // An empty temporary folder is the system's; the box shows which without storing it.
+        QCOMPARE(setup.box(6).text(), QString());
+        QCOMPARE(setup.box(6).placeholderText(), QDir::toNativeSeparators(QDir::tempPath()));
         setup.show();
         QVERIFY(QTest::qWaitForWindowActive(&setup));
         setup.box(6).setText(QStringLiteral("/no/such/dir"));
