@@ -158,6 +158,7 @@ void MainWindow::connectFileCommands()
     connect(m_actions.fileSave, &QAction::triggered, m_document, &ProblemDocument::fileSave);
     connect(m_actions.fileSaveAs, &QAction::triggered, m_document, &ProblemDocument::fileSaveAs);
     connect(m_actions.fileExit, &QAction::triggered, this, [this] { closeSequence(CloseKind::Exit); });
+    connect(m_solving, &SolvingCommands::solveRequested, m_document, &ProblemDocument::keepUnsavedText);
     connect(m_recent, &RecentFilesMenu::openRequested, this, [this](const QString& name) {
         if (m_document->promptSaveChanges())
             m_document->openTextFile(name);
@@ -196,6 +197,8 @@ bool MainWindow::closeSequence(CloseKind kind)
     }
     m_state.recentFiles().save(m_settings);
     m_settings.sync();
+    // Saved or deliberately discarded: nothing is left to recover.
+    m_document->dropUnsavedText();
     m_closeApproved = true;
     Q_EMIT closeApproved();
     // exit, not quit: the dialogs that only hide when closed must not be able to keep the program alive.

@@ -2,9 +2,12 @@
 
 #include "app/RecentFilesMenu.h"
 #include "core/Messages.h"
+#include "core/RecoveryStore.h"
 #include "core/SharedState.h"
 #include "core/TextEditor.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QWidget>
 
 namespace kelvane {
@@ -24,7 +27,74 @@ ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, TextEdito
     connect(&m_editor, &TextEditor::contentsChanged, this, [this] {
         m_state.setTextChanged(true);
         m_fileBytes = QByteArray();
+        // Every change starts the idle wait again, so the recovery file is never written while typing.
+        if (m_recovery)
+            m_idle.start();
     });
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, &ProblemDocument::keepUnsavedText);
+}
+
+ProblemDocument::~ProblemDocument() = default;
+
+void ProblemDocument::enableRecovery(std::unique_ptr<RecoveryStore> store, int idleMilliseconds)
+{
+    m_recovery = std::move(store);
+    m_idle.setInterval(idleMilliseconds);
+}
+
+void ProblemDocument::keepUnsavedText()
+{
+    m_idle.stop();
+    if (!m_recovery || !m_state.textChanged())
+        return;
+    m_recovery->save(
+        {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
+}
+
+void ProblemDocument::dropUnsavedText()
+{
+    m_idle.stop();
+    if (m_recovery)
+        m_recovery->remove();
+}
+
+void ProblemDocument::offerRecoveredText()
+{
+    if (!m_recovery)
+        return;
+    for (OrphanedRecovery& orphan : m_recovery->claimOrphans()) {
+        const RecoveredText& recovered = orphan.content();
+        const QString name =
+            recovered.problemFile.isEmpty() ? QStringLiteral("Untitled") : recovered.problemFile;
+        const Button answer = m_dialogs.message(
+            {applicationTitle(),
+             MessageIcon::Question,
+             QStringLiteral("Kelvane ended without saving changes to %1 (%2). Restore the unsaved text?")
+                 .arg(name, QLocale().toString(recovered.time, QLocale::ShortFormat)),
+             {Button::Yes, Button::No},
+             Button::Yes});
+        if (answer == Button::Yes) {
+            restore(recovered);
+            orphan.discard();
+            return; // one document at a time: any others wait for a later start
+        }
+        orphan.discard();
+    }
+}
+
+void ProblemDocument::restore(const RecoveredText& recovered)
+{
+    m_editor.setText(recovered.text);
+    m_state.setProblemEncoding(recovered.encoding);
+    m_state.setProblemFile(recovered.problemFile);
+    if (recovered.problemFile.isEmpty())
+        m_window.setWindowTitle(untitledCaption());
+    else
+        setCaption(recovered.problemFile);
+    m_state.setTextChanged(true);
+    // Kept at once under this process's name, before the old file goes.
+    keepUnsavedText();
 }
 
 QString ProblemDocument::untitledCaption()
@@ -55,6 +125,7 @@ bool ProblemDocument::openTextFile(const QString& name)
     setCaption(name);
     m_state.setProblemFile(name);
     m_state.setTextChanged(false);
+    dropUnsavedText();
     return true;
 }
 
@@ -74,6 +145,7 @@ bool ProblemDocument::saveTextFile()
     }
     m_fileBytes = bytes;
     m_state.setTextChanged(false);
+    dropUnsavedText();
     return true;
 }
 
@@ -103,6 +175,7 @@ void ProblemDocument::fileNew()
     m_state.setProblemFile(QString());
     m_state.setProblemEncoding(TextEncoding::Utf8);
     m_state.setTextChanged(false);
+    dropUnsavedText();
 }
 
 void ProblemDocument::fileOpen()

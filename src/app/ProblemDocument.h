@@ -3,6 +3,9 @@
 #include "core/TextFile.h"
 
 #include <QObject>
+#include <QTimer>
+
+#include <memory>
 
 class QWidget;
 
@@ -10,6 +13,8 @@ namespace kelvane {
 
 class Dialogs;
 class RecentFilesMenu;
+class RecoveryStore;
+struct RecoveredText;
 class SharedState;
 class TextEditor;
 
@@ -22,6 +27,7 @@ class ProblemDocument : public QObject
 public:
     ProblemDocument(SharedState& state, Dialogs& dialogs, TextEditor& editor, RecentFilesMenu& recent,
                     QWidget& window, QObject* parent = nullptr);
+    ~ProblemDocument() override;
 
     // Loads a file into the editor and makes it the document; reports "could not open <name>".
     bool openTextFile(const QString& name);
@@ -39,6 +45,22 @@ public:
 
     static QString untitledCaption();
 
+    // Crash recovery: while the text has unsaved changes it is kept in the store's recovery file, written
+    // after idleMilliseconds without a change and before each solve; the file goes when the text is saved
+    // or discarded. Off until a store is given.
+    static constexpr int recoveryIdleMilliseconds = 30000;
+    void enableRecovery(std::unique_ptr<RecoveryStore> store,
+                        int idleMilliseconds = recoveryIdleMilliseconds);
+    RecoveryStore* recovery() const { return m_recovery.get(); }
+    // Writes the recovery file now when there are unsaved changes (before a solve).
+    void keepUnsavedText();
+    // The text is saved, discarded or the program ends: the recovery file goes.
+    void dropUnsavedText();
+    // Offers the recovery files of programs that ended without a save (start-up, after the About box).
+    void offerRecoveredText();
+    // Makes recovered text the document: under its file name, marked changed.
+    void restore(const RecoveredText& recovered);
+
 private:
     void setCaption(const QString& name);
 
@@ -50,6 +72,8 @@ private:
     // The document's file as last read or written, closing line end included, until the text changes
     // (null otherwise): a save of the unchanged text writes these bytes as they are.
     QByteArray m_fileBytes;
+    std::unique_ptr<RecoveryStore> m_recovery;
+    QTimer m_idle;
 };
 
 } // namespace kelvane

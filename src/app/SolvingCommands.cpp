@@ -152,6 +152,7 @@ void SolvingCommands::updateTriggers()
 
 void SolvingCommands::runSolve()
 {
+    Q_EMIT solveRequested();
     // The dialog's values count even when it was never opened.
     const SolveChoices choices = control().choices();
     const QString text = m_context.editor.text();

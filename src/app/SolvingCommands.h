@@ -59,6 +59,10 @@ public:
     EngineRunner& engine() { return *m_engine; }
     SolveCommand& solveCommand() { return *m_solve; }
 
+Q_SIGNALS:
+    // A solve is about to run: the unsaved text is kept before a program can take the machine down.
+    void solveRequested();
+
 private:
     void showControl();
     void showSetup();

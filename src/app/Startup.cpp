@@ -75,6 +75,7 @@ void runStartup(MainWindow& window, SharedState& state, Settings& settings, cons
     window.show();
     if (options.showAboutBox)
         window.showAbout();
+    window.document().offerRecoveredText();
     if (options.tellMissingPrograms)
         tellMissingProgramsOnce(settings, window.context().dialogs);
     if (options.checkXServer)

@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
+#include "app/ProblemDocument.h"
 #include "app/Startup.h"
 #include "core/QtDialogs.h"
+#include "core/RecoveryStore.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
 
@@ -34,6 +36,12 @@ int main(int argc, char* argv[])
     kelvane::QtDialogs dialogs;
     kelvane::MainWindow window(state, settings, dialogs);
     dialogs.setParent(&window);
+    // The end-to-end tests shorten the idle wait before the recovery file is written.
+    bool idleGiven = false;
+    const int idle = qEnvironmentVariableIntValue("KELVANE_RECOVERY_IDLE_MS", &idleGiven);
+    window.document().enableRecovery(
+        std::make_unique<kelvane::RecoveryStore>(kelvane::RecoveryStore::defaultDirectory()),
+        idleGiven ? idle : kelvane::ProblemDocument::recoveryIdleMilliseconds);
 
     kelvane::runStartup(window, state, settings, options);
     return app.exec();

@@ -6,6 +6,7 @@ E2E_TMP="$(mktemp -d)"
 E2E_PIDS=()
 export XDG_CONFIG_HOME="$E2E_TMP/config"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+export XDG_STATE_HOME="$E2E_TMP/state"
 mkdir -p "$XDG_CONFIG_HOME/Kelvane" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export KELVANE_FAKE_LOG="$E2E_TMP/fake-programs.log"
