@@ -49,6 +49,6 @@ for _ in $(seq 1 100); do ls "$recovery"/*.kvr >/dev/null 2>&1 || break; sleep 0
 focus_window "$main"
 key alt+f
 key x
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status"
 echo "PASS"
