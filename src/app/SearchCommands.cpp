@@ -2,6 +2,7 @@
 
 #include "app/MainActions.h"
 #include "core/BringToFront.h"
+#include "search/EditorSearch.h"
 #include "search/FindDialog.h"
 #include "search/ReplaceDialog.h"
 
@@ -20,9 +21,12 @@ SearchCommands::SearchCommands(AppContext& context, QObject* parent) : QObject(p
 FindDialog& SearchCommands::ensureFindDialog()
 {
     if (!m_find) {
-        m_find = new FindDialog(m_context.editor, m_context.dialogs, &m_context.window);
-        // A dialog discarded by its close box is deleted later; the next command makes a new one.
-        connect(m_find, &FindDialog::discarded, this, [this] { m_find = nullptr; });
+        m_find = new FindDialog(m_context.editor, m_context.dialogs, m_findText, &m_context.window);
+        // A dialog discarded by its close box is deleted later; the next command makes a new one, as new.
+        connect(m_find, &FindDialog::discarded, this, [this] {
+            m_find = nullptr;
+            m_findText.clear();
+        });
     }
     return *m_find;
 }
@@ -34,7 +38,7 @@ void SearchCommands::showFind()
 
 void SearchCommands::findNext()
 {
-    ensureFindDialog().findNext();
+    kelvane::findNext(m_context.editor, m_context.dialogs, m_findText, FindOptions{false, false});
 }
 
 void SearchCommands::showReplace()

@@ -18,7 +18,7 @@ public:
     explicit SearchCommands(AppContext& context, QObject* parent = nullptr);
 
     void showFind();
-    // Presses the Find dialog's Find Next, creating the dialog hidden when there is none.
+    // Finds the Find dialog's text again, whether the dialog is open, hidden or was never made.
     void findNext();
     void showReplace();
 
@@ -29,6 +29,8 @@ private:
     FindDialog& ensureFindDialog();
 
     AppContext& m_context;
+    // What the Find dialog shows and edits; back to empty when its close box discards it.
+    QString m_findText;
     QPointer<FindDialog> m_find;
     QPointer<ReplaceDialog> m_replace;
 };

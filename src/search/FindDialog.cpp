@@ -12,7 +12,12 @@
 namespace kelvane {
 
 FindDialog::FindDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_editor(editor), m_dialogs(dialogs)
+    : FindDialog(editor, dialogs, m_ownText, parent)
+{
+}
+
+FindDialog::FindDialog(TextEditor& editor, Dialogs& dialogs, QString& findText, QWidget* parent)
+    : QDialog(parent), m_editor(editor), m_dialogs(dialogs), m_findText(findText)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
@@ -45,13 +50,15 @@ FindDialog::FindDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent)
     setTabOrder(m_find, m_findNext);
     setTabOrder(m_findNext, cancel);
 
+    m_find->setText(m_findText);
+    connect(m_find, &QLineEdit::textChanged, this, [this](const QString& text) { m_findText = text; });
     connect(m_findNext, &QPushButton::clicked, this, &FindDialog::findNext);
     connect(cancel, &QPushButton::clicked, this, &FindDialog::reject);
 }
 
 void FindDialog::findNext()
 {
-    kelvane::findNext(m_editor, m_dialogs, m_find->text(), FindOptions{false, false});
+    kelvane::findNext(m_editor, m_dialogs, m_findText, FindOptions{false, false});
 }
 
 void FindDialog::closeEvent(QCloseEvent* event)

@@ -20,7 +20,7 @@ class TestSearchCommands : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void findNextCreatesTheFindDialogHidden();
+    void findNextNeedsNoDialog();
     void findNextUsesTheFindDialogOnly();
     void closeBoxDiscards_data();
     void closeBoxDiscards();
@@ -40,19 +40,20 @@ QLineEdit& findField(QWidget& dialog)
 }
 } // namespace
 
-void TestSearchCommands::findNextCreatesTheFindDialogHidden()
+void TestSearchCommands::findNextNeedsNoDialog()
 {
     MainWindowFixture f;
     f.editor().setText(QStringLiteral("one buoy two buoy"));
-    QVERIFY(!dialogOf<FindDialog>(f, "frmFind"));
-
     f.window->actions().searchFindNext->trigger();
-    auto* find = dialogOf<FindDialog>(f, "frmFind");
-    QVERIFY(find);
-    QVERIFY(find->isHidden());
-    QVERIFY(f.dialogs.shown().isEmpty()); // an empty find text does nothing
+    QVERIFY(!dialogOf<FindDialog>(f, "frmFind")); // Find Next owns its text: no dialog is made to read it
+    QVERIFY(f.dialogs.shown().isEmpty());         // an empty find text does nothing
 
+    f.window->actions().searchFind->trigger();
+    auto* find = dialogOf<FindDialog>(f, "frmFind");
+    QVERIFY(find && find->isVisible());
     findField(*find).setText(QStringLiteral("buoy"));
+    find->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    QVERIFY(find->isHidden());
     f.window->actions().searchFindNext->trigger();
     f.window->actions().searchFindNext->trigger();
     QCOMPARE(f.editor().selectionStart(), 13);
@@ -60,8 +61,15 @@ void TestSearchCommands::findNextCreatesTheFindDialogHidden()
 
     f.window->actions().searchFind->trigger();
     QCOMPARE(dialogOf<FindDialog>(f, "frmFind"), find);
-    QVERIFY(find->isVisible());
     QCOMPARE(findField(*find).text(), QStringLiteral("buoy"));
+
+    // The close box discards the dialog and its text: Find Next then has nothing to find.
+    QPointer<FindDialog> closed = find;
+    QVERIFY(find->close());
+    QTRY_VERIFY(!closed);
+    f.editor().select(0, 0);
+    f.window->actions().searchFindNext->trigger();
+    QVERIFY(!f.editor().hasSelection());
     QVERIFY(f.dialogs.problems().isEmpty());
 }
 
