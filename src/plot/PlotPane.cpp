@@ -138,7 +138,7 @@ void PlotPane::createControls()
 
     auto* exportButton = new QToolButton(this);
     exportButton->setObjectName(QStringLiteral("cmdPlotExport"));
-    exportButton->setText(QStringLiteral("E&xport"));
+    exportButton->setText(QStringLiteral("Ex&port"));
     exportButton->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(exportButton);
     auto addCommand = [&](const char* name, const QString& caption, void (PlotPane::*slot)()) {

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The plot of a tabulation as a user meets it: solve, tabulate two variables, and the Tabular Results
+# window shows the plot beside the text; Export > Save Image writes it at the size asked for.
+source "$(dirname "$0")/e2e_lib.sh"
+start_display
+
+problem="$E2E_TMP/line.cab"
+printf 'SECTION line\r\nlength = 100\r\n' > "$problem"
+default_settings
+start_kelvane "$problem"
+close_about_box
+main=$(wait_window '^Kelvane: ')
+focus_window "$main"
+key ctrl+r
+for _ in $(seq 1 100); do
+    grep -q '"role":"engine"' "$KELVANE_FAKE_LOG" 2>/dev/null && ls "$E2E_TMP"/kvtf*.tm* >/dev/null 2>&1 && break
+    sleep 0.1
+done
+grep -q '"role":"engine"' "$KELVANE_FAKE_LOG" || fail "the engine did not run"
+sleep 1
+
+focus_window "$main"
+key alt+r
+key t
+tabulate=$(wait_window '^Tabulate Results$')
+focus_window "$tabulate"
+key Home Down Down Down Down   # "T - tension"
+key alt+a
+key Down                        # "Sn - normal shear force"
+key alt+a
+key alt+t
+table=$(wait_window '^Tabular Results$')
+fake_arguments tessary | grep -qx 'Sn' || fail "tessary did not get Sn"
+
+# Export > Save Image, as SVG at 800 x 500.
+image="$E2E_TMP/tension plot.svg"
+focus_window "$table"
+key alt+p
+key i
+dialog=$(wait_window '^Save Image$')
+focus_window "$dialog"
+type_text "$image"
+key Return
+size=$(wait_window '^Image Size$')
+focus_window "$size"
+key ctrl+a
+type_text 800
+key Tab ctrl+a
+type_text 500
+key Return
+wait_no_window '^Image Size$'
+for _ in $(seq 1 50); do [ -s "$image" ] && break; sleep 0.1; done
+[ -s "$image" ] || fail "no image saved"
+head -c 2000 "$image" | grep -q 'width="800" height="500"' || fail "the image is not 800 x 500: $(head -c 600 "$image")"
+grep -q 'polyline' "$image" || fail "the image holds no curve"
+grep -q '>Sn<' "$image" || fail "the image's legend does not name Sn"
+
+focus_window "$table"
+key alt+f
+key c
+wait_no_window '^Tabular Results$'
+focus_window "$tabulate"
+key alt+d
+wait_no_window '^Tabulate Results$'
+
+focus_window "$main"
+key alt+f
+key x
+for _ in 1 2 3; do
+    kill -0 "$KELVANE_PID" 2>/dev/null || break
+    question=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | tail -n 1 || true)
+    if [ -n "$question" ]; then
+        focus_window "$question"
+        key alt+n
+    fi
+    sleep 0.5
+done
+wait_exit 20; status=$KELVANE_STATUS
+[ "$status" = "0" ] || fail "exit status $status"
+echo "PASS"
