@@ -39,6 +39,7 @@ QList<CaseResult> engineCases(const BenchContext& context);    // a quiet and a 
 QList<CaseResult> highlightCases(const BenchContext& context); // typing into highlighted problems
 QList<CaseResult> waitedCases(const BenchContext& context);    // the interface while a program is waited for
 QList<CaseResult> memoryCases(const BenchContext& context);    // peak memory of a child that opened 20 MB
+QList<CaseResult> plotCases(const BenchContext& context);      // a table's plot: first drawing, zooms
 
 // The child of the memory case: opens path in a QPlainTextEdit ("plain") or the program's editor, prints
 // its peak resident memory in KB.

@@ -2,9 +2,11 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace kelvane {
 
@@ -21,7 +23,7 @@ bool isBlank(char16_t c)
 
 bool isSeparator(char16_t c)
 {
-    return isBlank(c) || c == u',';
+    return c <= u' ' ? isBlank(c) : (c == u',' || c == 0xA0);
 }
 
 QStringView unquoted(QStringView field)
@@ -92,25 +94,30 @@ TextLine describeText(QStringView line)
     return result;
 }
 
-// The fields of a data line, or false when one of them is no number (or there are too many).
-bool parseRow(QStringView line, std::vector<double>& row)
+// Appends the fields of a data line to values; false, with values as they were, when one of them is
+// no number (or there are too many).
+bool parseRow(QStringView line, std::vector<double>& values, qsizetype& count)
 {
-    row.clear();
+    const size_t before = values.size();
     const qsizetype size = line.size();
-    const QChar* chars = line.data();
+    const char16_t* chars = line.utf16();
+    count = 0;
     qsizetype i = 0;
     while (true) {
-        while (i < size && isSeparator(chars[i].unicode()))
+        while (i < size && isSeparator(chars[i]))
             ++i;
         if (i == size)
-            return true;
+            return count > 0;
         const qsizetype start = i;
-        while (i < size && !isSeparator(chars[i].unicode()))
+        while (i < size && !isSeparator(chars[i]))
             ++i;
         double value = 0;
-        if (qsizetype(row.size()) == maxTableColumns || !parseNumber(line.sliced(start, i - start), value))
+        if (count == maxTableColumns || !parseNumber(line.sliced(start, i - start), value)) {
+            values.resize(before);
             return false;
-        row.push_back(value);
+        }
+        values.push_back(value);
+        ++count;
     }
 }
 
@@ -154,7 +161,23 @@ bool parseNumber(QStringView field, double& value)
     field = unquoted(field);
     if (field.isEmpty() || field.size() > longestNumber)
         return false;
-    char buffer[longestNumber + 2];
+    char buffer[longestNumber + 2] = {};
+    {
+        // Most fields are plain numbers that the standard reader takes as they stand.
+        const char16_t* chars = field.utf16();
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            if (chars[i] >= 0x80)
+                return false;
+            buffer[i] = char(chars[i]);
+        }
+        const auto [end, error] =
+            std::from_chars(buffer, buffer + field.size(), value, std::chars_format::general);
+        if (error == std::errc() && end == buffer + field.size()) {
+            if (!std::isfinite(value))
+                value = notANumber;
+            return true;
+        }
+    }
     qsizetype length = 0;
     bool allStars = true;
     bool hasPoint = false;
@@ -227,6 +250,86 @@ QStringList ParsedTable::blockNames() const
     return names;
 }
 
+namespace {
+
+// What a stretch of whole lines holds: runs of rows with the same field count, and the other lines.
+struct Piece
+{
+    enum class Kind { Rows, Text, Blank };
+    Kind kind = Kind::Blank;
+    qsizetype count = 0;   // Rows: fields per row
+    qsizetype rows = 0;    // Rows
+    size_t valuesFrom = 0; // Rows: where the rows' values start in the stretch's values
+    QStringView line;      // Text
+};
+
+struct Stretch
+{
+    QStringView text;
+    std::vector<Piece> pieces;
+    std::vector<double> values;
+};
+
+void scan(Stretch& stretch)
+{
+    const QStringView text = stretch.text;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.sliced(start, end - start);
+        start = end + 1;
+        const size_t valuesFrom = stretch.values.size();
+        qsizetype count = 0;
+        if (parseRow(line, stretch.values, count)) {
+            if (!stretch.pieces.empty() && stretch.pieces.back().kind == Piece::Kind::Rows &&
+                stretch.pieces.back().count == count) {
+                ++stretch.pieces.back().rows;
+            } else {
+                stretch.pieces.push_back({Piece::Kind::Rows, count, 1, valuesFrom, {}});
+            }
+        } else {
+            stretch.pieces.push_back(
+                {isBlankLine(line) ? Piece::Kind::Blank : Piece::Kind::Text, 0, 0, 0, line});
+        }
+    }
+}
+
+// The text cut into stretches of whole lines, one per processor for a large text, read side by side.
+std::vector<Stretch> scanned(QStringView text)
+{
+    constexpr qsizetype smallest = 1 << 20; // characters worth a thread of their own
+    const qsizetype threads = std::clamp<qsizetype>(
+        text.size() / smallest, 1, std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 16));
+    std::vector<Stretch> stretches;
+    qsizetype from = 0;
+    for (qsizetype i = 1; i <= threads; ++i) {
+        qsizetype end = text.size();
+        if (i < threads) {
+            end = text.indexOf(u'\n', std::max(from, text.size() * i / threads));
+            if (end < 0)
+                end = text.size();
+        }
+        stretches.push_back({text.sliced(from, end - from), {}, {}});
+        from = end + 1;
+        if (end == text.size())
+            break;
+    }
+    if (stretches.size() == 1) {
+        scan(stretches.front());
+    } else {
+        std::vector<std::thread> workers;
+        for (Stretch& stretch : stretches)
+            workers.emplace_back([&stretch] { scan(stretch); });
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    return stretches;
+}
+
+} // namespace
+
 ParsedTable parseTable(QStringView text, const QStringList& symbols)
 {
     ParsedTable table;
@@ -234,7 +337,6 @@ ParsedTable parseTable(QStringView text, const QStringList& symbols)
     QStringView lastText;                        // the text lines since the last block, newest first
     QStringView lastButOneText;
     TableBlock* block = nullptr;
-    std::vector<double> row;
 
     auto columnsFor = [&](qsizetype count, QStringView& header) {
         QStringList columns;
@@ -253,40 +355,37 @@ ParsedTable parseTable(QStringView text, const QStringList& symbols)
         return uniqueNames(columns, QStringLiteral("column %1"));
     };
 
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        const QStringView line = text.sliced(start, end - start);
-        start = end + 1;
-
-        if (parseRow(line, row) && !row.empty()) {
-            if (block && block->columnCount() == qsizetype(row.size())) {
-                block->values.insert(block->values.end(), row.begin(), row.end());
+    for (const Stretch& stretch : scanned(text)) {
+        for (const Piece& piece : stretch.pieces) {
+            if (piece.kind == Piece::Kind::Rows) {
+                const auto first = stretch.values.begin() + ptrdiff_t(piece.valuesFrom);
+                const auto last = first + ptrdiff_t(piece.rows * piece.count);
+                if (block && block->columnCount() == piece.count) { // a run that went on in the next stretch
+                    block->values.insert(block->values.end(), first, last);
+                    continue;
+                }
+                TableBlock next;
+                QStringView header;
+                next.columns = columnsFor(piece.count, header);
+                const QStringView nameLine =
+                    (!lastText.isNull() && lastText.data() != header.data()) ? lastText : lastButOneText;
+                next.name =
+                    nameLine.isNull() || (nameLine.data() == header.data()) ? QString() : blockName(nameLine);
+                next.values.assign(first, last);
+                table.blocks.push_back(std::move(next));
+                block = &table.blocks.back();
+                lastText = lastButOneText = QStringView();
                 continue;
             }
-            TableBlock next;
-            QStringView header;
-            next.columns = columnsFor(qsizetype(row.size()), header);
-            const QStringView nameLine =
-                (!lastText.isNull() && lastText.data() != header.data()) ? lastText : lastButOneText;
-            next.name =
-                nameLine.isNull() || (nameLine.data() == header.data()) ? QString() : blockName(nameLine);
-            next.values = row;
-            table.blocks.push_back(std::move(next));
-            block = &table.blocks.back();
-            lastText = lastButOneText = QStringView();
-            continue;
+            block = nullptr;
+            if (piece.kind == Piece::Kind::Blank)
+                continue;
+            const TextLine described = describeText(piece.line);
+            if (described.words <= maxTableColumns && !described.hasNumber)
+                headerByWords.insert(described.words, piece.line);
+            lastButOneText = lastText;
+            lastText = piece.line;
         }
-        block = nullptr;
-        if (isBlankLine(line))
-            continue;
-        const TextLine described = describeText(line);
-        if (described.words <= maxTableColumns && !described.hasNumber)
-            headerByWords.insert(described.words, line);
-        lastButOneText = lastText;
-        lastText = line;
     }
 
     QStringList names;
