@@ -180,6 +180,11 @@ bool ScintillaEditor::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress && typeSeveralCharacters(*static_cast<QKeyEvent*>(event))) {
+        m_interactionPending = true;
+        reportChanges();
+        return true;
+    }
     if (isInteraction(event->type())) {
         m_interactionPending = true;
         if (!m_reportQueued) {
@@ -188,6 +193,23 @@ bool ScintillaEditor::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TextEditor::eventFilter(watched, event);
+}
+
+bool ScintillaEditor::typeSeveralCharacters(const QKeyEvent& key)
+{
+    // Scintilla takes a key's text as one character: a longer text (an input method's, or a character beyond
+    // the first plane) would be dropped or would make it throw. It goes in as typed text instead.
+    const QString typed = key.text();
+    if (typed.size() < 2 || m_sci->isReadOnly() ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    for (const QChar c : typed) {
+        if (!c.isPrint() && !c.isSurrogate())
+            return false;
+    }
+    replaceSelection(typed);
+    send(Sci::SCI_SCROLLCARET);
+    return true;
 }
 
 QString ScintillaEditor::text() const

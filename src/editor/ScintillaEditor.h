@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+class QKeyEvent;
+
 namespace kelvane {
 
 // The text editor on QScintilla. The text is held as UTF-8 with line feeds; the seam's character offsets
@@ -68,6 +70,7 @@ private:
     int toOffset(long position) const;
     void replaceBytes(long start, long end, const QString& text);
     void changeComing();
+    bool typeSeveralCharacters(const QKeyEvent& key);
     void reportChanges();
 
     QPointer<QsciScintilla> m_sci;

@@ -228,6 +228,28 @@ private Q_SLOTS:
         QVERIFY(!changes.isEmpty());
     }
 
+    // A key can carry more than one character (an input method, a character beyond the first plane): all of
+    // it arrives in the text, in its place.
+    void keyCarryingSeveralCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("two letters") << QStringLiteral("ab");
+        QTest::newRow("beyond the first plane") << QString::fromUcs4(U"\U0001D11E");
+        QTest::newRow("mixed") << (QStringLiteral("\u00e9") + QString::fromUcs4(U"\U0001F600") +
+                                   QStringLiteral("z"));
+    }
+    void keyCarryingSeveralCharacters()
+    {
+        QFETCH(QString, typed);
+        const auto editor = test::makeEditor();
+        editor->setText(QStringLiteral("x\ny"));
+        editor->select(2, 0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QApplication::sendEvent(&editor->widget(), &press);
+        QCOMPARE(editor->text(), QStringLiteral("x\n") + typed + QStringLiteral("y"));
+        QCOMPARE(editor->selectionStart(), 2 + int(typed.size()));
+    }
+
     void readOnlyRefusesTyping()
     {
         const auto editor = test::makeEditor();
