@@ -3,9 +3,11 @@
 #include "Cases.h"
 
 #include "app/ProblemDocument.h"
+#include "core/RecoveryStore.h"
 #include "core/TextEditor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -174,8 +176,44 @@ QList<CaseResult> documentCases(const BenchContext& context)
     if (!readAll(source).startsWith(QByteArray(context.runs, 'x') + bytes.left(10)))
         save.failures << QStringLiteral("the edited text was not saved");
 
+    // Keeping the unsaved text for crash recovery: what the window does itself (take the text and hand it
+    // to the writer's thread) against taking the text alone; the write to the disk is not on its time.
+    CaseResult recovery;
+    recovery.name = QStringLiteral("Recovery file of 20 MB unsaved text");
+    recovery.limit = 1.5;
+    window.document().enableRecovery(
+        std::make_unique<RecoveryStore>(dir.filePath(QStringLiteral("recovery"))), 3600 * 1000);
+    RecoveryStore& store = *window.document().recovery();
+    int written = 0;
+    QObject::connect(&store, &RecoveryStore::saved, &store, [&written] { ++written; });
+    QList<double> toDisk;
+    runPaired(
+        recovery, context.runs,
+        [&] {
+            // After an edit too, so the editor has to convert its text again as it does for the case.
+            editor.replaceRange(0, 0, QStringLiteral("y"));
+            return timeOnce([&] { (void)editor.text().size(); });
+        },
+        [&] {
+            editor.replaceRange(0, 0, QStringLiteral("y"));
+            const int before = written;
+            QElapsedTimer whole;
+            whole.start();
+            const double onWindow = timeOnce([&] { window.document().keepUnsavedText(); });
+            while (written == before)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            toDisk << whole.nsecsElapsed() / 1e9;
+            return onWindow;
+        });
+    RecoveredText kept;
+    if (!RecoveryStore::decode(readAll(store.fileName()), kept) || kept.text != editor.text())
+        recovery.failures << QStringLiteral("the recovery file does not hold the editor's text");
+    recovery.notes
+        << QStringLiteral("until on the disk: median %1 ms").arg(statsOf(toDisk).median * 1e3, 0, 'f', 1);
+    window.document().dropUnsavedText();
+
     window.document().fileNew();
-    return QList<CaseResult>{open} + moves + QList<CaseResult>{save};
+    return QList<CaseResult>{open} + moves + QList<CaseResult>{save, recovery};
 }
 
 } // namespace kelvane::bench
