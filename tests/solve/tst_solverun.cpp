@@ -472,6 +472,11 @@ private Q_SLOTS:
         QCOMPARE(f.state.tempResultFile(), f.temp(QStringLiteral("kvtf103.tm0")));
         QVERIFY(f.state.resultsSaved());
         QVERIFY(f.state.currentResultFile().isEmpty());
+        // The engine window tells the start failed, and why, instead of "Running"; its input is gone.
+        QVERIFY2(f.output.statusText().startsWith(QStringLiteral("Failed to start: ")),
+                 qPrintable(f.output.statusText()));
+        QVERIFY(f.output.statusText().size() > QStringLiteral("Failed to start: ").size());
+        QVERIFY(!QFileInfo::exists(f.temp(QStringLiteral("kvtf101.tm0"))));
     }
 
     // A link put at a temporary name is never followed: the write fails and the link's target stays absent.
