@@ -193,15 +193,17 @@ private Q_SLOTS:
         for (const QString& command : {QStringLiteral("new"), QStringLiteral("open"), QStringLiteral("exit"),
                                        QStringLiteral("close"), QStringLiteral("recent")}) {
             const QByteArray c = command.toLatin1();
-            QTest::newRow(c + " yes saves") << command << true << QStringLiteral("Y") << true << true;
-            QTest::newRow(c + " yes unnamed save as")
+            QTest::newRow((c + " yes saves").constData())
+                << command << true << QStringLiteral("Y") << true << true;
+            QTest::newRow((c + " yes unnamed save as").constData())
                 << command << false << QStringLiteral("YF") << true << true;
-            QTest::newRow(c + " yes unnamed cancelled")
+            QTest::newRow((c + " yes unnamed cancelled").constData())
                 << command << false << QStringLiteral("YX") << false << false;
-            QTest::newRow(c + " yes failing save")
+            QTest::newRow((c + " yes failing save").constData())
                 << command << true << QStringLiteral("Y!") << false << false;
-            QTest::newRow(c + " no") << command << true << QStringLiteral("N") << true << false;
-            QTest::newRow(c + " cancel") << command << true << QStringLiteral("C") << false << false;
+            QTest::newRow((c + " no").constData()) << command << true << QStringLiteral("N") << true << false;
+            QTest::newRow((c + " cancel").constData())
+                << command << true << QStringLiteral("C") << false << false;
         }
     }
 

@@ -20,21 +20,34 @@ private Q_SLOTS:
 
         QTest::newRow("empty store") << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("stored order kept")
-            << QStringList{"a", "b", "c", "d"} << QStringList{} << QStringList{"a", "b", "c", "d"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}
+            << QStringList{}
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                           QStringLiteral("d")};
         QTest::newRow("gap ends the run")
-            << QStringList{"a", "b", "", "d"} << QStringList{} << QStringList{"a", "b"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(""), QStringLiteral("d")}
+            << QStringList{} << QStringList{QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("empty first loads nothing")
-            << QStringList{"", "b", "c", "d"} << QStringList{} << QStringList{};
+            << QStringList{QStringLiteral(""), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}
+            << QStringList{} << QStringList{};
         QTest::newRow("stored duplicate collapses")
-            << QStringList{"a", "b", "a", "d"} << QStringList{} << QStringList{"b", "a", "d"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("d")}
+            << QStringList{} << QStringList{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("d")};
         QTest::newRow("open adds at the head")
-            << QStringList{"a", "b"} << QStringList{"c"} << QStringList{"c", "a", "b"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringList{QStringLiteral("c")}
+            << QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("known name keeps the order")
-            << QStringList{"a", "b", "c"} << QStringList{"c"} << QStringList{"a", "b", "c"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+            << QStringList{QStringLiteral("c")}
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         QTest::newRow("fifth name drops the fourth")
-            << QStringList{"a", "b", "c", "d"} << QStringList{"e"} << QStringList{"e", "a", "b", "c"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}
+            << QStringList{QStringLiteral("e")}
+            << QStringList{QStringLiteral("e"), QStringLiteral("a"), QStringLiteral("b"),
+                           QStringLiteral("c")};
         QTest::newRow("letter case counts")
-            << QStringList{"a.cab"} << QStringList{"A.cab"} << QStringList{"A.cab", "a.cab"};
+            << QStringList{QStringLiteral("a.cab")} << QStringList{QStringLiteral("A.cab")}
+            << QStringList{QStringLiteral("A.cab"), QStringLiteral("a.cab")};
     }
 
     void cases()
@@ -71,7 +84,8 @@ private Q_SLOTS:
 
         RecentFileList next;
         next.load(settings);
-        QCOMPARE(next.entries(), (QStringList{"new", "old2", "old3"}));
+        QCOMPARE(next.entries(),
+                 (QStringList{QStringLiteral("new"), QStringLiteral("old2"), QStringLiteral("old3")}));
     }
 };
 

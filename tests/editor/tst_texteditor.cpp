@@ -44,10 +44,12 @@ private Q_SLOTS:
         QTest::newRow("across a line end") << "ab\ncd" << 1 << 3 << "b\nc" << Selection{1, 3};
         QTest::newRow("backwards") << "one two" << 7 << -3 << "two" << Selection{4, 3};
         QTest::newRow("caret only") << "one" << 2 << 0 << "" << Selection{2, 0};
-        QTest::newRow("after wide characters") << wide + QStringLiteral("\nx") + wide + QStringLiteral("y")
-                                               << 5 << 6 << "x" + wide + "y" << Selection{5, 6};
+        QTest::newRow("after wide characters")
+            << wide + QStringLiteral("\nx") + wide + QStringLiteral("y") << 5 << 6
+            << QStringLiteral("x") + wide + QStringLiteral("y") << Selection{5, 6};
         QTest::newRow("no-break spaces kept")
-            << "a" + nbsp + "b" << 0 << 3 << "a" + nbsp + "b" << Selection{0, 3};
+            << QStringLiteral("a") + nbsp + QStringLiteral("b") << 0 << 3
+            << QStringLiteral("a") + nbsp + QStringLiteral("b") << Selection{0, 3};
     }
     void selectAndSelectedText()
     {
@@ -77,13 +79,15 @@ private Q_SLOTS:
 
         QTest::newRow("selection") << "one two" << Selection{4, 3} << Selection{-1, 0} << "2\n3"
                                    << "one 2\n3" << 7;
-        QTest::newRow("insert at the caret") << "ab" << Selection{1, 0} << Selection{-1, 0} << wide
-                                             << "a" + wide + "b" << 1 + int(wide.size());
-        QTest::newRow("delete the selection")
-            << wide + "xy" << Selection{4, 1} << Selection{-1, 0} << "" << wide + "y" << 4;
+        QTest::newRow("insert at the caret")
+            << "ab" << Selection{1, 0} << Selection{-1, 0} << wide
+            << QStringLiteral("a") + wide + QStringLiteral("b") << 1 + int(wide.size());
+        QTest::newRow("delete the selection") << wide + QStringLiteral("xy") << Selection{4, 1}
+                                              << Selection{-1, 0} << "" << wide + QStringLiteral("y") << 4;
         QTest::newRow("range after wide characters")
-            << wide + "\ncat " + wide + " cat" << Selection{0, 0} << Selection{14, 3} << "dog"
-            << wide + "\ncat " + wide + " dog" << 17;
+            << wide + QStringLiteral("\ncat ") + wide + QStringLiteral(" cat") << Selection{0, 0}
+            << Selection{14, 3} << "dog" << wide + QStringLiteral("\ncat ") + wide + QStringLiteral(" dog")
+            << 17;
         QTest::newRow("range over a line end") << "ab\ncd" << Selection{0, 0} << Selection{1, 3} << "X"
                                                << "aXd" << 2;
     }
@@ -125,7 +129,7 @@ private Q_SLOTS:
             editor->replaceRange(2, 1, wide);
             editor->replaceRange(3 + int(wide.size()), 1, QStringLiteral("z"));
         }
-        QCOMPARE(editor->text(), "x " + wide + " z");
+        QCOMPARE(editor->text(), QStringLiteral("x ") + wide + QStringLiteral(" z"));
         editor->undo();
         QCOMPARE(editor->text(), QStringLiteral("x b c"));
         editor->undo();
@@ -176,8 +180,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << 0 << 0 << 1;
         QTest::newRow("end of a text ending in a line end") << "a\nb\n" << 4 << 2 << 3;
         QTest::newRow("on a line end") << "a\nb\n" << 1 << 0 << 3;
-        QTest::newRow("after wide characters") << wide + "\n" + wide + "\nx" << 10 << 2 << 3;
-        QTest::newRow("inside wide characters") << wide + "\n" + wide + "\nx" << 6 << 1 << 3;
+        QTest::newRow("after wide characters")
+            << wide + QStringLiteral("\n") + wide + QStringLiteral("\nx") << 10 << 2 << 3;
+        QTest::newRow("inside wide characters")
+            << wide + QStringLiteral("\n") + wide + QStringLiteral("\nx") << 6 << 1 << 3;
     }
     void lines()
     {
@@ -293,7 +299,7 @@ private Q_SLOTS:
     void copyIsPlainText()
     {
         const auto editor = test::makeEditor();
-        const QString text = "a" + nbsp + "b\n" + wide;
+        const QString text = QStringLiteral("a") + nbsp + QStringLiteral("b\n") + wide;
         editor->setText(text);
         editor->select(0, int(text.size()));
         QApplication::clipboard()->clear();

@@ -50,8 +50,11 @@ private Q_SLOTS:
 
 void PlotChoiceTest::defaults()
 {
-    QCOMPARE(defaultChoice(parseTable(u"s T Sn\n1 2 3\n")), choice("s", {"T", "Sn"}, {"block 1"}));
-    QCOMPARE(defaultChoice(parseTable(u"1\n2\n")), choice("column 1", {"column 1"}, {"block 1"}));
+    QCOMPARE(defaultChoice(parseTable(u"s T Sn\n1 2 3\n")),
+             choice(QStringLiteral("s"), {QStringLiteral("T"), QStringLiteral("Sn")},
+                    {QStringLiteral("block 1")}));
+    QCOMPARE(defaultChoice(parseTable(u"1\n2\n")),
+             choice(QStringLiteral("column 1"), {QStringLiteral("column 1")}, {QStringLiteral("block 1")}));
     QCOMPARE(defaultChoice(ParsedTable()), PlotChoice());
 
     // Many blocks: every block up to the curve limit, with as many columns each as fit in it.
@@ -70,16 +73,25 @@ void PlotChoiceTest::carried_data()
     QTest::addColumn<PlotChoice>("expected");
 
     QTest::newRow("same names") << "s T Sn\n1 2 3\n"
-                                << choice("T", {"Sn"}, {"block 1"}) << choice("T", {"Sn"}, {"block 1"});
+                                << choice(QStringLiteral("T"), {QStringLiteral("Sn")},
+                                          {QStringLiteral("block 1")})
+                                << choice(QStringLiteral("T"), {QStringLiteral("Sn")},
+                                          {QStringLiteral("block 1")});
     QTest::newRow("some names gone") << "s T Mb\n1 2 3\n"
-                                     << choice("T", {"Sn", "Mb"}, {"block 1"})
-                                     << choice("T", {"Mb"}, {"block 1"});
+                                     << choice(QStringLiteral("T"),
+                                               {QStringLiteral("Sn"), QStringLiteral("Mb")},
+                                               {QStringLiteral("block 1")})
+                                     << choice(QStringLiteral("T"), {QStringLiteral("Mb")},
+                                               {QStringLiteral("block 1")});
     QTest::newRow("nothing matches: the defaults")
         << "a b\n1 2\n"
-        << choice("T", {"Sn"}, {"node 3"}) << choice("a", {"b"}, {"block 1"});
+        << choice(QStringLiteral("T"), {QStringLiteral("Sn")}, {QStringLiteral("node 3")})
+        << choice(QStringLiteral("a"), {QStringLiteral("b")}, {QStringLiteral("block 1")});
     QTest::newRow("blocks kept by name")
         << "t T\nnode 1\n0 1\nnode 2\n0 1\nnode 3\n0 1\n"
-        << choice("t", {"T"}, {"node 3", "node 9"}) << choice("t", {"T"}, {"node 3"});
+        << choice(QStringLiteral("t"), {QStringLiteral("T")},
+                  {QStringLiteral("node 3"), QStringLiteral("node 9")})
+        << choice(QStringLiteral("t"), {QStringLiteral("T")}, {QStringLiteral("node 3")});
 }
 
 void PlotChoiceTest::carried()
@@ -93,12 +105,18 @@ void PlotChoiceTest::carried()
 void PlotChoiceTest::curves()
 {
     const ParsedTable table = parseTable(u"t T Sn\nnode 1\n0 1 2\nnode 2\n0 1 2\nx T\n5 6\n");
-    QCOMPARE(curveNames(table, choice("t", {"T"}, {"node 1"})), QStringList{QStringLiteral("T 0/1")});
-    QCOMPARE(curveNames(table, choice("t", {"T", "Sn"}, {"node 1", "node 2"})),
-             (QStringList{"node 1: T 0/1", "node 1: Sn 0/2", "node 2: T 0/1", "node 2: Sn 0/2"}));
+    QCOMPARE(
+        curveNames(table, choice(QStringLiteral("t"), {QStringLiteral("T")}, {QStringLiteral("node 1")})),
+        QStringList{QStringLiteral("T 0/1")});
+    QCOMPARE(curveNames(table, choice(QStringLiteral("t"), {QStringLiteral("T"), QStringLiteral("Sn")},
+                                      {QStringLiteral("node 1"), QStringLiteral("node 2")})),
+             (QStringList{QStringLiteral("node 1: T 0/1"), QStringLiteral("node 1: Sn 0/2"),
+                          QStringLiteral("node 2: T 0/1"), QStringLiteral("node 2: Sn 0/2")}));
     // A block without the x column draws nothing; a y column a block lacks is left out of it.
-    QCOMPARE(curveNames(table, choice("x", {"T", "Sn"}, {"node 1", "block 3"})), QStringList{"T 0/1"});
-    QCOMPARE(curveNames(table, choice("t", {"T"}, {})), QStringList{});
+    QCOMPARE(curveNames(table, choice(QStringLiteral("x"), {QStringLiteral("T"), QStringLiteral("Sn")},
+                                      {QStringLiteral("node 1"), QStringLiteral("block 3")})),
+             QStringList{QStringLiteral("T 0/1")});
+    QCOMPARE(curveNames(table, choice(QStringLiteral("t"), {QStringLiteral("T")}, {})), QStringList{});
 }
 
 void PlotChoiceTest::csv()

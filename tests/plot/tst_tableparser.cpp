@@ -53,58 +53,70 @@ void TableParserTest::blocks_data()
 
     const QStringList none;
     QTest::newRow("header of words") << "node  T  Sn\r\n1  0.5  1\r\n2  1.0  2\r\n"
-                                     << none << QStringList{"block 1: node,T,Sn: 1 0.5 1 / 2 1 2"};
-    QTest::newRow("commented header with commas") << "# time, T [N], \"Sn [N]\"\n0,1,2\n"
-                                                  << none << QStringList{"block 1: time,T [N],Sn [N]: 0 1 2"};
+                                     << none
+                                     << QStringList{QStringLiteral("block 1: node,T,Sn: 1 0.5 1 / 2 1 2")};
+    QTest::newRow("commented header with commas")
+        << "# time, T [N], \"Sn [N]\"\n0,1,2\n"
+        << none << QStringList{QStringLiteral("block 1: time,T [N],Sn [N]: 0 1 2")};
     QTest::newRow("header far above, lines between name the blocks")
         << "Time series\ntime  T\nnode 1\n0 5\n1 6\n\nnode 2\n0 7\n1 8\n"
-        << none << QStringList{"node 1: time,T: 0 5 / 1 6", "node 2: time,T: 0 7 / 1 8"};
+        << none
+        << QStringList{QStringLiteral("node 1: time,T: 0 5 / 1 6"),
+                       QStringLiteral("node 2: time,T: 0 7 / 1 8")};
     QTest::newRow("a name line with a number names no column")
         << "node 12\n0.0 5.0\n0.1 5.1\n"
-        << none << QStringList{"node 12: column 1,column 2: 0 5 / 0.1 5.1"};
+        << none << QStringList{QStringLiteral("node 12: column 1,column 2: 0 5 / 0.1 5.1")};
     QTest::newRow("the nearest line that fits names the columns")
         << "a b\nx y z\n1 2 3\nc d\n4 5\n"
-        << none << QStringList{"a b: x,y,z: 1 2 3", "block 2: c,d: 4 5"};
+        << none << QStringList{QStringLiteral("a b: x,y,z: 1 2 3"), QStringLiteral("block 2: c,d: 4 5")};
     QTest::newRow("a blank line ends a block")
         << "x y\n1 2\n\n3 4\n"
-        << none << QStringList{"block 1: x,y: 1 2", "block 2: x,y: 3 4"};
+        << none << QStringList{QStringLiteral("block 1: x,y: 1 2"), QStringLiteral("block 2: x,y: 3 4")};
     QTest::newRow("another field count starts a block")
         << "1 2\n3 4 5\n"
         << none
-        << QStringList{"block 1: column 1,column 2: 1 2", "block 2: column 1,column 2,column 3: 3 4 5"};
+        << QStringList{QStringLiteral("block 1: column 1,column 2: 1 2"),
+                       QStringLiteral("block 2: column 1,column 2,column 3: 3 4 5")};
     QTest::newRow("symbols after an index column")
         << "1 2 3\n"
-        << QStringList{"T", "Sn"} << QStringList{"block 1: index,T,Sn: 1 2 3"};
-    QTest::newRow("symbols alone") << "1 2\n" << QStringList{"T", "Sn"} << QStringList{"block 1: T,Sn: 1 2"};
+        << QStringList{QStringLiteral("T"), QStringLiteral("Sn")}
+        << QStringList{QStringLiteral("block 1: index,T,Sn: 1 2 3")};
+    QTest::newRow("symbols alone") << "1 2\n"
+                                   << QStringList{QStringLiteral("T"), QStringLiteral("Sn")}
+                                   << QStringList{QStringLiteral("block 1: T,Sn: 1 2")};
     QTest::newRow("symbols that do not fit")
         << "1 2 3 4\n"
-        << QStringList{"T", "Sn"} << QStringList{"block 1: column 1,column 2,column 3,column 4: 1 2 3 4"};
-    QTest::newRow("a header wins over symbols")
-        << "s Fz\n1 2\n"
-        << QStringList{"T", "Sn"} << QStringList{"block 1: s,Fz: 1 2"};
-    QTest::newRow("blanks, tabs and commas") << "1,\t2 , 3\t\t4\n5 6 7 8\n"
-                                             << none
-                                             << QStringList{"block 1: column 1,column 2,column 3,column 4: "
-                                                            "1 2 3 4 / 5 6 7 8"};
+        << QStringList{QStringLiteral("T"), QStringLiteral("Sn")}
+        << QStringList{QStringLiteral("block 1: column 1,column 2,column 3,column 4: 1 2 3 4")};
+    QTest::newRow("a header wins over symbols") << "s Fz\n1 2\n"
+                                                << QStringList{QStringLiteral("T"), QStringLiteral("Sn")}
+                                                << QStringList{QStringLiteral("block 1: s,Fz: 1 2")};
+    QTest::newRow("blanks, tabs and commas")
+        << "1,\t2 , 3\t\t4\n5 6 7 8\n"
+        << none
+        << QStringList{QStringLiteral("block 1: column 1,column 2,column 3,column 4: "
+                                      "1 2 3 4 / 5 6 7 8")};
     QTest::newRow("Fortran exponents")
         << "1.0D+03 2.5d-1 1.5E2 -3.0-100 4.0+005\n"
         << none
-        << QStringList{"block 1: column 1,column 2,column 3,column 4,column 5: "
-                       "1000 0.25 150 -3e-100 400000"};
+        << QStringList{QStringLiteral("block 1: column 1,column 2,column 3,column 4,column 5: "
+                                      "1000 0.25 150 -3e-100 400000")};
     QTest::newRow("NaN, infinities and overflow stars")
         << "x y\n1 NaN\n2 -inf\n3 Infinity\n4 ****\n5 6\n"
-        << none << QStringList{"block 1: x,y: 1 nan / 2 nan / 3 nan / 4 nan / 5 6"};
+        << none << QStringList{QStringLiteral("block 1: x,y: 1 nan / 2 nan / 3 nan / 4 nan / 5 6")};
     QTest::newRow("garbage lines") << "x y\n1 2\n*** error: disk full ***\n3 4\n5 6 seven\n"
                                    << none
-                                   << QStringList{"block 1: x,y: 1 2", "*** error: disk full ***: x,y: 3 4"};
+                                   << QStringList{QStringLiteral("block 1: x,y: 1 2"),
+                                                  QStringLiteral("*** error: disk full ***: x,y: 3 4")};
     QTest::newRow("repeated names") << "x x\n1 2\nnode\n3 4\nnode\n5 6\n"
                                     << none
-                                    << QStringList{"block 1: x,x (2): 1 2", "node: x,x (2): 3 4",
-                                                   "node (2): x,x (2): 5 6"};
+                                    << QStringList{QStringLiteral("block 1: x,x (2): 1 2"),
+                                                   QStringLiteral("node: x,x (2): 3 4"),
+                                                   QStringLiteral("node (2): x,x (2): 5 6")};
     QTest::newRow("empty text") << "" << none << QStringList{};
     QTest::newRow("nothing numeric") << "no\nnumbers here\n\n" << none << QStringList{};
     QTest::newRow("no line end at the end")
-        << "1 2" << none << QStringList{"block 1: column 1,column 2: 1 2"};
+        << "1 2" << none << QStringList{QStringLiteral("block 1: column 1,column 2: 1 2")};
 }
 
 void TableParserTest::blocks()
@@ -160,7 +172,7 @@ void TableParserTest::hugeLines()
     const ParsedTable table =
         parseTable(words + QStringLiteral("\nx y\n1 2\n") + numbers + QStringLiteral("\n3 4\n"));
     QCOMPARE(table.blocks.size(), size_t(2));
-    QCOMPARE(table.blocks[1].columns, (QStringList{"x", "y"}));
+    QCOMPARE(table.blocks[1].columns, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
     QCOMPARE(table.blocks[1].values, (std::vector<double>{3, 4}));
     QCOMPARE(table.blocks[1].name.size(), 80);
     QVERIFY(table.blocks[1].name.startsWith(QStringLiteral("0 1 2 3")));

@@ -55,7 +55,8 @@ void PostCommandLines::animate_data()
     worked.buoys = {QStringLiteral("3"), QStringLiteral("12")};
     QTest::newRow("totals, no colour, buoys 3 and 12")
         << worked << QStringLiteral(" -totals +color -buoys 3 12")
-        << QStringList{"-totals", "+color", "-buoys", "3", "12"};
+        << QStringList{QStringLiteral("-totals"), QStringLiteral("+color"), QStringLiteral("-buoys"),
+                       QStringLiteral("3"), QStringLiteral("12")};
 
     ResultsControlsValues plain;
     plain.reference = false;
@@ -64,7 +65,8 @@ void PostCommandLines::animate_data()
     plain.threeD = true;
     QTest::newRow("+box and +control between -realtime and -threeD")
         << plain << QStringLiteral(" -realtime +box +control -threeD")
-        << QStringList{"-realtime", "+box", "+control", "-threeD"};
+        << QStringList{QStringLiteral("-realtime"), QStringLiteral("+box"), QStringLiteral("+control"),
+                       QStringLiteral("-threeD")};
 
     ResultsControlsValues all;
     all.realtime = all.thick = all.global = all.totals = all.pounds = all.feet = all.threeD = all.yz = true;
@@ -75,9 +77,11 @@ void PostCommandLines::animate_data()
         << all
         << QStringLiteral(" -totals -global -lbs -realtime +color +box +control -threeD -yz -thick -buoys 5 "
                           "5 -anchors 7")
-        << QStringList{"-totals", "-global",  "-lbs",    "-realtime", "+color",
-                       "+box",    "+control", "-threeD", "-yz",       "-thick",
-                       "-buoys",  "5",        "5",       "-anchors",  "7"};
+        << QStringList{QStringLiteral("-totals"),   QStringLiteral("-global"),  QStringLiteral("-lbs"),
+                       QStringLiteral("-realtime"), QStringLiteral("+color"),   QStringLiteral("+box"),
+                       QStringLiteral("+control"),  QStringLiteral("-threeD"),  QStringLiteral("-yz"),
+                       QStringLiteral("-thick"),    QStringLiteral("-buoys"),   QStringLiteral("5"),
+                       QStringLiteral("5"),         QStringLiteral("-anchors"), QStringLiteral("7")};
 }
 
 void PostCommandLines::animate()
@@ -91,7 +95,8 @@ void PostCommandLines::animate()
     QCOMPARE(command.text(), QStringLiteral("C:\\cable\\animate.exe") + options + QStringLiteral(" -in ") +
                                  q(QStringLiteral("//C/work/run.crs")));
     QCOMPARE(command.program(), QStringLiteral("C:\\cable\\animate.exe"));
-    const QStringList expected = optionArguments + QStringList{"-in", "//C/work/run.crs"};
+    const QStringList expected =
+        optionArguments + QStringList{QStringLiteral("-in"), QStringLiteral("//C/work/run.crs")};
     QCOMPARE(command.arguments(), expected);
 }
 
@@ -123,7 +128,8 @@ void PostCommandLines::matlab()
                                  q(QStringLiteral("//C/work/run.crs")) + QStringLiteral(" -out ") +
                                  q(QStringLiteral("//D/./out/run.mat")));
     const QStringList expected = options.split(QLatin1Char(' '), Qt::SkipEmptyParts) +
-                                 QStringList{"-in", "//C/work/run.crs", "-out", "//D/./out/run.mat"};
+                                 QStringList{QStringLiteral("-in"), QStringLiteral("//C/work/run.crs"),
+                                             QStringLiteral("-out"), QStringLiteral("//D/./out/run.mat")};
     QCOMPARE(command.arguments(), expected);
 }
 
@@ -170,7 +176,7 @@ void PostCommandLines::tabulator()
                          QStringLiteral("C:\\work\\run.crs"), QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
     QCOMPARE(command.text(),
              QStringLiteral("C:\\cable\\tessary.exe -in ") + q(QStringLiteral("//C/work/run.crs")) + tail);
-    QStringList expected{"-in", "//C/work/run.crs"};
+    QStringList expected{QStringLiteral("-in"), QStringLiteral("//C/work/run.crs")};
     expected << tail.section(QLatin1Char(' '), 1, 1) << QStringLiteral("//C/TEMP/kvtf101.tm0");
     expected << tail.section(QLatin1Char(' '), 3).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QCOMPARE(command.arguments(), expected);
@@ -231,24 +237,31 @@ void PostCommandLines::answerFields_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("fields");
 
-    QTest::newRow("up") << QByteArray("up\r\n") << QStringList{"up"};
-    QTest::newRow("down, quoted message with commas") << QByteArray("down,\"no server, sorry, really\"\r\n")
-                                                      << QStringList{"down", "no server, sorry, really"};
-    QTest::newRow("UP is kept as written") << QByteArray("UP\r\n") << QStringList{"UP"};
+    QTest::newRow("up") << QByteArray("up\r\n") << QStringList{QStringLiteral("up")};
+    QTest::newRow("down, quoted message with commas")
+        << QByteArray("down,\"no server, sorry, really\"\r\n")
+        << QStringList{QStringLiteral("down"), QStringLiteral("no server, sorry, really")};
+    QTest::newRow("UP is kept as written") << QByteArray("UP\r\n") << QStringList{QStringLiteral("UP")};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("down alone") << QByteArray("down\r\n") << QStringList{"down"};
+    QTest::newRow("down alone") << QByteArray("down\r\n") << QStringList{QStringLiteral("down")};
     QTest::newRow("leading blanks") << QByteArray("   down,   \"  kept inside\"")
-                                    << QStringList{"down", "  kept inside"};
+                                    << QStringList{QStringLiteral("down"), QStringLiteral("  kept inside")};
     QTest::newRow("fields across CR LF lines")
-        << QByteArray("down\r\nunquoted message\r\n") << QStringList{"down", "unquoted message"};
-    QTest::newRow("LF line ends") << QByteArray("down\nplain,more\n") << QStringList{"down", "plain", "more"};
+        << QByteArray("down\r\nunquoted message\r\n")
+        << QStringList{QStringLiteral("down"), QStringLiteral("unquoted message")};
+    QTest::newRow("LF line ends") << QByteArray("down\nplain,more\n")
+                                  << QStringList{QStringLiteral("down"), QStringLiteral("plain"),
+                                                 QStringLiteral("more")};
     QTest::newRow("unclosed quote runs to the end")
-        << QByteArray("down,\"open, text") << QStringList{"down", "open, text"};
+        << QByteArray("down,\"open, text")
+        << QStringList{QStringLiteral("down"), QStringLiteral("open, text")};
     QTest::newRow("text after the closing quote is dropped")
-        << QByteArray("down,\"a\"b,c") << QStringList{"down", "a", "c"};
-    QTest::newRow("empty second field") << QByteArray("down,") << QStringList{"down", ""};
+        << QByteArray("down,\"a\"b,c")
+        << QStringList{QStringLiteral("down"), QStringLiteral("a"), QStringLiteral("c")};
+    QTest::newRow("empty second field")
+        << QByteArray("down,") << QStringList{QStringLiteral("down"), QStringLiteral("")};
     QTest::newRow("Latin-1 message") << QByteArray("down,\"caf\xe9\"")
-                                     << QStringList{"down", QStringLiteral("caf\u00e9")};
+                                     << QStringList{QStringLiteral("down"), QStringLiteral("caf\u00e9")};
 }
 
 void PostCommandLines::answerFields()
@@ -307,15 +320,20 @@ void PostCommandLines::addSelection_data()
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<bool>("changed");
 
-    QTest::newRow("append") << QStringList{"T"} << "Sn" << -1 << QStringList{"T", "Sn"} << true;
-    QTest::newRow("duplicate refused")
-        << QStringList{"T", "Sn"} << "T" << -1 << QStringList{"T", "Sn"} << false;
+    QTest::newRow("append") << QStringList{QStringLiteral("T")} << "Sn" << -1
+                            << QStringList{QStringLiteral("T"), QStringLiteral("Sn")} << true;
+    QTest::newRow("duplicate refused") << QStringList{QStringLiteral("T"), QStringLiteral("Sn")} << "T" << -1
+                                       << QStringList{QStringLiteral("T"), QStringLiteral("Sn")} << false;
     QTest::newRow("duplicate refused with a selection")
-        << QStringList{"T", "Sn"} << "Sn" << 0 << QStringList{"T", "Sn"} << false;
+        << QStringList{QStringLiteral("T"), QStringLiteral("Sn")} << "Sn" << 0
+        << QStringList{QStringLiteral("T"), QStringLiteral("Sn")} << false;
     QTest::newRow("insert before the selected entry")
-        << QStringList{"T", "Sn"} << "Mb" << 1 << QStringList{"T", "Mb", "Sn"} << true;
-    QTest::newRow("insert at the top") << QStringList{"T"} << "s" << 0 << QStringList{"s", "T"} << true;
-    QTest::newRow("into an empty list") << QStringList{} << "z" << -1 << QStringList{"z"} << true;
+        << QStringList{QStringLiteral("T"), QStringLiteral("Sn")} << "Mb" << 1
+        << QStringList{QStringLiteral("T"), QStringLiteral("Mb"), QStringLiteral("Sn")} << true;
+    QTest::newRow("insert at the top") << QStringList{QStringLiteral("T")} << "s" << 0
+                                       << QStringList{QStringLiteral("s"), QStringLiteral("T")} << true;
+    QTest::newRow("into an empty list")
+        << QStringList{} << "z" << -1 << QStringList{QStringLiteral("z")} << true;
 }
 
 void PostCommandLines::addSelection()

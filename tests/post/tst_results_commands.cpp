@@ -153,7 +153,8 @@ void ResultsCommandsTest::menuCommands()
 
     actions.resultsMatlab->trigger();
     actions.resultsAnimate->trigger();
-    QCOMPARE(m_dialogs.messages(), (QStringList{"no current result", "no current result"}));
+    QCOMPARE(m_dialogs.messages(),
+             (QStringList{QStringLiteral("no current result"), QStringLiteral("no current result")}));
     m_dialogs.clear();
 
     QFont font(QStringLiteral("Monospace"), 11);

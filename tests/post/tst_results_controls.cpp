@@ -195,16 +195,16 @@ void ResultsControlsTest::addRemoveClearWorkOnTheActiveList()
     add->click();
     QVERIFY(buoys.field().text().isEmpty());
     QCOMPARE(anchors.entries(), QStringList{QStringLiteral("4")});
-    QCOMPARE(buoys.entries(), (QStringList{"5", "5", "6"}));
+    QCOMPARE(buoys.entries(), (QStringList{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("6")}));
 
     remove->click(); // nothing selected
-    QCOMPARE(buoys.entries(), (QStringList{"5", "5", "6"}));
+    QCOMPARE(buoys.entries(), (QStringList{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("6")}));
     buoys.list().setCurrentRow(1);
     remove->click();
-    QCOMPARE(buoys.entries(), (QStringList{"5", "6"}));
+    QCOMPARE(buoys.entries(), (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
 
     buoys.field().setText(QStringLiteral("9")); // typed, not added
-    QCOMPARE(dialog().values().buoys, (QStringList{"5", "6"}));
+    QCOMPARE(dialog().values().buoys, (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
     clear->click();
     QVERIFY(buoys.entries().isEmpty());
     QVERIFY(buoys.field().text().isEmpty());
@@ -238,7 +238,8 @@ void ResultsControlsTest::animateStartsTheViewer()
     child<QPushButton>("cmdAnimate")->click();
     QTRY_COMPARE(m_fakes->runCount(QStringLiteral("animate")), 1);
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")),
-             (QStringList{"-totals", "+color", "-buoys", "3", "12", "-in", result}));
+             (QStringList{QStringLiteral("-totals"), QStringLiteral("+color"), QStringLiteral("-buoys"),
+                          QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("-in"), result}));
     QVERIFY(m_dialogs.shown().isEmpty());
 }
 

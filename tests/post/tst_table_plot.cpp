@@ -131,11 +131,11 @@ void TablePlotTest::tabulate(const QStringList& choiceRows)
 
 void TablePlotTest::tabulationShowsItsPlot()
 {
-    tabulate({"4", "5"}); // T, Sn
+    tabulate({QStringLiteral("4"), QStringLiteral("5")}); // T, Sn
     QVERIFY(window().isVisible());
     QVERIFY(plotShown());
     QVERIFY(window().findChild<QAction*>(QStringLiteral("actPlot"))->isChecked());
-    QCOMPARE(pane().curveNames(), (QStringList{"T", "Sn"}));
+    QCOMPARE(pane().curveNames(), (QStringList{QStringLiteral("T"), QStringLiteral("Sn")}));
     QCOMPARE(pane().pointCounts(), (QList<qsizetype>{5, 5}));
     QCOMPARE(pane().plot().xAxis->label(), QStringLiteral("node"));
     QCOMPARE(pane().plot().legend->visible(), true);
@@ -145,27 +145,31 @@ void TablePlotTest::tabulationShowsItsPlot()
 
 void TablePlotTest::newTabulationKeepsMatchingChoices()
 {
-    tabulate({"4", "5"}); // node, T, Sn
+    tabulate({QStringLiteral("4"), QStringLiteral("5")}); // node, T, Sn
     auto* y = pane().findChild<QListWidget*>(QStringLiteral("lstPlotY"));
     y->item(1)->setCheckState(Qt::Unchecked); // T
     y->item(2)->setCheckState(Qt::Unchecked); // Sn
     y->item(0)->setCheckState(Qt::Checked);   // node
     pane().findChild<QComboBox*>(QStringLiteral("cmbPlotX"))->setCurrentIndex(1);
-    QCOMPARE(pane().choice(), (PlotChoice{"T", {"node"}, {"block 1"}}));
+    QCOMPARE(pane().choice(),
+             (PlotChoice{QStringLiteral("T"), {QStringLiteral("node")}, {QStringLiteral("block 1")}}));
     QCOMPARE(pane().curveNames(), QStringList{QStringLiteral("node")});
 
     qputenv("FAKE_TESSARY_LINES", "8");
-    tabulate({"4", "12"}); // node, T, Mb: x and y still match
-    QCOMPARE(pane().choice(), (PlotChoice{"T", {"node"}, {"block 1"}}));
+    tabulate({QStringLiteral("4"), QStringLiteral("12")}); // node, T, Mb: x and y still match
+    QCOMPARE(pane().choice(),
+             (PlotChoice{QStringLiteral("T"), {QStringLiteral("node")}, {QStringLiteral("block 1")}}));
     QCOMPARE(pane().pointCounts(), QList<qsizetype>{8});
 
-    tabulate({"0", "12"}); // node, s, Mb: x no longer exists and falls back to the first column
-    QCOMPARE(pane().choice(), (PlotChoice{"node", {"node"}, {"block 1"}}));
+    tabulate({QStringLiteral("0"),
+              QStringLiteral("12")}); // node, s, Mb: x no longer exists and falls back to the first column
+    QCOMPARE(pane().choice(),
+             (PlotChoice{QStringLiteral("node"), {QStringLiteral("node")}, {QStringLiteral("block 1")}}));
 }
 
 void TablePlotTest::replotUsesTheEditedText()
 {
-    tabulate({"4"});
+    tabulate({QStringLiteral("4")});
     window().table().setText(QStringLiteral("a b\n1 2\n2 4\n3 8\n"));
     QSignalSpy plotted(&pane(), &PlotPane::plotted);
     pane().findChild<QToolButton*>(QStringLiteral("cmdReplot"))->click();
@@ -275,7 +279,7 @@ void TablePlotTest::imageExports()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
-    tabulate({"4", "5"});
+    tabulate({QStringLiteral("4"), QStringLiteral("5")});
     const QString file = m_dir->filePath(name);
     pane().saveImage(file, size);
     if (name.endsWith(QLatin1String(".svg"))) {
@@ -301,7 +305,7 @@ void TablePlotTest::imageExports()
 
 void TablePlotTest::imageExportDialogsAndFailures()
 {
-    tabulate({"4"});
+    tabulate({QStringLiteral("4")});
     QList<QSize> asked;
     std::optional<QSize> answer = QSize(200, 100);
     pane().askImageSize = [&](QSize initial) {
@@ -344,7 +348,7 @@ void TablePlotTest::imageExportDialogsAndFailures()
 
 void TablePlotTest::copyImage()
 {
-    tabulate({"4"});
+    tabulate({QStringLiteral("4")});
     QGuiApplication::clipboard()->clear();
     pane().findChild<QAction*>(QStringLiteral("actPlotCopyImage"))->trigger();
     const QImage image = QGuiApplication::clipboard()->image();

@@ -155,15 +155,17 @@ void TabulationTest::addInsertsBeforeTheSelectionAndRefusesDuplicates()
         select("lstChoices", row);
         click(dialog(), "cmdAdd");
     }
-    QCOMPARE(dialog().selections(), (QStringList{"T", "Sn"}));
+    QCOMPARE(dialog().selections(), (QStringList{QStringLiteral("T"), QStringLiteral("Sn")}));
     select("lstSelections", 1);
     select("lstChoices", 12);
     click(dialog(), "cmdAdd");
-    QCOMPARE(dialog().selections(), (QStringList{"T", "Mb", "Sn"}));
+    QCOMPARE(dialog().selections(),
+             (QStringList{QStringLiteral("T"), QStringLiteral("Mb"), QStringLiteral("Sn")}));
     QVERIFY(list("lstSelections")->selectedItems().isEmpty());
     select("lstChoices", 0);
     click(dialog(), "cmdAdd"); // no selection any more: appended
-    QCOMPARE(dialog().selections(), (QStringList{"T", "Mb", "Sn", "s"}));
+    QCOMPARE(dialog().selections(), (QStringList{QStringLiteral("T"), QStringLiteral("Mb"),
+                                                 QStringLiteral("Sn"), QStringLiteral("s")}));
 }
 
 void TabulationTest::removeAndDoubleClick()
@@ -173,7 +175,7 @@ void TabulationTest::removeAndDoubleClick()
         dialog().addSelected();
     }
     click(dialog(), "cmdRemove"); // nothing selected
-    QCOMPARE(dialog().selections(), (QStringList{"s", "z"}));
+    QCOMPARE(dialog().selections(), (QStringList{QStringLiteral("s"), QStringLiteral("z")}));
     select("lstSelections", 0);
     click(dialog(), "cmdRemove");
     QCOMPARE(dialog().selections(), QStringList{QStringLiteral("z")});
@@ -201,7 +203,8 @@ void TabulationTest::tabulateShowsTheTable()
 
     const QString output = m_temp + QStringLiteral("/kvtf101.tm0");
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("tessary")),
-             (QStringList{"-in", result, "-static", output, "-variables", "T", "Sn"}));
+             (QStringList{QStringLiteral("-in"), result, QStringLiteral("-static"), output,
+                          QStringLiteral("-variables"), QStringLiteral("T"), QStringLiteral("Sn")}));
     QVERIFY(table.isVisible());
     QCOMPARE(table.windowTitle(), QStringLiteral("Tabular Results"));
     QCOMPARE(table.text(),
@@ -234,8 +237,10 @@ void TabulationTest::tabulateOptionsReachTheTabulator()
     dialog().addSelected();
     tabulateToEnd();
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("tessary")),
-             (QStringList{"-in", m_state.tempResultFile(), "-snap", m_temp + QStringLiteral("/kvtf101.tm0"),
-                          "-variables", "Fy", "-global", "-totals", "-lbs", "-ft"}));
+             (QStringList{QStringLiteral("-in"), m_state.tempResultFile(), QStringLiteral("-snap"),
+                          m_temp + QStringLiteral("/kvtf101.tm0"), QStringLiteral("-variables"),
+                          QStringLiteral("Fy"), QStringLiteral("-global"), QStringLiteral("-totals"),
+                          QStringLiteral("-lbs"), QStringLiteral("-ft")}));
 }
 
 void TabulationTest::tabulateRefusals_data()
@@ -327,7 +332,8 @@ void TabulationTest::matlabProposesAndStarts()
     QCOMPARE(save.presetName, m_dir->filePath(QStringLiteral("x.mat")));
     QTRY_COMPARE(m_fakes->runCount(QStringLiteral("quillon")), 1);
     QCOMPARE(m_fakes->lastArguments(QStringLiteral("quillon")),
-             (QStringList{"-totals", "-ft", "-in", result, "-out", chosen}));
+             (QStringList{QStringLiteral("-totals"), QStringLiteral("-ft"), QStringLiteral("-in"), result,
+                          QStringLiteral("-out"), chosen}));
 
     // The next conversion proposes the name chosen last, whatever the result now is.
     m_state.setResultFileName(makeResult(QStringLiteral("y.crs")));

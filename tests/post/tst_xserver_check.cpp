@@ -202,7 +202,8 @@ void XServerCheckTest::upChangesNothing()
     QCOMPARE(outcome.runtimeOff, 0);
     QVERIFY(m_dialogs.shown().isEmpty());
     const QString answerFile = m_dir->path() + QStringLiteral("/kvtf101.tm0");
-    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")), (QStringList{"-queryX", answerFile}));
+    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")),
+             (QStringList{QStringLiteral("-queryX"), answerFile}));
     QVERIFY2(leftInTemp().isEmpty(), qPrintable(leftInTemp().join(QLatin1Char(' '))));
     QCOMPARE(qgetenv("DISPLAY"), QByteArray(":42")); // a DISPLAY already set is left alone
 }

@@ -375,8 +375,10 @@ void TestFindReplace::replaceDialogLayoutAndEnabling()
     for (const auto& [name, caption] : buttons)
         QVERIFY(!child<QPushButton>(dialog, name).isEnabled());
 
-    const QStringList order = {"txtFind", "txtReplace", "chkWhole", "chkCase",
-                               "cmdNext", "cmdReplace", "cmdAll",   "cmdCancel"};
+    const QStringList order = {QStringLiteral("txtFind"),  QStringLiteral("txtReplace"),
+                               QStringLiteral("chkWhole"), QStringLiteral("chkCase"),
+                               QStringLiteral("cmdNext"),  QStringLiteral("cmdReplace"),
+                               QStringLiteral("cmdAll"),   QStringLiteral("cmdCancel")};
     QWidget* widget = &find;
     for (const QString& name : order.mid(1)) {
         do

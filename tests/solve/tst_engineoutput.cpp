@@ -33,8 +33,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pieces");
         QTest::addColumn<QString>("expected");
         QTest::newRow("pieces split inside lines")
-            << QStringList{"step 1 of", " 2\nstep 2", " of 2\n", "done"} << "step 1 of 2\nstep 2 of 2\ndone";
-        QTest::newRow("leading line ends") << QStringList{"\n\nx\n"} << "\n\nx\n";
+            << QStringList{QStringLiteral("step 1 of"), QStringLiteral(" 2\nstep 2"),
+                           QStringLiteral(" of 2\n"), QStringLiteral("done")}
+            << "step 1 of 2\nstep 2 of 2\ndone";
+        QTest::newRow("leading line ends") << QStringList{QStringLiteral("\n\nx\n")} << "\n\nx\n";
         // The view keeps `keep` lines; a final line end opens the last, empty one.
         QTest::newRow("fewer lines than kept") << QStringList{lines(1, keep - 1)} << lines(1, keep - 1);
         QTest::newRow("exactly the lines kept") << QStringList{lines(1, keep)} << lines(2, keep);

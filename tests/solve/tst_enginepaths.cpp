@@ -80,13 +80,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("calls");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("empty directory")
-            << QStringList{} << 3 << QStringList{"kvtf101.tm0", "kvtf102.tm0", "kvtf103.tm0"};
+            << QStringList{} << 3
+            << QStringList{QStringLiteral("kvtf101.tm0"), QStringLiteral("kvtf102.tm0"),
+                           QStringLiteral("kvtf103.tm0")};
         QTest::newRow("first name taken")
-            << QStringList{"kvtf101.tm0"} << 2 << QStringList{"kvtf102.tm0", "kvtf103.tm0"};
+            << QStringList{QStringLiteral("kvtf101.tm0")} << 2
+            << QStringList{QStringLiteral("kvtf102.tm0"), QStringLiteral("kvtf103.tm0")};
         QTest::newRow("names in the middle taken")
-            << QStringList{"kvtf102.tm0", "kvtf103.tm0"} << 2 << QStringList{"kvtf101.tm0", "kvtf104.tm0"};
+            << QStringList{QStringLiteral("kvtf102.tm0"), QStringLiteral("kvtf103.tm0")} << 2
+            << QStringList{QStringLiteral("kvtf101.tm0"), QStringLiteral("kvtf104.tm0")};
         QTest::newRow("other series do not count")
-            << QStringList{"kvtf101.tm1", "kvtf101.tm"} << 1 << QStringList{"kvtf101.tm0"};
+            << QStringList{QStringLiteral("kvtf101.tm1"), QStringLiteral("kvtf101.tm")} << 1
+            << QStringList{QStringLiteral("kvtf101.tm0")};
     }
     void nameSequence()
     {
@@ -206,7 +211,9 @@ private Q_SLOTS:
             c.addFragment(QStringLiteral(" ")).addFile(QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
             QTest::newRow("include prefix")
                 << c.text() << "C:\\CABLE\\cpp.exe -nostdinc -I\"//C/CABLE/LIB\" \"//C/TEMP/kvtf101.tm0\""
-                << c.arguments() << QStringList{"-nostdinc", "-I//C/CABLE/LIB", "//C/TEMP/kvtf101.tm0"};
+                << c.arguments()
+                << QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I//C/CABLE/LIB"),
+                               QStringLiteral("//C/TEMP/kvtf101.tm0")};
         }
         {
             CommandLine options;
@@ -220,7 +227,8 @@ private Q_SLOTS:
                 .addFile(QString());
             QTest::newRow("appended fragments, empty file")
                 << c.text() << "/opt/cable -unlink -nodes 1 25 -tmpdir \"\"" << c.arguments()
-                << QStringList{"-unlink", "-nodes", "1", "25", "-tmpdir", ""};
+                << QStringList{QStringLiteral("-unlink"), QStringLiteral("-nodes"),  QStringLiteral("1"),
+                               QStringLiteral("25"),      QStringLiteral("-tmpdir"), QStringLiteral("")};
         }
     }
     void commandLineText()
@@ -238,7 +246,9 @@ private Q_SLOTS:
         CommandLine c(QStringLiteral("prog"));
         c.addFragment(QStringLiteral(" -nostdinc ")).addFile(QStringLiteral("C:\\L"), QStringLiteral("-I"));
         c.addFragment(QStringLiteral(" -sample  0.5")).addFile(QStringLiteral("a b"));
-        QCOMPARE(c.arguments(), (QStringList{"-nostdinc", "-I//C/L", "-sample", "0.5", "a b"}));
+        QCOMPARE(c.arguments(),
+                 (QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I//C/L"),
+                              QStringLiteral("-sample"), QStringLiteral("0.5"), QStringLiteral("a b")}));
         QCOMPARE(c.tail(), QStringLiteral(" -nostdinc -I\"//C/L\" -sample  0.5\"a b\""));
     }
 
@@ -269,7 +279,8 @@ private Q_SLOTS:
         QVERIFY(kelvane::test::waitUntilOver(run));
         QDir::setCurrent(previous);
         QCOMPARE(fakes.lastArguments(QStringLiteral("quillon")),
-                 (QStringList{"-in", dir.filePath(name), "-out", dir.filePath(QStringLiteral("out.m"))}));
+                 (QStringList{QStringLiteral("-in"), dir.filePath(name), QStringLiteral("-out"),
+                              dir.filePath(QStringLiteral("out.m"))}));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
     }
 

@@ -45,7 +45,7 @@ class TestResultFiles : public QObject
 
     void verifyNoProblems()
     {
-        QVERIFY2(m_dialogs.problems().isEmpty(), qPrintable(m_dialogs.problems().join('\n')));
+        QVERIFY2(m_dialogs.problems().isEmpty(), qPrintable(m_dialogs.problems().join(QLatin1Char('\n'))));
     }
 
 private Q_SLOTS:
@@ -189,30 +189,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedName");
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<bool>("tempKept");
-        QTest::newRow("saved results, existing file") << false << false << ""
-                                                      << "old.crs"
-                                                      << "old.crs" << QStringList{"Load Results"} << false;
-        QTest::newRow("vanished file") << false << true << ""
-                                       << "gone.crs"
-                                       << "" << QStringList{"Load Results", "file not found"} << false;
+        QTest::newRow("saved results, existing file")
+            << false << false << ""
+            << "old.crs"
+            << "old.crs" << QStringList{QStringLiteral("Load Results")} << false;
+        QTest::newRow("vanished file")
+            << false << true << ""
+            << "gone.crs"
+            << "" << QStringList{QStringLiteral("Load Results"), QStringLiteral("file not found")} << false;
         QTest::newRow("No discards, then cancel")
             << true << false << "No"
             << ""
-            << "" << QStringList{"current results not saved, save now?", "Load Results"} << false;
+            << ""
+            << QStringList{QStringLiteral("current results not saved, save now?"),
+                           QStringLiteral("Load Results")}
+            << false;
         QTest::newRow("Yes without a name asks for one")
             << true << false << "Yes"
             << "old.crs"
             << "old.crs"
-            << QStringList{"current results not saved, save now?", "Save Results As", "Load Results"}
+            << QStringList{QStringLiteral("current results not saved, save now?"),
+                           QStringLiteral("Save Results As"), QStringLiteral("Load Results")}
             << false;
         QTest::newRow("Yes with a name saves there, no second dialog")
             << true << true << "Yes"
             << "old.crs"
-            << "old.crs" << QStringList{"current results not saved, save now?", "Load Results"} << false;
+            << "old.crs"
+            << QStringList{QStringLiteral("current results not saved, save now?"),
+                           QStringLiteral("Load Results")}
+            << false;
         QTest::newRow("Cancel ends the command")
             << true << true << "Cancel"
             << ""
-            << "run 1.crs" << QStringList{"current results not saved, save now?"} << true;
+            << "run 1.crs" << QStringList{QStringLiteral("current results not saved, save now?")} << true;
     }
     void loadResults()
     {

@@ -154,12 +154,16 @@ private Q_SLOTS:
     {
         ScriptedDialogs dialogs;
         SolutionControlDialog dialog(dialogs);
-        const QStringList expected{"opt2D",      "opt3D",         "chkAutoSolve", "optStatic", "optDynamic",
-                                   "optLoad",    "txtLoad",       "cmdBrowse",    "chkMotion", "chkVelocity",
-                                   "chkForce",   "chkMoment",     "chkEuler",     "txtSample", "lstNodesEdit",
-                                   "txtSnap",    "cmdAdd",        "cmdRemove",    "cmdClear",  "chkFirst",
-                                   "chkLast",    "chkConnectors", "chkTerminals", "chkCpp",    "chkX",
-                                   "cmdDismiss", "cmdSolve"};
+        const QStringList expected{
+            QStringLiteral("opt2D"),         QStringLiteral("opt3D"),        QStringLiteral("chkAutoSolve"),
+            QStringLiteral("optStatic"),     QStringLiteral("optDynamic"),   QStringLiteral("optLoad"),
+            QStringLiteral("txtLoad"),       QStringLiteral("cmdBrowse"),    QStringLiteral("chkMotion"),
+            QStringLiteral("chkVelocity"),   QStringLiteral("chkForce"),     QStringLiteral("chkMoment"),
+            QStringLiteral("chkEuler"),      QStringLiteral("txtSample"),    QStringLiteral("lstNodesEdit"),
+            QStringLiteral("txtSnap"),       QStringLiteral("cmdAdd"),       QStringLiteral("cmdRemove"),
+            QStringLiteral("cmdClear"),      QStringLiteral("chkFirst"),     QStringLiteral("chkLast"),
+            QStringLiteral("chkConnectors"), QStringLiteral("chkTerminals"), QStringLiteral("chkCpp"),
+            QStringLiteral("chkX"),          QStringLiteral("cmdDismiss"),   QStringLiteral("cmdSolve")};
         QStringList chain;
         QWidget* w = child(dialog, QStringLiteral("opt2D"));
         do {
@@ -285,7 +289,8 @@ private Q_SLOTS:
         QTest::keyClicks(field, QStringLiteral("3"));
         QTest::keyClick(field, Qt::Key_Enter);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.choices().nodes, (QStringList{"12", "12", "3"}));
+        QCOMPARE(dialog.choices().nodes,
+                 (QStringList{QStringLiteral("12"), QStringLiteral("12"), QStringLiteral("3")}));
         QCOMPARE(field->text(), QString());
 
         list->clearSelection();
@@ -293,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(list->count(), 3);
         list->setCurrentRow(0);
         child<QPushButton>(dialog, QStringLiteral("cmdRemove"))->click();
-        QCOMPARE(dialog.choices().nodes, (QStringList{"12", "3"}));
+        QCOMPARE(dialog.choices().nodes, (QStringList{QStringLiteral("12"), QStringLiteral("3")}));
         field->setText(QStringLiteral("7"));
         child<QPushButton>(dialog, QStringLiteral("cmdClear"))->click();
         QCOMPARE(list->count(), 0);
@@ -460,8 +465,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown"); // "%1" is the test's folder
-        QTest::newRow("a bare name on PATH") << "sh"
-                                             << "found: " + QStandardPaths::findExecutable("sh");
+        QTest::newRow("a bare name on PATH")
+            << "sh" << QStringLiteral("found: ") + QStandardPaths::findExecutable(QStringLiteral("sh"));
         QTest::newRow("a bare name in the working folder") << "local"
                                                            << "found: %1/local";
         QTest::newRow("a full path") << "%1/local"

@@ -129,7 +129,9 @@ private Q_SLOTS:
         QCOMPARE(options.error, QString());
         QCOMPARE(options.fragments.text(),
                  QStringLiteral(" -snap_dt 1.0 -load \"") + file + QStringLiteral("\" -auto"));
-        QCOMPARE(options.fragments.arguments(), (QStringList{"-snap_dt", "1.0", "-load", file, "-auto"}));
+        QCOMPARE(options.fragments.arguments(),
+                 (QStringList{QStringLiteral("-snap_dt"), QStringLiteral("1.0"), QStringLiteral("-load"),
+                              file, QStringLiteral("-auto")}));
     }
 };
 

@@ -119,7 +119,7 @@ private Q_SLOTS:
         SolveChoices choices;
         change(choices);
         f.run(choices);
-        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
+        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join(QLatin1Char('\n'))));
 
         const QString engine = FakePrograms::path(QStringLiteral("engine"));
         const QString in = f.temp(QStringLiteral("kvtf101.tm0"));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QDir::setCurrent(f.dir.path());
         f.run(choices);
         QDir::setCurrent(previous);
-        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
+        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join(QLatin1Char('\n'))));
         const QString in = tmp + QStringLiteral("kvtf101.tm0");
         QCOMPARE(f.fakes.lastArguments(QStringLiteral("cpp")),
                  (QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I") + tmp, in,
@@ -248,10 +248,11 @@ private Q_SLOTS:
                                                     << "could not find cable egine" << QStringList{};
         QTest::newRow("preprocessor missing")
             << none << Settings::cpp << "/no/such/cpp" << QByteArray() << "could not find C pre-processor"
-            << QStringList{"kvtf101.tm0"};
+            << QStringList{QStringLiteral("kvtf101.tm0")};
         QTest::newRow("preprocessor writes nothing")
             << none << ""
-            << "" << QByteArray("FAKE_CPP_NO_OUTPUT") << "error running Cpp" << QStringList{"kvtf101.tm0"};
+            << "" << QByteArray("FAKE_CPP_NO_OUTPUT") << "error running Cpp"
+            << QStringList{QStringLiteral("kvtf101.tm0")};
     }
     void checks()
     {
@@ -280,7 +281,7 @@ private Q_SLOTS:
             f.dialogs.answer(Button::Ok);
             f.run(choices);
         }
-        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         QCOMPARE(f.dialogs.messages(), QStringList{message});
         QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Error"));
         QCOMPARE(f.dialogs.shown().first().message.icon, MessageIcon::Exclamation);
@@ -353,7 +354,7 @@ private Q_SLOTS:
         if (savedAs)
             f.dialogs.chooseFile(saved);
         f.run();
-        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         const MessageSpec& box = f.dialogs.shown().first().message;
         QCOMPARE(box.text, QStringLiteral("previous results not saved, save now?"));
         QCOMPARE(box.title, QStringLiteral("Kelvane"));
@@ -465,7 +466,7 @@ private Q_SLOTS:
         f.settings.write(Settings::files, Settings::engine, notAProgram);
         f.dialogs.answer(Button::Ok);
         f.run();
-        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         QVERIFY(f.dialogs.messages().first().startsWith(
             QStringLiteral("error occurred during problem solution\nreport code: ")));
         QCOMPARE(f.enabledCalls.last(), true);
@@ -507,7 +508,7 @@ private Q_SLOTS:
         f.run(SolveChoices(),
               QStringLiteral(
                   "#include \"chain.h\"\n#define DEPTH 40\nSECTION line\nlength = LENGTH\ndepth = DEPTH"));
-        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join('\n')));
+        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join(QLatin1Char('\n'))));
         const QByteArray input = f.fakes.lastEngineInput();
         QVERIFY2(input.contains("MATERIAL chain"), input.constData());
         QVERIFY(input.contains("length = 250"));

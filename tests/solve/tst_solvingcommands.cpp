@@ -228,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(f.state.resultsSaved());
         QCOMPARE(f.state.tempResultFile(), QString());
         QVERIFY(f.window->closeSequence(CloseKind::WindowClose));
-        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         QCOMPARE(f.dialogs.shown().size(), 1); // the Load Results dialog only
     }
 
@@ -275,7 +275,7 @@ private Q_SLOTS:
         f.solveAction().trigger();
         qunsetenv("FAKE_ENGINE_UNTIL");
         QVERIFY(asked);
-        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         const MessageSpec question = f.dialogs.shown().value(0).message;
         QCOMPARE(question.text, QStringLiteral("a program is still running; stop it and exit?"));
         QCOMPARE(question.title, QStringLiteral("Kelvane"));
@@ -337,7 +337,7 @@ private Q_SLOTS:
         if (messages.size() > 1)
             f.dialogs.answer(Button::Ok);
         QCOMPARE(f.window->closeSequence(CloseKind(kind)), ends);
-        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join('\n')));
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         const QStringList shown = f.dialogs.messages();
         QCOMPARE(shown.size(), messages.size());
         for (qsizetype i = 0; i < messages.size(); ++i)
