@@ -44,42 +44,54 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("file") << QStringLiteral("&File")
-                              << QStringList{"&New|",
-                                             "&Open...|Ctrl+O",
-                                             "-",
-                                             "&Save|Ctrl+S",
-                                             "Save &As...|Ctrl+A",
-                                             "-",
-                                             "&Load Results...|Ctrl+D",
-                                             "-",
-                                             "Save &Results|",
-                                             "Sa&ve Results As...|",
-                                             "-",
-                                             "Print Set&up...|",
-                                             "&Print...|Ctrl+P",
-                                             "-",
-                                             "-",
-                                             "E&xit|"};
+                              << QStringList{QStringLiteral("&New|"),
+                                             QStringLiteral("&Open...|Ctrl+O"),
+                                             QStringLiteral("-"),
+                                             QStringLiteral("&Save|Ctrl+S"),
+                                             QStringLiteral("Save &As...|Ctrl+A"),
+                                             QStringLiteral("-"),
+                                             QStringLiteral("&Load Results...|Ctrl+D"),
+                                             QStringLiteral("-"),
+                                             QStringLiteral("Save &Results|"),
+                                             QStringLiteral("Sa&ve Results As...|"),
+                                             QStringLiteral("-"),
+                                             QStringLiteral("Print Set&up...|"),
+                                             QStringLiteral("&Print...|Ctrl+P"),
+                                             QStringLiteral("-"),
+                                             QStringLiteral("-"),
+                                             QStringLiteral("E&xit|")};
         QTest::newRow("edit") << QStringLiteral("&Edit")
-                              << QStringList{"&Undo|Ctrl+U", "-", "Cu&t|",     "C&opy|",
-                                             "&Paste|",      "-", "&Find...|", "Find &Next|F3",
-                                             "&Replace...|"};
-        QTest::newRow("insert")
-            << QStringLiteral("&Insert")
-            << QStringList{
-                   "Object bro&wser...|", "Section &Template|", "&Buoy|",           "&Anchor|",
-                   "&Material|",          "&Connector|",        "Layout &Segment|", "Layout C&onnector|",
-                   "Layout Branc&h|",     "Layout Termina&l|"};
+                              << QStringList{QStringLiteral("&Undo|Ctrl+U"), QStringLiteral("-"),
+                                             QStringLiteral("Cu&t|"),        QStringLiteral("C&opy|"),
+                                             QStringLiteral("&Paste|"),      QStringLiteral("-"),
+                                             QStringLiteral("&Find...|"),    QStringLiteral("Find &Next|F3"),
+                                             QStringLiteral("&Replace...|")};
+        QTest::newRow("insert") << QStringLiteral("&Insert")
+                                << QStringList{QStringLiteral("Object bro&wser...|"),
+                                               QStringLiteral("Section &Template|"),
+                                               QStringLiteral("&Buoy|"),
+                                               QStringLiteral("&Anchor|"),
+                                               QStringLiteral("&Material|"),
+                                               QStringLiteral("&Connector|"),
+                                               QStringLiteral("Layout &Segment|"),
+                                               QStringLiteral("Layout C&onnector|"),
+                                               QStringLiteral("Layout Branc&h|"),
+                                               QStringLiteral("Layout Termina&l|")};
         QTest::newRow("solutions") << QStringLiteral("&Solutions ")
-                                   << QStringList{"&Controls...|Ctrl+L", "&Solve|Ctrl+R", "-",
-                                                  "&Batch Solve...|"};
+                                   << QStringList{QStringLiteral("&Controls...|Ctrl+L"),
+                                                  QStringLiteral("&Solve|Ctrl+R"), QStringLiteral("-"),
+                                                  QStringLiteral("&Batch Solve...|")};
         QTest::newRow("results") << QStringLiteral("&Results")
-                                 << QStringList{"&Animate|Ctrl+N", "&Matlab conversion...|Ctrl+M",
-                                                "&Tabulate...|Ctrl+B", "&Controls...|Ctrl+T"};
-        QTest::newRow("setup") << QStringLiteral("Set&up") << QStringList{"&Files...|", "Fo&nts...|"};
+                                 << QStringList{QStringLiteral("&Animate|Ctrl+N"),
+                                                QStringLiteral("&Matlab conversion...|Ctrl+M"),
+                                                QStringLiteral("&Tabulate...|Ctrl+B"),
+                                                QStringLiteral("&Controls...|Ctrl+T")};
+        QTest::newRow("setup") << QStringLiteral("Set&up")
+                               << QStringList{QStringLiteral("&Files...|"), QStringLiteral("Fo&nts...|")};
         QTest::newRow("help") << QStringLiteral("&Help")
-                              << QStringList{"&Keyword|F1", "&Search for help on...|", "-",
-                                             "&About Kelvane...|"};
+                              << QStringList{QStringLiteral("&Keyword|F1"),
+                                             QStringLiteral("&Search for help on...|"), QStringLiteral("-"),
+                                             QStringLiteral("&About Kelvane...|")};
     }
 
     void menus()
@@ -121,26 +133,26 @@ private Q_SLOTS:
         }
         const int wide = twipsToPixels(200, f.window.get());
         const int narrow = twipsToPixels(50, f.window.get());
-        QCOMPARE(buttons, (QStringList{"open|open problem file",
-                                       "save|save problem file",
-                                       "print|print problem file",
+        QCOMPARE(buttons, (QStringList{QStringLiteral("open|open problem file"),
+                                       QStringLiteral("save|save problem file"),
+                                       QStringLiteral("print|print problem file"),
                                        QStringLiteral("gap %1").arg(wide),
-                                       "sections|sections template",
-                                       "objects|object browser",
-                                       "buoy|buoy template",
-                                       "anchor|anchor template",
-                                       "material|material template",
-                                       "connector|connector template",
+                                       QStringLiteral("sections|sections template"),
+                                       QStringLiteral("objects|object browser"),
+                                       QStringLiteral("buoy|buoy template"),
+                                       QStringLiteral("anchor|anchor template"),
+                                       QStringLiteral("material|material template"),
+                                       QStringLiteral("connector|connector template"),
                                        QStringLiteral("gap %1").arg(narrow),
-                                       "segment|layout segment",
-                                       "layout_connector|layout connector",
-                                       "layout_branch|layout branch",
-                                       "terminal|layout terminal",
+                                       QStringLiteral("segment|layout segment"),
+                                       QStringLiteral("layout_connector|layout connector"),
+                                       QStringLiteral("layout_branch|layout branch"),
+                                       QStringLiteral("terminal|layout terminal"),
                                        QStringLiteral("gap %1").arg(wide),
-                                       "solve|solve",
-                                       "animate|animate",
-                                       "quillon|Matlab conversion",
-                                       "tabulate|Tabulate results"}));
+                                       QStringLiteral("solve|solve"),
+                                       QStringLiteral("animate|animate"),
+                                       QStringLiteral("quillon|Matlab conversion"),
+                                       QStringLiteral("tabulate|Tabulate results")}));
     }
 
     // The toolbar's Open and Save run the very handlers of their menu items.
