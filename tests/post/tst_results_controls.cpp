@@ -254,7 +254,7 @@ void ResultsControlsTest::animateNeedsNoDialog()
     m_state.setResultFileName(result);
     m_post->runAnimate();
     QTRY_COMPARE(m_fakes->runCount(QStringLiteral("animate")), 1);
-    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")), (QStringList{"-in", result}));
+    QCOMPARE(m_fakes->lastArguments(QStringLiteral("animate")), (QStringList{QStringLiteral("-in"), result}));
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     QVERIFY(std::none_of(windows.cbegin(), windows.cend(),
                          [](QWidget* w) { return qobject_cast<ResultsControlsDialog*>(w) != nullptr; }));
