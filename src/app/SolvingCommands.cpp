@@ -54,7 +54,7 @@ BatchWindow& SolvingCommands::batchWindow()
 {
     if (!m_batch) {
         m_batch = new BatchWindow(
-            m_context.settings, m_context.dialogs, m_tempNames, [this] { return control().choices(); },
+            m_context.settings, m_context.dialogs, m_tempNames, [this] { return m_choices; },
             &m_context.window);
     }
     return *m_batch;
@@ -73,8 +73,9 @@ bool SolvingCommands::stopBatch()
 SolutionControlDialog& SolvingCommands::control()
 {
     if (!m_control) {
-        m_control = new SolutionControlDialog(m_context.dialogs, &m_context.window);
-        m_control->solveButton().setEnabled(!m_context.state.solveRunning());
+        m_control = new SolutionControlDialog(m_context.dialogs, m_choices, &m_context.window);
+        // Locked with the menu's Solve (a solve or a program it must not disturb is running).
+        m_control->solveButton().setEnabled(m_context.actions.solutionsSolve->isEnabled());
         connect(m_control, &SolutionControlDialog::solveRequested, this, &SolvingCommands::runSolve);
     }
     return *m_control;
@@ -144,7 +145,8 @@ void SolvingCommands::updateTriggers()
 {
     const bool solve = !m_context.state.solveRunning() && !m_resultInUse && !m_solve->preprocessor();
     m_context.actions.solutionsSolve->setEnabled(solve);
-    control().solveButton().setEnabled(solve);
+    if (m_control)
+        m_control->solveButton().setEnabled(solve);
     const MainActions& actions = m_context.actions;
     for (QAction* action : {actions.fileLoadResults, actions.fileSaveResults, actions.fileSaveResultsAs})
         action->setEnabled(!m_resultInUse);
@@ -154,7 +156,7 @@ void SolvingCommands::runSolve()
 {
     Q_EMIT solveRequested();
     // The dialog's values count even when it was never opened.
-    const SolveChoices choices = control().choices();
+    const SolveChoices choices = m_choices;
     const QString text = m_context.editor.text();
     // Created on the first solve, before the engine starts, so that it sees the start.
     engineOutput();

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "core/CloseKind.h"
 #include "run/TempNames.h"
+#include "solve/SolveChoices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -73,6 +74,8 @@ private:
     std::unique_ptr<ResultFiles> m_resultFiles;
     EngineRunner* m_engine = nullptr;
     std::unique_ptr<SolveCommand> m_solve;
+    // What Solution Control shows and edits; the solve reads it whether or not the dialog exists.
+    SolveChoices m_choices;
     QPointer<SolutionControlDialog> m_control;
     QPointer<SetupDialog> m_setup;
     QPointer<BatchWindow> m_batch;

@@ -148,6 +148,13 @@ void ResultsControlsDialog::chooseList()
     m_buoys->setEnabled(!anchors);
 }
 
+ResultsControlsDialog::~ResultsControlsDialog()
+{
+    // The lists empty themselves as they go: that is no change of the values.
+    for (NumberListBox* box : {m_anchors, m_buoys})
+        disconnect(box->list().model(), nullptr, this, nullptr);
+}
+
 void ResultsControlsDialog::followList(NumberListBox& box, QStringList& entries)
 {
     box.list().addItems(entries);

@@ -21,6 +21,7 @@ class ResultsControlsDialog : public QDialog
 public:
     // Shows values and keeps them up to date as the user changes the controls; the commands own them.
     explicit ResultsControlsDialog(ResultsControlsValues& values, QWidget* parent = nullptr);
+    ~ResultsControlsDialog() override;
 
     const ResultsControlsValues& values() const { return m_values; }
 

@@ -8,6 +8,7 @@
 #include "solve/ResultFiles.h"
 #include "solve/SolveOptions.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -48,16 +49,64 @@ bool isDigit(QChar c)
 } // namespace
 
 SolutionControlDialog::SolutionControlDialog(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs)
+    : SolutionControlDialog(dialogs, m_ownChoices, parent)
+{
+}
+
+SolutionControlDialog::SolutionControlDialog(Dialogs& dialogs, SolveChoices& choices, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs), m_choices(choices)
 {
     setObjectName(QStringLiteral("frmControl"));
     setWindowTitle(QStringLiteral("Solution Control"));
     setModal(false);
     buildControls();
+    showChoices();
     updateEnabling();
+    // Every change of a control reaches the choices at once.
+    const auto update = [this] { m_choices = readControls(); };
+    for (QCheckBox* box : findChildren<QCheckBox*>())
+        connect(box, &QCheckBox::toggled, this, update);
+    for (QRadioButton* option : findChildren<QRadioButton*>())
+        connect(option, &QRadioButton::toggled, this, update);
+    for (QLineEdit* field : {m_loadFile, m_sample, m_snap})
+        connect(field, &QLineEdit::textChanged, this, update);
+    QAbstractItemModel* nodes = m_nodes->list().model();
+    connect(nodes, &QAbstractItemModel::rowsInserted, this, update);
+    connect(nodes, &QAbstractItemModel::rowsRemoved, this, update);
+    connect(nodes, &QAbstractItemModel::modelReset, this, update);
 }
 
-SolutionControlDialog::~SolutionControlDialog() = default;
+void SolutionControlDialog::showChoices()
+{
+    const SolveChoices c = m_choices;
+    m_2D->setChecked(!c.threeD);
+    m_3D->setChecked(c.threeD);
+    m_autoSolve->setChecked(c.autoSolve);
+    m_static->setChecked(c.mode == SolveMode::Static);
+    m_dynamic->setChecked(c.mode == SolveMode::Dynamic);
+    m_load->setChecked(c.mode == SolveMode::Load);
+    m_loadFile->setText(c.loadFile);
+    m_motion->setChecked(c.motion);
+    m_velocity->setChecked(c.velocity);
+    m_force->setChecked(c.force);
+    m_moment->setChecked(c.moment);
+    m_euler->setChecked(c.euler);
+    m_sample->setText(c.sample);
+    m_snap->setText(c.snap);
+    m_nodes->list().clear();
+    m_nodes->list().addItems(c.nodes);
+    m_first->setChecked(c.first);
+    m_last->setChecked(c.last);
+    m_connectors->setChecked(c.connectors);
+    m_terminals->setChecked(c.terminals);
+    m_cpp->setChecked(c.cpp);
+}
+
+SolutionControlDialog::~SolutionControlDialog()
+{
+    // The node list empties itself as it goes: that is no change of the choices.
+    disconnect(m_nodes->list().model(), nullptr, this, nullptr);
+}
 
 void SolutionControlDialog::buildControls()
 {
@@ -308,7 +357,7 @@ void SolutionControlDialog::reject()
     hide();
 }
 
-SolveChoices SolutionControlDialog::choices() const
+SolveChoices SolutionControlDialog::readControls() const
 {
     SolveChoices c;
     c.threeD = m_3D->isChecked();

@@ -15,17 +15,19 @@ namespace kelvane {
 class Dialogs;
 class NodeListBox;
 
-// frmControl, "Solution Control": how the next solve runs. It only keeps its controls consistent; the
-// solve reads them through choices(). Hidden, never destroyed, by Dismiss and by the close box.
+// frmControl, "Solution Control": how the next solve runs. It shows and edits the solve's choices (which
+// the solve command owns; a dialog made without them keeps its own) and keeps its controls consistent.
+// Hidden, never destroyed, by Dismiss and by the close box.
 class SolutionControlDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     SolutionControlDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+    SolutionControlDialog(Dialogs& dialogs, SolveChoices& choices, QWidget* parent = nullptr);
     ~SolutionControlDialog() override;
 
-    SolveChoices choices() const;
+    const SolveChoices& choices() const { return m_choices; }
 
     QPushButton& solveButton() const { return *m_solve; }
     // Clears and disables the run-time control panel option.
@@ -47,8 +49,12 @@ protected:
 private:
     void buildControls();
     void updateEnabling();
+    void showChoices();
+    SolveChoices readControls() const;
 
     Dialogs& m_dialogs;
+    SolveChoices m_ownChoices;
+    SolveChoices& m_choices;
     QRadioButton* m_2D = nullptr;
     QRadioButton* m_3D = nullptr;
     QCheckBox* m_autoSolve = nullptr;
