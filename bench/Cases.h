@@ -38,6 +38,7 @@ QList<CaseResult> startupCases(const BenchContext& context);   // main window sh
 QList<CaseResult> engineCases(const BenchContext& context);    // a quiet and a chatty engine
 QList<CaseResult> highlightCases(const BenchContext& context); // typing into highlighted problems
 QList<CaseResult> waitedCases(const BenchContext& context);    // the interface while a program is waited for
+QList<CaseResult> batchCases(const BenchContext& context);     // 200 jobs of a 0.2 s engine, N at once
 QList<CaseResult> memoryCases(const BenchContext& context);    // peak memory of a child that opened 20 MB
 QList<CaseResult> plotCases(const BenchContext& context);      // a table's plot: first drawing, zooms
 

@@ -67,7 +67,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("library"), libraryCases},     {QStringLiteral("table"), tableCases},
         {QStringLiteral("startup"), startupCases},     {QStringLiteral("engine"), engineCases},
         {QStringLiteral("highlight"), highlightCases}, {QStringLiteral("waited"), waitedCases},
-        {QStringLiteral("memory"), memoryCases},       {QStringLiteral("plot"), plotCases},
+        {QStringLiteral("batch"), batchCases},         {QStringLiteral("memory"), memoryCases},
+        {QStringLiteral("plot"), plotCases},
     };
     const QStringList only = parser.values(onlyOption);
     QList<CaseResult> results;
