@@ -43,7 +43,8 @@ trap package_cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Build from the clone, in a folder of this run only.
-"$root/scripts/package" "$E2E_TMP/build" > "$E2E_TMP/package.log" 2>&1 || { tail -n 30 "$E2E_TMP/package.log" >&2; fail "scripts/package failed"; }
+"$root/scripts/package" "$E2E_TMP/build" > "$E2E_TMP/package.log" 2>&1 ||
+    { tail -n 30 "$E2E_TMP/package.log" >&2; fail "scripts/package failed"; }
 deb=$(tail -n 1 "$E2E_TMP/package.log")
 [ -f "$deb" ] || fail "scripts/package named no package: $deb"
 case "$(basename "$deb")" in kelvane_*_*.deb) ;; *) fail "unexpected package name $(basename "$deb")" ;; esac
