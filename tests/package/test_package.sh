@@ -111,6 +111,6 @@ main=$(wait_window '^Kelvane: ')
 focus_window "$main"
 key alt+f
 key x
-status=$(wait_exit 20)
+wait_exit 20; status=$KELVANE_STATUS
 [ "$status" = "0" ] || fail "exit status $status"
 echo "PASS"
