@@ -102,7 +102,11 @@ cd "$E2E_TMP"
 KELVANE_BIN=/usr/bin/kelvane start_kelvane "$sample"
 wait_window "^Kelvane: ${sample//./\\.}\$" >/dev/null
 close_about_box
-# Without the animation viewer, the start-up check says so.
+# A first start says once which programs are not found, and the start-up check that it has no animation viewer.
+notice=$(wait_window '^Kelvane$')
+focus_window "$notice"
+key Return
+wait_no_window '^Kelvane$'
 error=$(wait_window '^Error$')
 focus_window "$error"
 key Return
