@@ -144,6 +144,24 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.shown().isEmpty());
     }
 
+    // The solve owns its choices: with Solution Control never opened, Solve uses the initial ones and makes
+    // no dialog; what the dialog edits later is what the next solve reads.
+    void solveNeedsNoDialog()
+    {
+        Fixture f;
+        f.editor().setText(QStringLiteral("SECTION line"));
+        f.solveToEnd();
+        QVERIFY(!f.window->findChild<SolutionControlDialog*>());
+        QCOMPARE(f.fakes.runCount(QStringLiteral("cpp")), 1);
+        f.window->actions().solutionsControls->trigger();
+        f.solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
+        f.solving().control().hide();
+        f.dialogs.answer(Button::No); // the first solve's result is not kept
+        f.solveToEnd();
+        QCOMPARE(f.fakes.runCount(QStringLiteral("cpp")), 1);
+        QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), 2);
+    }
+
     void solutionControlSolveButton()
     {
         Fixture f;
