@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <memory>
+
 namespace kelvane {
 
 namespace {
@@ -75,8 +77,13 @@ void ProblemDocument::offerRecoveredText()
              {Button::Yes, Button::No},
              Button::Yes});
         if (answer == Button::Yes) {
-            restore(recovered);
-            orphan.discard();
+            // The old file goes only once the text is kept under this process's name: a crash in between
+            // still finds it.
+            auto kept = std::make_shared<OrphanedRecovery>(std::move(orphan));
+            connect(
+                m_recovery.get(), &RecoveryStore::saved, this, [kept] { kept->discard(); },
+                Qt::SingleShotConnection);
+            restore(kept->content());
             return; // one document at a time: any others wait for a later start
         }
         orphan.discard();

@@ -144,7 +144,13 @@ private Q_SLOTS:
         QVERIFY(aliveLock.tryLock(0));
 
         f.dialogs.answer(Button(answer));
+        QSignalSpy kept(f.window->document().recovery(), &RecoveryStore::saved);
         f.window->document().offerRecoveredText();
+        if (Button(answer) == Button::Yes) {
+            // The restored text is on the disk under this process's name before the old file goes.
+            QVERIFY(QFile::exists(orphan));
+            QVERIFY(kept.wait(10000));
+        }
 
         const MessageSpec question = f.dialogs.shown().value(0).message;
         QCOMPARE(f.dialogs.shown().size(), 1);
