@@ -140,6 +140,20 @@ wait_exit() {
     fail "the program did not end within ${timeout}s"
 }
 
+# Waits until the fake engine has recorded its run number $1 (default 1) and has ended: the solve's
+# hand-over follows the engine's end, before any key typed after this.
+wait_engine_done() {
+    local runs="${1:-1}" i
+    for i in $(seq 1 300); do
+        if [ "$(grep -c '"role":"engine"' "$KELVANE_FAKE_LOG" 2>/dev/null)" -ge "$runs" ] &&
+            ! pgrep -f "fake_engine .*$E2E_TMP" >/dev/null; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the engine did not run to its end within 30s"
+}
+
 # Arguments that a fake program received on its last run, one per line.
 fake_arguments() {
     local role="$1"

@@ -12,12 +12,7 @@ close_about_box
 main=$(wait_window '^Kelvane: ')
 focus_window "$main"
 key ctrl+r
-for _ in $(seq 1 100); do
-    grep -q '"role":"engine"' "$KELVANE_FAKE_LOG" 2>/dev/null && ls "$E2E_TMP"/kvtf*.tm* >/dev/null 2>&1 && break
-    sleep 0.1
-done
-grep -q '"role":"engine"' "$KELVANE_FAKE_LOG" || fail "the engine did not run"
-sleep 1
+wait_engine_done
 
 focus_window "$main"
 key alt+r

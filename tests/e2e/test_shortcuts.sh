@@ -71,12 +71,7 @@ for _ in $(seq 1 50); do [ "$(cat "$problem"; echo .)" = "$expected." ] && break
 # Solve (Ctrl+R): the engine runs and leaves a result for the table.
 focus_text "$main"
 key ctrl+r
-for _ in $(seq 1 100); do
-    grep -q '"role":"engine"' "$KELVANE_FAKE_LOG" 2>/dev/null && ls "$E2E_TMP"/kvtf*.tm* >/dev/null 2>&1 && break
-    sleep 0.1
-done
-grep -q '"role":"engine"' "$KELVANE_FAKE_LOG" || fail "Ctrl+R did not solve"
-sleep 1
+wait_engine_done
 
 # The Tabular Results window's shortcuts, with the focus in the table.
 focus_window "$main"

@@ -32,7 +32,7 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -e "${tmpdir}kvtf104.tm0" ] || fail "the engine left no result"
-sleep 0.5
+wait_engine_done
 
 expected="-unlink
 -nocpp
