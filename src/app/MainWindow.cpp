@@ -86,7 +86,12 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
            twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // QWidget's destructor closes the window after the context the commands hold is gone: the editor must not
+    // tell them of the focus it loses then.
+    m_context->editor.blockSignals(true);
+}
 
 void MainWindow::buildLayout()
 {
