@@ -154,6 +154,27 @@ wait_engine_done() {
     fail "the engine did not run to its end within 30s"
 }
 
+# File > Exit from the main window, answering No to every question (unsaved text or results) until the
+# program has ended with status 0.
+exit_discarding() {
+    local main="$1" question
+    focus_window "$main"
+    key alt+f
+    key x
+    # Unsaved results, perhaps unsaved text: answer No to every question until the program ends.
+    for _ in 1 2 3; do
+        kill -0 "$KELVANE_PID" 2>/dev/null || break
+        question=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | tail -n 1 || true)
+        if [ -n "$question" ]; then
+            focus_window "$question"
+            key alt+n
+        fi
+        sleep 0.5
+    done
+    wait_exit 20; status=$KELVANE_STATUS
+    [ "$status" = "0" ] || fail "exit status $status"
+}
+
 # Arguments that a fake program received on its last run, one per line.
 fake_arguments() {
     local role="$1"

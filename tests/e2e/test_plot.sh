@@ -58,18 +58,5 @@ focus_window "$tabulate"
 key alt+d
 wait_no_window '^Tabulate Results$'
 
-focus_window "$main"
-key alt+f
-key x
-for _ in 1 2 3; do
-    kill -0 "$KELVANE_PID" 2>/dev/null || break
-    question=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | tail -n 1 || true)
-    if [ -n "$question" ]; then
-        focus_window "$question"
-        key alt+n
-    fi
-    sleep 0.5
-done
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_discarding "$main"
 echo "PASS"

@@ -17,25 +17,6 @@ animate_runs() {
     grep -c '"role":"animate"' "$KELVANE_FAKE_LOG" 2>/dev/null || true
 }
 
-exit_discarding() {
-    local main="$1" question
-    focus_window "$main"
-    key alt+f
-    key x
-    # Unsaved results, perhaps unsaved text: answer No to every question until the program ends.
-    for _ in 1 2 3; do
-        kill -0 "$KELVANE_PID" 2>/dev/null || break
-        question=$(xdotool search --onlyvisible --name '^Kelvane$' 2>/dev/null | tail -n 1 || true)
-        if [ -n "$question" ]; then
-            focus_window "$question"
-            key alt+n
-        fi
-        sleep 0.5
-    done
-    wait_exit 20; status=$KELVANE_STATUS
-    [ "$status" = "0" ] || fail "exit status $status"
-}
-
 # --- 1. The server is down: Server Query, then Cancel -------------------------------------------------
 default_settings
 export FAKE_ANIMATE_ANSWER='down,"no server, sorry"'
