@@ -116,18 +116,21 @@ void ProblemDocument::setCaption(const QString& name)
 
 bool ProblemDocument::openTextFile(const QString& name)
 {
-    TextFileContent content;
+    QByteArray bytes;
     try {
-        content = readTextFile(name);
+        bytes = readRegularFile(name);
     } catch (const FailureError&) {
         showError(m_dialogs, QStringLiteral("could not open ") + name);
         return false;
     }
-    m_editor.setText(toEditorText(content.text));
-    m_state.setProblemEncoding(content.encoding);
-    m_fileBytes = keepsBytesInEditor(content.bytes, content.encoding)
-                      ? content.bytes + QByteArrayLiteral("\r\n")
-                      : QByteArray();
+    const TextEncoding encoding = encodingOf(bytes);
+    m_editor.setFileText(bytes, encoding);
+    m_state.setProblemEncoding(encoding);
+    m_fileBytes = QByteArray();
+    if (keepsBytesInEditor(bytes, encoding)) {
+        m_fileBytes = std::move(bytes);
+        m_fileBytes.append("\r\n"); // in the room the reader left: no copy of a large file
+    }
     m_recent.add(name);
     setCaption(name);
     m_state.setProblemFile(name);

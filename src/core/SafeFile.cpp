@@ -166,16 +166,21 @@ QByteArray readRegularFile(const QString& fileName, qint64 limit)
     openRegular(file, fileName, size);
     if (limit >= 0)
         size = std::min(size, limit);
+    // Read straight into place (a copy per block costs as much as the read itself), with room for a line
+    // end that a caller appends.
     QByteArray bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-        const QByteArray block = file.read(std::min(size - bytes.size(), copyBlock));
-        if (block.isEmpty())
-            break; // the file shrank meanwhile
-        bytes += block;
+    bytes.reserve(size + 2);
+    bytes.resize(size);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 read = file.read(bytes.data() + got, std::min(size - got, copyBlock));
+        if (read <= 0)
+            break; // the file shrank meanwhile, or a failure told below
+        got += read;
     }
     if (file.error() != QFileDevice::NoError)
         fail(file);
+    bytes.truncate(got);
     return bytes;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/TextFile.h"
+
+#include <QByteArray>
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
@@ -30,6 +33,9 @@ public:
     virtual QString text() const = 0;
     // Replaces the whole text (line feeds as line ends) and forgets what could be undone.
     virtual void setText(const QString& text) = 0;
+    // The same with a file's text, decoded as readTextFile does and CR LF taken as a line feed; a large
+    // file goes in at about the speed it was read.
+    virtual void setFileText(const QByteArray& fileBytes, TextEncoding encoding) = 0;
     virtual int length() const = 0;
 
     // The selection runs from start to end; with nothing selected both are the caret.

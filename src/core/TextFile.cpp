@@ -1,6 +1,7 @@
 #include "core/TextFile.h"
 
 #include <QStringDecoder>
+#include <QUtf8StringView>
 #include <cstring>
 
 namespace kelvane {
@@ -10,15 +11,20 @@ const QByteArray byteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
 
 } // namespace
 
+TextEncoding encodingOf(const QByteArray& bytes)
+{
+    if (!QUtf8StringView(bytes).isValidUtf8())
+        return TextEncoding::Latin1;
+    return bytes.startsWith(byteOrderMark) ? TextEncoding::Utf8WithBom : TextEncoding::Utf8;
+}
+
 TextFileContent decodeText(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        const bool bom = bytes.startsWith(byteOrderMark);
-        return {std::move(text), bom ? TextEncoding::Utf8WithBom : TextEncoding::Utf8, bytes};
-    }
-    return {QString::fromLatin1(bytes), TextEncoding::Latin1, bytes};
+    const TextEncoding encoding = encodingOf(bytes);
+    if (encoding == TextEncoding::Latin1)
+        return {QString::fromLatin1(bytes), encoding, bytes};
+    // The decoder leaves out a byte-order mark.
+    return {QStringDecoder(QStringDecoder::Utf8).decode(bytes), encoding, bytes};
 }
 
 TextFileContent readTextFile(const QString& fileName)
@@ -70,6 +76,32 @@ QString toFileText(const QString& editorText)
         *out++ = c;
     }
     return result;
+}
+
+void forEachEditorPiece(const QByteArray& fileBytes, TextEncoding encoding,
+                        const std::function<void(QByteArrayView)>& take)
+{
+    if (encoding == TextEncoding::Latin1) {
+        forEachEditorPiece(QString::fromLatin1(fileBytes).toUtf8(), TextEncoding::Utf8, take);
+        return;
+    }
+    const qsizetype skipped = encoding == TextEncoding::Utf8WithBom ? byteOrderMark.size() : 0;
+    const char* in = fileBytes.constData() + skipped;
+    const char* const end = fileBytes.constData() + fileBytes.size();
+    for (const char* cr; (cr = static_cast<const char*>(std::memchr(in, '\r', size_t(end - in))));) {
+        const bool crLf = cr + 1 < end && cr[1] == '\n';
+        take(QByteArrayView(in, cr - in + (crLf ? 0 : 1)));
+        in = cr + 1;
+    }
+    take(QByteArrayView(in, end - in));
+}
+
+QByteArray toEditorBytes(const QByteArray& fileBytes, TextEncoding encoding)
+{
+    QByteArray text;
+    text.reserve(fileBytes.size());
+    forEachEditorPiece(fileBytes, encoding, [&text](QByteArrayView piece) { text.append(piece); });
+    return text;
 }
 
 QByteArray toFileBytes(const QString& editorText, TextEncoding encoding)

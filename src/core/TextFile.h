@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace kelvane {
 
@@ -22,6 +23,9 @@ struct TextFileContent
 // Throws FailureError.
 TextFileContent readTextFile(const QString& fileName);
 
+// The encoding readTextFile finds in these bytes: UTF-8 when they are valid UTF-8, otherwise Latin-1.
+TextEncoding encodingOf(const QByteArray& bytes);
+
 // Decodes bytes as readTextFile does. A UTF-8 byte-order mark is not part of the text; the encoding
 // remembers it, so it is written back.
 TextFileContent decodeText(const QByteArray& bytes);
@@ -32,6 +36,13 @@ QByteArray encodeText(const QString& text, TextEncoding encoding);
 // Editor text (LF line ends) to file text (CR LF line ends) and back.
 QString toEditorText(QString fileText);
 QString toFileText(const QString& editorText);
+
+// A file's bytes as the editor holds them, without going through QString: the text of
+// toEditorText(decodeText(fileBytes).text) in UTF-8. forEachEditorPiece hands over the same in pieces
+// (runs between the CRs left out, each whole UTF-8), so that a large file needs no copy of its own.
+QByteArray toEditorBytes(const QByteArray& fileBytes, TextEncoding encoding);
+void forEachEditorPiece(const QByteArray& fileBytes, TextEncoding encoding,
+                        const std::function<void(QByteArrayView)>& take);
 
 // What a saved text's file holds: the editor text with CR LF line ends and one CR LF after it, encoded.
 QByteArray toFileBytes(const QString& editorText, TextEncoding encoding);

@@ -6,11 +6,21 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <algorithm>
+#include <string>
 
 namespace kelvane {
 
 namespace {
 using Sci = QsciScintillaBase;
+
+// A text of ASCII characters only needs no UTF-16 index: its byte positions are its offsets.
+bool isAscii(const QByteArray& bytes)
+{
+    unsigned char bits = 0;
+    for (const char c : bytes)
+        bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
+}
 
 // Scintilla's key code for a Qt key and modifiers, as QScintilla's own key bindings have it; 0 for a key
 // Scintilla has no binding for.
@@ -222,6 +232,34 @@ QString ScintillaEditor::text() const
 void ScintillaEditor::setText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
+    const bool readOnly = beginText(utf8.size());
+    appendText(utf8);
+    endText(utf8.size() == text.size(), readOnly);
+}
+
+void ScintillaEditor::setFileText(const QByteArray& fileBytes, TextEncoding encoding)
+{
+    const bool readOnly = beginText(fileBytes.size());
+    // The pieces gathered into a buffer of their own: tens of thousands of single appends cost more.
+    constexpr size_t chunkSize = 1 << 20;
+    std::string chunk;
+    chunk.reserve(chunkSize);
+    forEachEditorPiece(fileBytes, encoding, [&](QByteArrayView piece) {
+        if (chunk.size() + size_t(piece.size()) > chunkSize) {
+            appendText(QByteArrayView(chunk.data(), qsizetype(chunk.size())));
+            chunk.clear();
+        }
+        if (size_t(piece.size()) >= chunkSize)
+            appendText(piece);
+        else
+            chunk.append(piece.data(), size_t(piece.size()));
+    });
+    appendText(QByteArrayView(chunk.data(), qsizetype(chunk.size())));
+    endText(isAscii(fileBytes), readOnly);
+}
+
+bool ScintillaEditor::beginText(qsizetype size)
+{
     // The index is built after the text is in, in one pass, and only for a text that needs it.
     useIndex(false);
     m_insertedFrom = m_insertedTo = -1;
@@ -229,12 +267,24 @@ void ScintillaEditor::setText(const QString& text)
     send(Sci::SCI_SETREADONLY, 0);
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
     send(Sci::SCI_CLEARALL);
+    // Room for all of it at once: the buffer does not grow and copy itself piece by piece.
+    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(size) + 1);
+    return readOnly;
+}
+
+void ScintillaEditor::appendText(QByteArrayView utf8)
+{
     // With its length: a text may hold NUL characters.
-    m_sci->SendScintilla(Sci::SCI_ADDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    if (!utf8.isEmpty())
+        m_sci->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+}
+
+void ScintillaEditor::endText(bool ascii, bool readOnly)
+{
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
     send(Sci::SCI_EMPTYUNDOBUFFER);
     m_insertedFrom = m_insertedTo = -1;
-    useIndex(utf8.size() != text.size());
+    useIndex(!ascii);
     send(Sci::SCI_GOTOPOS, 0);
     send(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
     m_changePending = true;

@@ -27,6 +27,7 @@ public:
 
     QString text() const override;
     void setText(const QString& text) override;
+    void setFileText(const QByteArray& fileBytes, TextEncoding encoding) override;
     int length() const override;
 
     int selectionStart() const override;
@@ -66,6 +67,11 @@ private:
     // Conversions between offsets and bytes, the index kept where the text is no longer ASCII.
     Utf16Positions positions() const;
     void useIndex(bool on);
+    // A whole new text: emptied with room for about `size` bytes (beginText tells whether the editor was
+    // read-only), the UTF-8 appended in pieces, then finished.
+    bool beginText(qsizetype size);
+    void appendText(QByteArrayView utf8);
+    void endText(bool ascii, bool readOnly);
     long toBytes(int offset) const;
     int toOffset(long position) const;
     void replaceBytes(long start, long end, const QString& text);

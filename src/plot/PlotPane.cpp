@@ -189,9 +189,21 @@ void PlotPane::createControls()
 
 void PlotPane::setTableText(const QString& text, const QStringList& symbols)
 {
+    read([text, symbols] { return parseTable(text, symbols); });
+}
+
+void PlotPane::setTableText(const QByteArray& fileBytes, TextEncoding encoding, const QStringList& symbols)
+{
+    read([fileBytes, encoding, symbols] {
+        return parseTable(QString::fromUtf8(toEditorBytes(fileBytes, encoding)), symbols);
+    });
+}
+
+void PlotPane::read(std::function<ParsedTable()> parse)
+{
     m_reading = std::make_unique<QFutureWatcher<ParsedTable>>();
     connect(m_reading.get(), &QFutureWatcherBase::finished, this, &PlotPane::tableRead);
-    m_reading->setFuture(QtConcurrent::run([text, symbols] { return parseTable(text, symbols); }));
+    m_reading->setFuture(QtConcurrent::run(std::move(parse)));
 }
 
 void PlotPane::tableRead()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextFile.h"
 #include "plot/PlotChoice.h"
 #include "plot/TableParser.h"
 
@@ -38,6 +39,8 @@ public:
     // Reads the text in the background and then draws it; a newer text wins over one still being read.
     // The column choices are kept where the new table has the same names.
     void setTableText(const QString& text, const QStringList& symbols);
+    // The same from a file's bytes, decoded in the background too.
+    void setTableText(const QByteArray& fileBytes, TextEncoding encoding, const QStringList& symbols);
     bool isReading() const { return m_reading != nullptr; }
     const ParsedTable& table() const { return *m_table; }
     bool hasNumbers() const { return !m_table->isEmpty(); }
@@ -73,6 +76,7 @@ Q_SIGNALS:
 
 private:
     void createControls();
+    void read(std::function<ParsedTable()> parse);
     void tableRead();
     void fillControls();
     void choiceEdited();

@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/FileSettings.h"
 #include "core/Messages.h"
+#include "core/SafeFile.h"
 #include "core/Settings.h"
 #include "post/CurrentResult.h"
 #include "post/TableWindow.h"
@@ -33,7 +34,7 @@ void showTable(Dialogs& dialogs, const QString& output, const QStringList& symbo
             showError(dialogs, QStringLiteral("error running tessary"));
             return;
         }
-        const TextFileContent table = readTextFile(output);
+        const QByteArray table = readRegularFile(output);
         safeKill(output);
         TableWindow& window = tableWindow();
         window.setTable(table, symbols);

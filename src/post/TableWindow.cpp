@@ -103,13 +103,12 @@ void TableWindow::createMenus()
     m_table->setReservedShortcuts(windowShortcuts(*this));
 }
 
-void TableWindow::setTable(const TextFileContent& content, const QStringList& symbols)
+void TableWindow::setTable(const QByteArray& fileBytes, const QStringList& symbols)
 {
-    m_encoding = content.encoding;
-    const QString text = toEditorText(content.text);
-    m_table->setText(text);
+    m_encoding = encodingOf(fileBytes);
+    m_table->setFileText(fileBytes, m_encoding);
     m_symbols = symbols;
-    m_plot->setTableText(text, symbols);
+    m_plot->setTableText(fileBytes, m_encoding, symbols);
 }
 
 void TableWindow::plotRead()

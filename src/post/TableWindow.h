@@ -26,9 +26,10 @@ public:
     // makeEditor makes the table's text.
     TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, QWidget* parent = nullptr);
 
-    // Replaces the whole text (file text, any line ends); the saved name is kept. The plot beside it
-    // follows; the symbols tabulated name its columns when the table does not.
-    void setTable(const TextFileContent& content, const QStringList& symbols = {});
+    // Replaces the whole text with a file's bytes (decoded as a text file is, any line ends); the saved
+    // name is kept. The plot beside it follows; the symbols tabulated name its columns when the table does
+    // not.
+    void setTable(const QByteArray& fileBytes, const QStringList& symbols = {});
     QString text() const;
     TextEditor& table() const { return *m_table; }
     QString tableFileName() const { return m_fileName; }

@@ -23,6 +23,9 @@ private Q_SLOTS:
                                                        "C\r\n")
                                          << TextEncoding::Latin1;
         QTest::newRow("broken utf-8 sequence") << QByteArray("a \xc3( b \xff\xfe") << TextEncoding::Latin1;
+        QTest::newRow("encoded surrogate") << QByteArray("a \xed\xa0\x80 b") << TextEncoding::Latin1;
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf") << TextEncoding::Latin1;
+        QTest::newRow("cut sequence at the end") << QByteArray("a\r\n\xe2\x82") << TextEncoding::Latin1;
         QTest::newRow("nul bytes") << QByteArray("a\0b\0c", 5) << TextEncoding::Utf8;
         QTest::newRow("empty") << QByteArray() << TextEncoding::Utf8;
         QTest::newRow("utf-8 byte-order mark")
@@ -36,6 +39,8 @@ private Q_SLOTS:
         const TextFileContent content = decodeText(bytes);
         QCOMPARE(content.encoding, encoding);
         QCOMPARE(encodeText(content.text, content.encoding), bytes);
+        // The editor's bytes hold the same text.
+        QCOMPARE(toEditorBytes(bytes, encoding), toEditorText(content.text).toUtf8());
     }
 
     // A template or database written with a byte-order mark gives its text without it.
@@ -77,6 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, editorText);
         QFETCH(QString, writtenBack);
         QCOMPARE(toEditorText(fileText), editorText);
+        QCOMPARE(toEditorBytes(fileText.toUtf8(), TextEncoding::Utf8), editorText.toUtf8());
         QCOMPARE(toFileText(editorText), writtenBack);
     }
 

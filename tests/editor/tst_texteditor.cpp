@@ -1,6 +1,7 @@
 // The text editor as the commands see it: positions in characters of the text, also where characters
 // take more than one byte, line numbers, undo steps, the clipboard and the window's shortcuts.
 #include "core/TextEditor.h"
+#include "core/TextFile.h"
 #include "support/TestEditor.h"
 
 #include <QAccessible>
@@ -195,6 +196,40 @@ private Q_SLOTS:
         editor->setText(text);
         QCOMPARE(editor->lineOf(position), line);
         QCOMPARE(editor->lineCount(), count);
+    }
+
+    // A file's bytes go in as the editor text of their decoded text, whatever their encoding and size.
+    void fileText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cr lf") << QByteArray("SECTION a\r\nend\r\n");
+        QTest::newRow("utf-8 with byte-order mark") << (QByteArray("\xef\xbb\xbf") + wide.toUtf8() + "\r\nx");
+        QTest::newRow("latin-1") << QByteArray("caf\xe9\r\n\xb0"
+                                               "C");
+        QTest::newRow("nul") << QByteArray("a\0b\r\nc", 6);
+        // One line longer than the pieces the editor takes at a time, then lines across their boundaries.
+        QTest::newRow("large") << (QByteArray(1500000, 'x') + "\r\n" +
+                                   (wide.toUtf8() + ";\r\n").repeated(200000));
+    }
+    void fileText()
+    {
+        QFETCH(QByteArray, bytes);
+        const TextFileContent content = decodeText(bytes);
+        const QString expected = toEditorText(content.text);
+        const auto editor = test::makeEditor();
+        editor->setText(QStringLiteral("before"));
+        editor->setReadOnly(true);
+        editor->setFileText(bytes, content.encoding);
+        QCOMPARE(editor->text(), expected);
+        QCOMPARE(editor->length(), expected.size());
+        QCOMPARE(editor->lineCount(), int(expected.count(QLatin1Char('\n'))) + 1);
+        QVERIFY(!editor->canUndo());
+        const int last = int(expected.size()) - 1;
+        QCOMPARE(editor->lineOf(last), int(expected.left(last).count(QLatin1Char('\n'))));
+        editor->select(last - 3, 3);
+        QCOMPARE(editor->selectedText(), expected.mid(last - 3, 3));
+        QTest::keyClicks(&editor->widget(), QStringLiteral("y"));
+        QCOMPARE(editor->length(), expected.size());
     }
 
     void scrollLineToTop()

@@ -106,7 +106,7 @@ void TablePlotTest::waitForPlot(QSignalSpy& spy)
 void TablePlotTest::showTable(const QString& text, const QStringList& symbols)
 {
     QSignalSpy plotted(&pane(), &PlotPane::plotted);
-    window().setTable({text, TextEncoding::Utf8}, symbols);
+    window().setTable(text.toUtf8(), symbols);
     window().show();
     waitForPlot(plotted);
 }

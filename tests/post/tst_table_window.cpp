@@ -51,7 +51,7 @@ void TableWindowTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_dialogs.clear();
     m_window = std::make_unique<TableWindow>(m_dialogs, test::editorFactory());
-    m_window->setTable({QStringLiteral("node  T\r\n1  0.5\r\n2  1.0"), TextEncoding::Utf8});
+    m_window->setTable(QByteArray("node  T\r\n1  0.5\r\n2  1.0"));
 }
 
 void TableWindowTest::cleanup()
@@ -119,7 +119,7 @@ void TableWindowTest::firstSaveAsksThenSavesWithoutAsking()
     QCOMPARE(fileBytes(name), QByteArray("node  T\r\n1  0.5\r\n2  1.0\r\n"));
 
     // A new tabulation keeps the name; Save overwrites without asking.
-    m_window->setTable({QStringLiteral("second\r\n"), TextEncoding::Utf8});
+    m_window->setTable(QByteArray("second\r\n"));
     m_window->save();
     QCOMPARE(m_dialogs.shown().size(), 1);
     QCOMPARE(fileBytes(name), QByteArray("second\r\n\r\n"));
@@ -153,7 +153,7 @@ void TableWindowTest::saveFailureIsReported()
 
 void TableWindowTest::latin1TableIsWrittenBackAsLatin1()
 {
-    m_window->setTable(decodeText(QByteArray("caf\xe9  1\r\n")));
+    m_window->setTable(QByteArray("caf\xe9  1\r\n"));
     const QString name = m_dir->filePath(QStringLiteral("latin.txt"));
     m_dialogs.chooseFile(name);
     m_window->saveAs();

@@ -288,7 +288,7 @@ void TabulationTest::tabulateRefusals()
         m_settings->write(Settings::files, Settings::tessary, program);
     if (writesNothing)
         qputenv("FAKE_TESSARY_NO_OUTPUT", "1");
-    m_post->table().setTable({QStringLiteral("before"), TextEncoding::Utf8});
+    m_post->table().setTable(QByteArray("before"));
 
     tabulateToEnd();
     QCOMPARE(m_dialogs.shown().size(), 1);

@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder.cab")));
         f.write(QStringLiteral("kept.cab"), "original\r\n");
         TableWindow window(f.dialogs, editorFactory());
-        window.setTable(decodeText("node  T\r\n"));
+        window.setTable(QByteArray("node  T\r\n"));
         const auto before = snapshot(f.dir.path(), fixtureFiles);
         f.dialogs.chooseFile(f.path(target));
 

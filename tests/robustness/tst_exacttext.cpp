@@ -50,8 +50,8 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         TableWindow window(f.dialogs, editorFactory());
-        window.setTable(decodeText(QByteArray("node\xa0T\r\n1\xa0"
-                                              "0.5\r\n")));
+        window.setTable(QByteArray("node\xa0T\r\n1\xa0"
+                                   "0.5\r\n"));
         const QString name = f.path(QStringLiteral("table.txt"));
         f.dialogs.chooseFile(name);
         window.saveAs();

@@ -74,7 +74,7 @@ private:
         case Writer::TableSave: {
             ScriptedDialogs dialogs;
             TableWindow window(dialogs, editorFactory());
-            window.setTable(decodeText(payload.toLatin1()));
+            window.setTable(payload.toLatin1());
             dialogs.chooseFile(target);
             if (fails)
                 dialogs.answer(Button::Ok);
