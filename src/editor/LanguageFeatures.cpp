@@ -60,9 +60,9 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     m_completion = std::make_unique<ProblemCompletion>(
         m_editor,
         [this] {
-            return QList<const QStringList*>{&m_language.keywordNames(), &m_language.objectNames(),
-                                             &m_lexer->definedNames()};
+            return QList<const QStringList*>{&m_language.keywordNames(), &m_language.objectNames()};
         },
+        [this](const QString& prefix) { return m_lexer->namesStartingWith(prefix); },
         [this](long position) {
             const int style = m_lexer->styleBefore(position);
             return style == ProblemLexer::Comment || style == ProblemLexer::String;

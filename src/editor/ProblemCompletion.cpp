@@ -15,44 +15,11 @@ constexpr char separator = '\n';
 
 } // namespace
 
-CompletionIndex::CompletionIndex(const QList<const QStringList*>& sources)
-{
-    for (const QStringList* source : sources) {
-        for (const QString& word : *source) {
-            if (!word.isEmpty() && !word.contains(QLatin1Char(separator)))
-                m_words.append(word);
-        }
-    }
-    const auto blindLess = [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    };
-    std::stable_sort(m_words.begin(), m_words.end(), blindLess);
-    const auto blindSame = [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) == 0;
-    };
-    m_words.erase(std::unique(m_words.begin(), m_words.end(), blindSame), m_words.end());
-}
-
-QStringList CompletionIndex::completing(const QString& prefix) const
-{
-    auto word =
-        std::lower_bound(m_words.cbegin(), m_words.cend(), prefix, [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
-    QStringList words;
-    for (; word != m_words.cend() && word->startsWith(prefix, Qt::CaseInsensitive); ++word)
-        words.append(*word);
-    return words;
-}
-
-QStringList completionsFor(const QString& prefix, const QList<const QStringList*>& sources)
-{
-    return CompletionIndex(sources).completing(prefix);
-}
-
 ProblemCompletion::ProblemCompletion(QsciScintilla& editor, std::function<QList<const QStringList*>()> words,
+                                     std::function<QStringList(const QString&)> names,
                                      std::function<bool(long)> quiet, QObject* parent)
-    : QObject(parent), m_editor(editor), m_words(std::move(words)), m_quiet(std::move(quiet))
+    : QObject(parent), m_editor(editor), m_words(std::move(words)), m_names(std::move(names)),
+      m_quiet(std::move(quiet))
 {
     m_editor.SendScintilla(Base::SCI_AUTOCSETSEPARATOR, long(separator));
     m_editor.SendScintilla(Base::SCI_AUTOCSETTYPESEPARATOR, long('\x01'));
@@ -102,7 +69,9 @@ bool ProblemCompletion::show(int minimumPrefix)
         m_index = CompletionIndex(sources);
         m_indexed = indexed;
     }
-    const QStringList words = m_index.completing(prefix);
+    const QStringList library = m_index.completing(prefix);
+    const QStringList named = m_names(prefix);
+    const QStringList words = named.isEmpty() ? library : completionsFor(prefix, {&library, &named});
     // Nothing to offer, or only the word as it stands.
     if (words.isEmpty() || (words.size() == 1 && words.front().compare(prefix, Qt::CaseInsensitive) == 0))
         return false;

@@ -63,6 +63,21 @@ const QStringList& ProblemLexer::definedNames() const
     return m_nameList;
 }
 
+QStringList ProblemLexer::namesStartingWith(const QString& prefix) const
+{
+    return m_nameIndex.completing(prefix);
+}
+
+void ProblemLexer::learnNames(const QSet<QByteArray>& names)
+{
+    for (const QByteArray& name : names) {
+        if (!m_names.contains(name)) {
+            m_names.insert(name);
+            m_nameIndex.add(QString::fromUtf8(name));
+        }
+    }
+}
+
 bool ProblemLexer::collectNames()
 {
     QsciScintilla* sci = editor();
@@ -88,6 +103,8 @@ bool ProblemLexer::collectNames()
     if (names == m_names)
         return false;
     m_names = std::move(names);
+    const QStringList list = definedNames();
+    m_nameIndex = CompletionIndex({&list});
     m_listedNames = -1;
     return true;
 }
@@ -269,12 +286,18 @@ void ProblemLexer::styleText(int start, int end)
 
     const QByteArray text = textRange(*sci, from, to);
     QByteArray styles(text.size(), Default);
+    QSet<QByteArray> met;
     qsizetype at = 0;
     for (long line = firstLine; line <= lastLine; ++line) {
         qsizetype lineEnd = text.indexOf('\n', at);
         lineEnd = lineEnd < 0 ? text.size() : lineEnd + 1;
         const QByteArrayView lineText = withoutLineEnd(QByteArrayView(text).sliced(at, lineEnd - at));
-        const LineStart kind = styleLine(lineText, styles.data() + at, &m_names);
+        const LineStart kind = styleLine(lineText, styles.data() + at, &met);
+        // Names met are known from the next line on, and offered for completion.
+        if (!met.isEmpty()) {
+            learnNames(met);
+            met.clear();
+        }
         int level = Base::SC_FOLDLEVELBASE + depth;
         if (kind.kind == LineStart::Opener) {
             level |= Base::SC_FOLDLEVELHEADERFLAG;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CompletionIndex.h"
 #include "editor/ProblemLanguage.h"
 
 #include "editor/Scintilla.h"
@@ -32,6 +33,8 @@ public:
     // Names that blocks in the text define ("material chain_76" defines chain_76): the ones met while
     // styling, or all of them after collectNames().
     const QStringList& definedNames() const;
+    // Those that start with prefix in any letter case (each once), from an index kept as names are met.
+    QStringList namesStartingWith(const QString& prefix) const;
     // Returns whether they differ from the names known before; the lines styled so far may then show
     // names wrongly, and restyleAll() makes Scintilla ask for them again.
     bool collectNames();
@@ -52,7 +55,10 @@ public:
 
 private:
     ProblemLanguage m_language;
+    void learnNames(const QSet<QByteArray>& names);
+
     QSet<QByteArray> m_names;
+    CompletionIndex m_nameIndex;
     mutable QStringList m_nameList; // m_names as text, made when asked for after a change
     mutable qsizetype m_listedNames = -1;
     bool m_highlighting = true;

@@ -73,6 +73,8 @@ ScintillaEditor::ScintillaEditor(QWidget* parent) : TextEditor(parent)
     send(Sci::SCI_SETSCROLLWIDTHTRACKING, 1);
     send(Sci::SCI_SETSCROLLWIDTH, 1);
     send(Sci::SCI_SETWRAPMODE, Sci::SC_WRAP_NONE);
+    // The lines on the screen keep their measured layout between paints: Qt measures text slowly.
+    send(Sci::SCI_SETLAYOUTCACHE, Sci::SC_CACHE_PAGE);
     for (int margin = 0; margin < 5; ++margin)
         send(Sci::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0);
     setFont(defaultEditorFont());

@@ -186,6 +186,32 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{QStringLiteral("steel"), QStringLiteral("top_chain")}));
     }
 
+    // What completion offers of the text's own names.
+    void namesStartingWith_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("any letter case")
+            << QStringLiteral("ST") << QStringList{QStringLiteral("Stem"), QStringLiteral("steel")};
+        QTest::newRow("whole name") << QStringLiteral("top_chain")
+                                    << QStringList{QStringLiteral("top_chain")};
+        QTest::newRow("longer than every name") << QStringLiteral("top_chain_2") << QStringList{};
+        QTest::newRow("non-ascii prefix")
+            << QStringLiteral("\u00c9L") << QStringList{QStringLiteral("\u00e9lan")};
+        QTest::newRow("none") << QStringLiteral("x") << QStringList{};
+    }
+    void namesStartingWith()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, names);
+        Styled styled(QStringLiteral("material steel\nend\nmaterial Stem\nend\nsection top_chain\nend\n"
+                                     "material \u00e9lan\nend\n"));
+        styled.lexer.collectNames();
+        QStringList found = styled.lexer.namesStartingWith(prefix);
+        found.sort();
+        QCOMPARE(found, names);
+    }
+
     void highlightingOffKeepsFolds()
     {
         Styled styled(QStringLiteral("water\n depth = 1 ! m\nend"));
