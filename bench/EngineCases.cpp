@@ -4,6 +4,7 @@
 #include "app/SolvingCommands.h"
 #include "core/TextEditor.h"
 #include "solve/EngineOutputWindow.h"
+#include "solve/SolveCommand.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,7 +59,19 @@ SolveRun solveOnce(BenchApp& app, double seconds, int lines, bool probeInterface
     sinceTick.start();
     if (probeInterface)
         probe.start();
+    // The solve goes on in the background; it has ended when its command says so.
+    bool ended = false;
+    SolveCommand& solve = app.window->solving().solveCommand();
+    const QMetaObject::Connection endedConnection =
+        QObject::connect(&solve, &SolveCommand::ended, [&ended] { ended = true; });
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, [&ended] { ended = true; });
+    patience.start(std::chrono::seconds(120));
     app.window->solving().runSolve();
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(endedConnection);
     probe.stop();
     run.wall = double(wall.nsecsElapsed()) / 1e9;
     run.processor = processorSeconds() - before;

@@ -40,9 +40,9 @@ struct Wait
     double wall = 0;
 };
 
-// Runs start (which starts the command) and the event loop until over() holds, with a 10 ms timer that
-// tells how the interface answers meanwhile.
-Wait waitFor(const std::function<void()>& start, const std::function<bool()>& over)
+// Runs start (which starts the command) and the event loop until over() holds; with probe, a 10 ms timer
+// tells how the interface answers meanwhile (it costs processor time of its own).
+Wait waitFor(const std::function<void()>& start, const std::function<bool()>& over, bool probeInterface)
 {
     Wait wait;
     QElapsedTimer sinceTick;
@@ -57,7 +57,8 @@ Wait waitFor(const std::function<void()>& start, const std::function<bool()>& ov
     const double before = processorSeconds();
     wall.start();
     sinceTick.start();
-    probe.start();
+    if (probeInterface)
+        probe.start();
     start();
     while (!over())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -146,9 +147,10 @@ QList<CaseResult> waitedCases(const BenchContext& context)
         processor.goal = CaseResult::Goal::Absolute;
         processor.limit = 0.1;
         processor.unit = QStringLiteral("s");
-        const Wait wait = waitFor(program.start, program.over);
+        const Wait wait = waitFor(program.start, program.over, true);
         gap.measured << wait.longestGap;
-        processor.measured << wait.processorPer10s;
+        // The processor time comes from a second run without the probe, whose wake-ups it would count.
+        processor.measured << waitFor(program.start, program.over, false).processorPer10s;
         if (wait.wall < programSeconds)
             gap.failures << QStringLiteral("the command ended after %1 s, before the program").arg(wait.wall);
         gap.baseline << blockingGap(fakes.filePath(QStringLiteral("fake_") + program.role), {});
