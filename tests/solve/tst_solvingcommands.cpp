@@ -240,11 +240,17 @@ private Q_SLOTS:
             f.window->actions().fileLoadResults->trigger();
             QFile(goAhead).open(QIODevice::WriteOnly);
         });
+        bool engineEnded = false;
+        QObject::connect(&f.solving().engine(), &EngineRunner::processEnded, f.window.get(),
+                         [&engineEnded] { engineEnded = true; });
         f.solveAction().trigger();
         QVERIFY(loadedDuringRun);
         QCOMPARE(f.state.resultFileName(), loaded);
         QVERIFY(f.state.resultsSaved());
         QCOMPARE(f.state.tempResultFile(), QString());
+        // The solve may end when the engine removes its input, a moment before the engine itself: closing
+        // then would rightly ask about a running program.
+        QVERIFY(QTest::qWaitFor([&engineEnded] { return engineEnded; }, patience));
         QVERIFY(f.window->closeSequence(CloseKind::WindowClose));
         QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         QCOMPARE(f.dialogs.shown().size(), 1); // the Load Results dialog only
