@@ -134,7 +134,8 @@ private Q_SLOTS:
         QCOMPARE(engine.last(), work);
         QVERIFY(engine.at(4).startsWith(work + QStringLiteral("/kvtf")));
         // Scripts and temporary files are gone.
-        QCOMPARE(QDir(work).entryList(QDir::Files), QStringList());
+        const QStringList left = QDir(work).entryList(QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
     }
 
     void submissionFailure()
