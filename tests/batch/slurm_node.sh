@@ -35,6 +35,8 @@ start)
     chmod 400 "$dir/munge/key"
     munged --force --key-file="$dir/munge/key" --socket="$dir/munge/socket" \
         --pid-file="$dir/munge/pid" --log-file="$dir/munge/log" --seed-file="$dir/munge/seed"
+    # Jobs are tracked by process group: a program that a cancelled job's shell starts just as the job is
+    # killed stays in the group, where following the process tree loses it once the shell is gone.
     cat >"$conf" <<CONF
 ClusterName=$name
 SlurmctldHost=$host(127.0.0.1)
@@ -51,7 +53,7 @@ SlurmctldPidFile=$dir/slurmctld.pid
 SlurmdPidFile=$dir/slurmd.pid
 SlurmctldLogFile=$dir/slurmctld.log
 SlurmdLogFile=$dir/slurmd.log
-ProctrackType=proctrack/linuxproc
+ProctrackType=proctrack/pgid
 TaskPlugin=task/none
 JobAcctGatherType=jobacct_gather/none
 AccountingStorageType=accounting_storage/none
