@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <sys/resource.h>
 
 namespace kelvane::bench {
 
@@ -16,14 +15,6 @@ namespace {
 
 constexpr int jobCount = 200;
 constexpr double engineSeconds = 0.2;
-
-double ownProcessorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 } // namespace
 
@@ -73,7 +64,7 @@ QList<CaseResult> batchCases(const BenchContext& context)
         QEventLoop loop;
         QObject::connect(&batch, &BatchRun::finished, &loop, &QEventLoop::quit);
         QElapsedTimer clock;
-        const double before = ownProcessorSeconds();
+        const double before = processorSeconds();
         clock.start();
         if (!batch.start(request)) {
             wall.failures << QStringLiteral("the batch did not start: ") +
@@ -83,7 +74,7 @@ QList<CaseResult> batchCases(const BenchContext& context)
         if (batch.isActive())
             loop.exec();
         wall.measured << double(clock.nsecsElapsed()) / 1e9;
-        processor.measured << ownProcessorSeconds() - before;
+        processor.measured << processorSeconds() - before;
         if (batch.jobs().count(JobState::Done) != jobCount)
             wall.failures
                 << QStringLiteral("%1 of %2 jobs done").arg(batch.jobs().count(JobState::Done)).arg(jobCount);

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
-#include <sys/resource.h>
 
 namespace kelvane::bench {
 
@@ -20,15 +19,6 @@ constexpr double engineSeconds = 10.0;
 constexpr int chattyLines = 1000000;
 constexpr int probeMilliseconds = 10;
 constexpr qint64 answerWithinMilliseconds = 100;
-
-// Processor time of this process so far (all threads, user and system), in seconds.
-double processorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 struct SolveRun
 {

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <algorithm>
+#include <sys/resource.h>
 
 namespace kelvane::bench {
 
@@ -14,6 +15,14 @@ Stats statsOf(QList<double> seconds)
     const qsizetype n = seconds.size();
     const double median = n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
     return {median, seconds.first(), seconds.last()};
+}
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double CaseResult::ratio() const

@@ -16,6 +16,9 @@ struct Stats
 };
 Stats statsOf(QList<double> seconds);
 
+// Processor time of this process so far (all threads, user and system, not its children), in seconds.
+double processorSeconds();
+
 // One line of the results table.
 struct CaseResult
 {

@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
-#include <sys/resource.h>
 
 namespace kelvane::bench {
 
@@ -24,14 +23,6 @@ namespace {
 
 constexpr double programSeconds = 5.0;
 constexpr int probeMilliseconds = 10;
-
-double processorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 struct Wait
 {

@@ -171,8 +171,32 @@ exit_discarding() {
         fi
         sleep 0.5
     done
-    wait_exit 20; status=$KELVANE_STATUS
-    [ "$status" = "0" ] || fail "exit status $status"
+    expect_clean_exit
+}
+
+# Waits for the program to end (after File > Exit or a last answer) and fails unless it ended with 0.
+expect_clean_exit() {
+    wait_exit 20
+    local status=$KELVANE_STATUS
+    [ "$status" = "0" ] || fail "exit status $status${1:+ $1}"
+}
+
+# File > Exit with nothing left to ask about.
+exit_cleanly() {
+    focus_window "$1"
+    key alt+f
+    key x
+    expect_clean_exit
+}
+
+# Answers the Save As dialog that the last key opened with a file name.
+answer_save_as() {
+    local dialog
+    dialog=$(wait_window '^Save As$')
+    focus_window "$dialog"
+    type_text "$1"
+    key Return
+    wait_no_window '^Save As$'
 }
 
 # Arguments that a fake program received on its last run, one per line.

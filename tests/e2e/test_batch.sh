@@ -58,10 +58,6 @@ key alt+n
 focus_window "$batch"
 key alt+F4
 wait_no_window '^Batch Solve$'
-focus_window "$main"
-key alt+f
-key x
-wait_exit 20
-[ "$KELVANE_STATUS" = "0" ] || fail "exit status $KELVANE_STATUS"
+exit_cleanly "$main"
 ls "$E2E_TMP" | grep -q '^kvtf' && fail "temporary files left: $(ls "$E2E_TMP")"
 echo "PASS: batch"

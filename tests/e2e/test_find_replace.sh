@@ -56,10 +56,7 @@ wait_no_window '^Replace$'
 
 focus_window "$main"
 key ctrl+s
-key alt+f
-key x
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_cleanly "$main"
 expected=$'anchor b1\nfloat b2\nBUOYs'
 actual=$(tr -d '\r' < "$problem")
 [ "$actual" = "$expected" ] || { cat -A "$problem" >&2; fail "problem text after find and replace"; }

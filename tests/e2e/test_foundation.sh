@@ -22,8 +22,7 @@ question=$(wait_window '^Kelvane$')
 focus_window "$question"
 key alt+n
 
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+expect_clean_exit
 grep -q "^File1=$problem\$" "$SETTINGS_FILE" || { cat "$SETTINGS_FILE" >&2; fail "recent list not written"; }
 cmp -s "$problem" <(printf 'SECTION line\r\nlength = 100\r\n') || fail "the problem file was changed"
 echo "PASS"

@@ -38,18 +38,10 @@ focus_window "$main"
 key alt+i
 key b
 key ctrl+s
-dialog=$(wait_window '^Save As$')
-focus_window "$dialog"
 saved="$E2E_TMP/installed.cab"
-type_text "$saved"
-key Return
-wait_no_window '^Save As$'
+answer_save_as "$saved"
 wait_window "^Kelvane: $saved\$" >/dev/null
 cmp "$saved" <(cat "$program_dir/buoy.ctm"; printf '\r\n') || fail "the saved problem is not the buoy template"
 
-focus_window "$main"
-key alt+f
-key x
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_cleanly "$main"
 echo "PASS"

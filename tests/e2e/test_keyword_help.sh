@@ -35,10 +35,6 @@ focus_window "$error"
 key Return
 wait_no_window '^Error$'
 
-focus_window "$main"
-key alt+f
-key x
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_cleanly "$main"
 tr -d '\r' < "$problem" | grep -qx ':buoy' || { cat -A "$problem" >&2; fail "the help entry was not copied"; }
 echo "PASS"

@@ -35,10 +35,7 @@ done
 [ "$(visible_windows)" -gt "$before" ] || fail "no context menu"
 key Up Return
 key ctrl+s
-key alt+f
-key x
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_cleanly "$main"
 
 tail -n 3 "$problem" | tr -d '\r' > "$E2E_TMP/tail.txt"
 printf 'terminal\n    section = ground_chain\nend\n' | cmp -s - "$E2E_TMP/tail.txt" ||

@@ -29,12 +29,8 @@ wait_no_window '^Object browser$'
 
 focus_window "$main"
 key ctrl+s
-dialog=$(wait_window '^Save As$')
-focus_window "$dialog"
 saved="$E2E_TMP/with templates.cab"
-type_text "$saved"
-key Return
-wait_no_window '^Save As$'
+answer_save_as "$saved"
 wait_window "^Kelvane: $saved\$" >/dev/null
 
 expected="$E2E_TMP/expected.cab"
@@ -42,9 +38,5 @@ cat "$program_dir/buoy.ctm" "$program_dir/material.ctm" > "$expected"
 printf '\r\n' >> "$expected"
 cmp "$saved" "$expected" || { od -c "$saved" | head -20 >&2; fail "the saved problem is not the two templates"; }
 
-focus_window "$main"
-key alt+f
-key x
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_cleanly "$main"
 echo "PASS"

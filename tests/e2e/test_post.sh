@@ -70,12 +70,8 @@ echo "$args" | grep -qx 'T' || fail "tessary did not get the variable T: $args"
 
 focus_window "$table"
 key ctrl+a
-dialog=$(wait_window '^Save As$')
-focus_window "$dialog"
 saved="$E2E_TMP/table out.txt"
-type_text "$saved"
-key Return
-wait_no_window '^Save As$'
+answer_save_as "$saved"
 for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.1; done
 expected="$E2E_TMP/expected.txt"
 printf 'node  T\r\n1  0.500000\r\n2  1.000000\r\n3  1.500000\r\n4  2.000000\r\n5  2.500000\r\n\r\n' > "$expected"

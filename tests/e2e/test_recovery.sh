@@ -46,9 +46,5 @@ cmp "$problem" "$expected" || fail "the restored text was not saved exactly"
 # Saved: nothing is left to recover, and Exit asks nothing.
 for _ in $(seq 1 100); do ls "$recovery"/*.kvr >/dev/null 2>&1 || break; sleep 0.1; done
 ! ls "$recovery"/*.kvr >/dev/null 2>&1 || fail "a recovery file is left after the save: $(ls "$recovery")"
-focus_window "$main"
-key alt+f
-key x
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_cleanly "$main"
 echo "PASS"

@@ -100,12 +100,8 @@ key ctrl+x
 key ctrl+End
 key ctrl+v
 key ctrl+a
-dialog=$(wait_window '^Save As$')
-focus_window "$dialog"
 saved="$E2E_TMP/table out.txt"
-type_text "$saved"
-key Return
-wait_no_window '^Save As$'
+answer_save_as "$saved"
 for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.1; done
 expected=$'1  0.500000\r\n2  1.000000\r\n3  1.500000\r\n4  2.000000\r\n5  2.500000\r\nnode  T\r\nnode  T\r\n\r\n'
 [ "$(cat "$saved"; echo .)" = "$expected." ] || { od -c "$saved" >&2; fail "Ctrl+X, Ctrl+C, Ctrl+V in the table"; }

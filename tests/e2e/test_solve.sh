@@ -75,11 +75,7 @@ focus_window "$main"
 key alt+u
 key f
 wait_window '^Setup $' >/dev/null
-focus_window "$main"
-key alt+f
-key x
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_cleanly "$main"
 [ -z "$(ls -A "$tmpdir")" ] || fail "left in the temporary directory: $(ls -A "$tmpdir")"
 
 # --- A long solve, ended by File > Exit -----------------------------------------------------------------
@@ -112,8 +108,7 @@ done
 [ -n "$question" ] || fail "no question about the unsaved text after stopping the engine"
 focus_window "$question"
 key alt+n
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status after closing during a solve"
+expect_clean_exit "after closing during a solve"
 for _ in $(seq 1 50); do kill -0 "$engine_pid" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$engine_pid" 2>/dev/null || fail "the engine still runs after the program ended"
 cmp -s "$problem" <(printf 'SECTION line\r\nlength = 100\r\n') || fail "the problem file was changed"

@@ -112,9 +112,5 @@ focus_window "$error"
 key Return
 wait_no_window '^Error$'
 main=$(wait_window '^Kelvane: ')
-focus_window "$main"
-key alt+f
-key x
-wait_exit 20; status=$KELVANE_STATUS
-[ "$status" = "0" ] || fail "exit status $status"
+exit_cleanly "$main"
 echo "PASS"
