@@ -118,6 +118,7 @@ bool SolvingCommands::promptSaveResults(CloseKind kind)
 
 void SolvingCommands::abandonRunningSolve()
 {
+    m_solve->abandon();
     if (!m_context.state.solveRunning())
         return;
     safeKill(m_context.state.tempResultFile());
