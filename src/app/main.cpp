@@ -11,7 +11,13 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // The text after the program name is the problem file's name and nothing else: Qt reads no options
+    // from it, so "kelvane -reverse" opens a file of that name.
+    QStringList fileWords;
+    for (int i = 1; i < argc; ++i)
+        fileWords << QString::fromLocal8Bit(argv[i]);
+    int qtArgumentCount = 1;
+    QApplication app(qtArgumentCount, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kelvane.svg")));
@@ -22,7 +28,7 @@ int main(int argc, char* argv[])
     kelvane::StartupOptions options;
     // The text after the program name is one file name, blanks included.
     options.commandLineFile =
-        kelvane::resolveCommandLineFile(QApplication::arguments().mid(1).join(QLatin1Char(' ')), startFolder);
+        kelvane::resolveCommandLineFile(fileWords.join(QLatin1Char(' ')), startFolder);
     // Benchmarks measure start-up without the modal About box and the X-server query.
     if (qEnvironmentVariableIsSet("KELVANE_SKIP_STARTUP_DIALOGS")) {
         options.showAboutBox = false;
