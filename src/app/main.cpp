@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/ProblemDocument.h"
+#include "app/ProcessSignals.h"
 #include "app/Startup.h"
 #include "core/QtDialogs.h"
 #include "core/RecoveryStore.h"
@@ -9,9 +10,13 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdlib>
+
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // A file size limit or the end of the session must not take the unsaved text with the program.
+    kelvane::ProcessSignals processSignals;
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kelvane.svg")));
@@ -42,6 +47,9 @@ int main(int argc, char* argv[])
     window.document().enableRecovery(
         std::make_unique<kelvane::RecoveryStore>(kelvane::RecoveryStore::defaultDirectory()),
         idleGiven ? idle : kelvane::ProblemDocument::recoveryIdleMilliseconds);
+
+    QObject::connect(&processSignals, &kelvane::ProcessSignals::terminationRequested, &window,
+                     [&window](int signalNumber) { std::_Exit(window.prepareToEndOnSignal(signalNumber)); });
 
     kelvane::runStartup(window, state, settings, options);
     return app.exec();
