@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Kelvane runs under a file size limit (`ulimit -f`) smaller than the problem. The recovery write and the
+# Kelvane runs under a file size limit (`ulimit -f`, the soft limit, which the test lifts later) smaller
+# than the problem. The recovery write and the
 # save fail with "File too large" and say so, once each; the program and its text stay, the file on the
 # disk keeps every byte, and once the limit is lifted the same text saves.
 source "$(dirname "$0")/e2e_lib.sh"
@@ -16,7 +17,7 @@ cp "$problem" "$E2E_TMP/original.cab"
 limit=8192
 [ "$(stat -c %s "$problem")" -gt "$limit" ] || fail "the problem is not larger than the limit"
 
-prlimit --fsize="$limit" "$KELVANE_BIN" "$problem" > "$E2E_TMP/kelvane.out" 2>&1 &
+prlimit --fsize="$limit:unlimited" "$KELVANE_BIN" "$problem" > "$E2E_TMP/kelvane.out" 2>&1 &
 KELVANE_PID=$!
 E2E_PIDS+=("$KELVANE_PID")
 close_about_box
@@ -45,7 +46,7 @@ take_error_box # the save
 kill -0 "$KELVANE_PID" 2>/dev/null || fail "the program ended"
 cmp "$problem" "$E2E_TMP/original.cab" || fail "the failed save changed the problem file"
 
-prlimit --pid "$KELVANE_PID" --fsize=unlimited
+prlimit --pid "$KELVANE_PID" --fsize=unlimited:unlimited
 focus_window "$main"
 key ctrl+s
 for _ in $(seq 1 100); do grep -qs 'buoy 7' "$problem" && break; sleep 0.1; done
