@@ -220,6 +220,19 @@ bool MainWindow::closeSequence(CloseKind kind)
     return true;
 }
 
+int MainWindow::prepareToEndOnSignal(int signalNumber)
+{
+    const QString failure = m_document->keepUnsavedTextNow();
+    if (!failure.isEmpty())
+        qWarning("Kelvane: could not keep the unsaved text in its recovery file: %s", qPrintable(failure));
+    m_solving->abandonBatch();
+    m_programs->stopAll();
+    m_solving->abandonRunningSolve();
+    m_state.recentFiles().save(m_settings);
+    m_settings.sync();
+    return 128 + signalNumber;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_closeApproved || closeSequence(CloseKind::WindowClose))

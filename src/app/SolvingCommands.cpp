@@ -70,6 +70,12 @@ bool SolvingCommands::stopBatch()
     return true;
 }
 
+void SolvingCommands::abandonBatch()
+{
+    if (m_batch && m_batch->batch().isActive())
+        m_batch->batch().abandon();
+}
+
 SolutionControlDialog& SolvingCommands::control()
 {
     if (!m_control) {
