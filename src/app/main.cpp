@@ -27,8 +27,7 @@ int main(int argc, char* argv[])
 
     kelvane::StartupOptions options;
     // The text after the program name is one file name, blanks included.
-    options.commandLineFile =
-        kelvane::resolveCommandLineFile(fileWords.join(QLatin1Char(' ')), startFolder);
+    options.commandLineFile = kelvane::resolveCommandLineFile(fileWords.join(QLatin1Char(' ')), startFolder);
     // Benchmarks measure start-up without the modal About box and the X-server query.
     if (qEnvironmentVariableIsSet("KELVANE_SKIP_STARTUP_DIALOGS")) {
         options.showAboutBox = false;
