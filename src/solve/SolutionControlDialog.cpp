@@ -1,9 +1,9 @@
 #include "solve/SolutionControlDialog.h"
 
 #include "core/Dialogs.h"
-#include "core/ListEntries.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/ListEntries.h"
 #include "core/Messages.h"
 #include "solve/NodeListBox.h"
 #include "solve/ResultFiles.h"

@@ -234,7 +234,8 @@ private Q_SLOTS:
         QVERIFY(!f.tmpFiles().isEmpty());
         f.dialogs.answer(Button::Yes);
         QVERIFY(f.window->closeSequence(CloseKind::Exit));
-        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("a program is still running; stop it and exit?")});
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList{QStringLiteral("a program is still running; stop it and exit?")});
         QCOMPARE(f.tmpFiles(), QStringList());
     }
 

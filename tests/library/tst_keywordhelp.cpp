@@ -260,7 +260,8 @@ void TestKeywordHelp::entryMarkersStartALineOrFollowABlank_data()
     QTest::addColumn<QString>("selection");
     QTest::addColumn<int>("found"); // position of the entry, -1: "could not find help"
 
-    QTest::newRow("prose colon before the entry") << QByteArray("see x:material\n:material chain") << "material" << 15;
+    QTest::newRow("prose colon before the entry")
+        << QByteArray("see x:material\n:material chain") << "material" << 15;
     QTest::newRow("after a blank") << QByteArray("a:b  :buoy") << "buoy" << 5;
     QTest::newRow("after a tab") << QByteArray("x:buoy\t:buoy") << "buoy" << 7;
     QTest::newRow("only in prose") << QByteArray("x:buoy y:buoy") << "buoy" << -1;
@@ -276,7 +277,8 @@ void TestKeywordHelp::entryMarkersStartALineOrFollowABlank()
     selectInEditor(selection);
     m_help->showHelpForSelection();
     if (found < 0) {
-        QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("could not find help for keyword ") + selection});
+        QCOMPARE(m_dialogs.messages(),
+                 QStringList{QStringLiteral("could not find help for keyword ") + selection});
         return;
     }
     QVERIFY(m_dialogs.shown().isEmpty());

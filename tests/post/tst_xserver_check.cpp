@@ -402,7 +402,8 @@ void XServerCheckTest::longMessageScrolls()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QRect screen = dialog.screen()->availableGeometry();
-    QVERIFY2(dialog.frameGeometry().height() <= screen.height(), qPrintable(QString::number(dialog.height())));
+    QVERIFY2(dialog.frameGeometry().height() <= screen.height(),
+             qPrintable(QString::number(dialog.height())));
     auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
     QVERIFY(dialog.rect().contains(cancel->geometry()));
     auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("scrMessage"));

@@ -299,7 +299,8 @@ private Q_SLOTS:
         list->setCurrentRow(0);
         child<QPushButton>(dialog, QStringLiteral("cmdRemove"))->click();
         QCOMPARE(dialog.choices().nodes, (QStringList{QStringLiteral("12"), QStringLiteral("3")}));
-        child<QPushButton>(dialog, QStringLiteral("cmdRemove"))->click(); // no neighbour selected in its place
+        child<QPushButton>(dialog, QStringLiteral("cmdRemove"))
+            ->click(); // no neighbour selected in its place
         QCOMPARE(dialog.choices().nodes, (QStringList{QStringLiteral("12"), QStringLiteral("3")}));
         field->setText(QStringLiteral("7"));
         child<QPushButton>(dialog, QStringLiteral("cmdClear"))->click();
