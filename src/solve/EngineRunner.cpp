@@ -4,9 +4,7 @@
 #include "run/ProgramRun.h"
 #include "run/RunningPrograms.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace kelvane {
 
@@ -15,7 +13,14 @@ namespace {
 constexpr int pollMilliseconds = 50;
 } // namespace
 
-EngineRunner::EngineRunner(QObject* parent) : QObject(parent) {}
+EngineRunner::EngineRunner(QObject* parent) : QObject(parent)
+{
+    m_poll.setInterval(pollMilliseconds);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        if (!QFileInfo::exists(m_inputFile))
+            endWait();
+    });
+}
 
 // The run is a child: when the runner goes, it kills the engine.
 EngineRunner::~EngineRunner() = default;
@@ -42,53 +47,42 @@ void EngineRunner::stop()
     m_run->stop();
 }
 
-EngineRunner::WaitEnd EngineRunner::run(const CommandLine& command, const QString& inputFile)
+void EngineRunner::start(const CommandLine& command, const QString& inputFile)
 {
     // An engine that outlives its solve (it removed its input but keeps running) is left to finish on its
     // own; its run deletes itself when it has.
     if (m_run)
         disconnect(m_run, nullptr, this, nullptr);
     m_stopRequested = false;
+    m_inputFile = inputFile;
     auto* run = new ProgramRun(command, this, ProgramRun::Output::Capture);
     m_run = run;
 
-    // Codes 1 to 3 end the wait; QCoreApplication::quit ends every loop with 0.
-    constexpr int inputRemoved = 1;
-    constexpr int exited = 2;
-    constexpr int failed = 3;
-    QEventLoop loop;
-    Failure failure;
     connect(run, &ProgramRun::output, this, &EngineRunner::output);
-    connect(run, &ProgramRun::finished, this, &EngineRunner::processEnded);
-    connect(run, &ProgramRun::finished, &loop, [&loop] { loop.exit(exited); });
-    connect(run, &ProgramRun::failedToStart, &loop, [&loop, &failure](const Failure& reason) {
-        failure = reason;
-        loop.exit(failed);
+    connect(run, &ProgramRun::finished, this, [this] {
+        Q_EMIT processEnded();
+        endWait();
     });
-    QTimer poll;
-    poll.setInterval(pollMilliseconds);
-    connect(&poll, &QTimer::timeout, &loop, [&loop, &inputFile] {
-        if (!QFileInfo::exists(inputFile))
-            loop.exit(inputRemoved);
+    connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
+        m_poll.stop();
+        Q_EMIT processEnded();
+        Q_EMIT failedToStart(failure.description);
+        Q_EMIT notStarted(failure);
     });
 
     if (m_programs)
         m_programs->add(*run, QStringLiteral("cable engine"));
     Q_EMIT started(command.text());
     run->start();
-    poll.start();
-    const int end = loop.exec();
-    if (end == failed) {
-        Q_EMIT processEnded();
-        Q_EMIT failedToStart(failure.description);
-        throw FailureError(failure);
-    }
-    if (end == inputRemoved)
-        return WaitEnd::InputRemoved;
-    if (end == exited)
-        return WaitEnd::Exited;
-    stop();
-    return WaitEnd::Interrupted;
+    m_poll.start();
+}
+
+void EngineRunner::endWait()
+{
+    if (!m_poll.isActive())
+        return;
+    m_poll.stop();
+    Q_EMIT waitOver();
 }
 
 void EngineRunner::announceOutcome(EngineOutcome result)

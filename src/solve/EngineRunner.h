@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/Failure.h"
 #include "run/CommandLine.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 namespace kelvane {
 
@@ -15,8 +17,8 @@ class RunningPrograms;
 enum class EngineOutcome { ResultWritten, NoResult, Stopped };
 
 // Runs the cable engine: starts it through ProgramRun without a console, passes on what it writes on its
-// standard output and error as it arrives, and waits -- in a nested event loop, so the window goes on
-// working -- until it has removed its input file or has exited.
+// standard output and error as it arrives, and watches in the background until it has removed its input
+// file or has exited; the window goes on working meanwhile.
 class EngineRunner : public QObject
 {
     Q_OBJECT
@@ -25,11 +27,9 @@ public:
     explicit EngineRunner(QObject* parent = nullptr);
     ~EngineRunner() override;
 
-    enum class WaitEnd { InputRemoved, Exited, Interrupted };
-
-    // Starts the engine and waits. Interrupted means the application is quitting: the engine has been
-    // told to stop and the caller should touch nothing more. Throws FailureError when it cannot start.
-    WaitEnd run(const CommandLine& command, const QString& inputFile);
+    // Starts the engine and returns. waitOver follows once it has removed inputFile or has exited, or
+    // notStarted when it could not start; always from the event loop, never from inside start().
+    void start(const CommandLine& command, const QString& inputFile);
 
     // The list of running programs that the engine joins while it runs, so that ending the program asks
     // first. A stop through the list counts as a stop of the engine.
@@ -50,11 +50,20 @@ Q_SIGNALS:
     // The engine could not be started; the reason as the system gives it.
     void failedToStart(const QString& reason);
     void outcome(kelvane::EngineOutcome outcome);
+    // The engine has removed its input file or has exited: the solve takes its result.
+    void waitOver();
+    // The engine could not be started (after failedToStart).
+    void notStarted(const kelvane::Failure& failure);
 
 private:
+    void endWait();
+
     QPointer<ProgramRun> m_run;
     QPointer<RunningPrograms> m_programs;
     bool m_stopRequested = false;
+    QString m_inputFile;
+    // Looks for the input file while the wait lasts.
+    QTimer m_poll;
 };
 
 } // namespace kelvane

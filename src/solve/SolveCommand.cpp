@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <utility>
 
 namespace kelvane {
@@ -56,6 +55,8 @@ SolveCommand::SolveCommand(SharedState& state, Settings& settings, Dialogs& dial
     : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_tempNames(tempNames),
       m_results(results), m_engine(engine)
 {
+    connect(&m_engine, &EngineRunner::waitOver, this, &SolveCommand::afterEngine);
+    connect(&m_engine, &EngineRunner::notStarted, this, &SolveCommand::engineNotStarted);
 }
 
 void SolveCommand::setSolveEnabled(bool enabled)
@@ -99,7 +100,7 @@ bool SolveCommand::askAboutPreviousResults()
 void SolveCommand::run(const QString& editorText, TextEncoding encoding, const SolveChoices& choices)
 {
     bool goesOn = false;
-    if (!m_state.solveRunning() && !m_preprocessor && !editorText.isEmpty()) {
+    if (!m_state.solveRunning() && !m_preprocessor && m_engineInput.isEmpty() && !editorText.isEmpty()) {
         try {
             if (askAboutPreviousResults()) {
                 const SolveOptions options = buildSolveOptions(choices);
@@ -139,7 +140,7 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
 
     if (!choices.cpp) {
         runEngine(files);
-        return false;
+        return true;
     }
     if (findProgram(setup.cpp).isEmpty()) {
         showError(m_dialogs, QStringLiteral("could not find C pre-processor"));
@@ -152,12 +153,14 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
     connect(run, &ProgramRun::finished, this, [this, run, files] {
         m_preprocessor = nullptr;
         m_preprocessorFiles.clear();
+        bool goesOn = false;
         try {
-            afterPreprocessor(*run, files);
+            goesOn = afterPreprocessor(*run, files);
         } catch (const FailureError& error) {
             reportFailure(error.failure());
         }
-        Q_EMIT ended();
+        if (!goesOn)
+            Q_EMIT ended();
     });
     connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
         m_preprocessor = nullptr;
@@ -175,21 +178,25 @@ void SolveCommand::abandon()
 {
     for (const QString& name : std::exchange(m_preprocessorFiles, {}))
         safeKill(name);
+    // The engine has been stopped; should its end still be seen, the hand-over finds nothing to remove.
+    if (!m_engineInput.isEmpty())
+        safeKill(m_engineInput);
 }
 
-void SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)
+bool SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)
 {
     if (run.stopRequested()) {
         // Stopped by the user: not a failure. The solve leaves nothing behind.
         safeKill(files.input);
         safeKill(files.preprocessed);
-        return;
+        return false;
     }
     if (!takePreprocessedInput(files.preprocessed, files.input)) {
         showError(m_dialogs, QStringLiteral("error running Cpp"));
-        return;
+        return false;
     }
     runEngine(files);
+    return true;
 }
 
 void SolveCommand::runEngine(const Files& files)
@@ -200,12 +207,16 @@ void SolveCommand::runEngine(const Files& files)
         throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
     const CommandLine command = engineCommand(files.engine, files.options, files.input, result, files.tmpDir);
 
-    // However the engine's run ends (stopped, killed, not started, the program ending), its input goes.
-    const auto removeInput = qScopeGuard([&files] { safeKill(files.input); });
-
+    m_engineInput = files.input;
+    m_engineResult = result;
     setSolveEnabled(false);
-    if (m_engine.run(command, files.input) == EngineRunner::WaitEnd::Interrupted)
-        return; // the program is ending
+    m_engine.start(command, files.input);
+}
+
+void SolveCommand::afterEngine()
+{
+    if (m_engineInput.isEmpty())
+        return;
     setSolveEnabled(true);
 
     // The name in the shared state decides: a Load Results during the run may have let go of the result.
@@ -218,8 +229,21 @@ void SolveCommand::runEngine(const Files& files)
     if (m_engine.stopRequested())
         m_engine.announceOutcome(EngineOutcome::Stopped);
     else
-        m_engine.announceOutcome(resultWritten(result) ? EngineOutcome::ResultWritten
-                                                       : EngineOutcome::NoResult);
+        m_engine.announceOutcome(resultWritten(m_engineResult) ? EngineOutcome::ResultWritten
+                                                               : EngineOutcome::NoResult);
+    safeKill(std::exchange(m_engineInput, QString()));
+    m_engineResult.clear();
+    Q_EMIT ended();
+}
+
+void SolveCommand::engineNotStarted(const Failure& failure)
+{
+    if (m_engineInput.isEmpty())
+        return;
+    safeKill(std::exchange(m_engineInput, QString()));
+    m_engineResult.clear();
+    reportFailure(failure);
+    Q_EMIT ended();
 }
 
 } // namespace kelvane

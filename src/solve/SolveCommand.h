@@ -30,8 +30,8 @@ CommandLine engineCommand(const QString& engine, const CommandLine& options, con
                           const QString& result, const QString& tmpDir);
 
 // The solve: turns the problem text into a result file by running the C preprocessor (when chosen) and
-// the cable engine, then hands the result over to the result-file state. The preprocessor runs in the
-// background; the solve goes on when it has ended.
+// the cable engine, then hands the result over to the result-file state. Both run in the background; the
+// solve goes on from their signals.
 class SolveCommand : public QObject
 {
     Q_OBJECT
@@ -44,14 +44,14 @@ public:
     void setSolveEnabledHandler(std::function<void(bool)> handler) { m_setSolveEnabled = std::move(handler); }
 
     // Never throws: every failure ends in a message or in silence. The command may go on after this
-    // returns (while the preprocessor runs); ended() marks its end in every case.
+    // returns (while the preprocessor or the engine runs); ended() marks its end in every case.
     void run(const QString& editorText, TextEncoding encoding, const SolveChoices& choices);
 
     // The preprocessor run in progress, if any.
     ProgramRun* preprocessor() const { return m_preprocessor; }
 
-    // The program is ending with the preprocessor still running: its end will not be seen, so the
-    // solve's temporary files go now.
+    // The program is ending with the preprocessor or the engine still running: its end may not be seen,
+    // so the solve's temporary files go now.
     void abandon();
 
 Q_SIGNALS:
@@ -75,8 +75,11 @@ private:
     // False when the solve ended; true when it goes on after the preprocessor.
     bool solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
                const CommandLine& options, const SolveSetup& setup);
-    void afterPreprocessor(const ProgramRun& run, const Files& files);
+    // False when the solve ended; true when it goes on after the engine.
+    bool afterPreprocessor(const ProgramRun& run, const Files& files);
     void runEngine(const Files& files);
+    void afterEngine();
+    void engineNotStarted(const Failure& failure);
     void reportFailure(const Failure& failure);
     void setSolveEnabled(bool enabled);
 
@@ -90,6 +93,10 @@ private:
     QPointer<ProgramRun> m_preprocessor;
     // The temporary files of the solve waiting for the preprocessor.
     QStringList m_preprocessorFiles;
+    // The engine's input and result while the solve waits for the engine; empty otherwise. However the
+    // engine's run ends (stopped, killed, not started, the program ending), its input goes.
+    QString m_engineInput;
+    QString m_engineResult;
 };
 
 } // namespace kelvane

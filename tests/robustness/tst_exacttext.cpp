@@ -72,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(cpp);
         cpp->setChecked(false);
         qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
-        f.window->solving().runSolve();
+        QVERIFY(f.solveToEnd());
         qunsetenv("FAKE_ENGINE_KEEP_INPUT");
         QCOMPARE(f.dialogs.messages(), QStringList());
         const QStringList arguments = fakes.lastArguments(QStringLiteral("engine"));

@@ -408,7 +408,9 @@ private Q_SLOTS:
         qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
         SolveChoices choices;
         choices.cpp = false;
+        QSignalSpy ended(&f.solve, &SolveCommand::ended);
         f.solve.run(QStringLiteral("caf\u00e9"), TextEncoding::Latin1, choices);
+        QVERIFY(kelvane::test::waitForSignals(ended));
         QCOMPARE(f.fakes.lastEngineInput(), QByteArray("caf\xe9\r\n"));
     }
 

@@ -77,6 +77,7 @@ private Q_SLOTS:
         qunsetenv("FAKE_ENGINE_SECONDS");
         qunsetenv("FAKE_ENGINE_KEEP_INPUT");
         qunsetenv("FAKE_ENGINE_UNTIL");
+        qunsetenv("FAKE_HANG");
         // A close sequence ends every event loop of the application for good; an exec that ends at once
         // lets the next test's loops run again.
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -95,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(f.window->document().openTextFile(problem));
         qputenv("FAKE_ENGINE_KEEP_INPUT", "1");
         f.solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
-        f.solveAction().trigger();
+        f.solveToEnd();
         // The editor holds the file with its line end; the solve adds one more.
         QCOMPARE(f.fakes.lastEngineInput(), QByteArray("MATERIAL caf\xe9\r\n\r\n"));
     }
@@ -170,7 +171,9 @@ private Q_SLOTS:
         SolutionControlDialog& control = f.solving().control();
         QVERIFY(control.isVisible());
         control.findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
+        QSignalSpy ended(&f.solving().solveCommand(), &SolveCommand::ended);
         control.findChild<QPushButton*>(QStringLiteral("cmdSolve"))->click();
+        QVERIFY(kelvane::test::waitForSignals(ended));
         QCOMPARE(f.fakes.runCount(QStringLiteral("cpp")), 0);
         QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), 1);
         QVERIFY(!f.state.resultsSaved());
@@ -243,7 +246,7 @@ private Q_SLOTS:
         bool engineEnded = false;
         QObject::connect(&f.solving().engine(), &EngineRunner::processEnded, f.window.get(),
                          [&engineEnded] { engineEnded = true; });
-        f.solveAction().trigger();
+        f.solveToEnd();
         QVERIFY(loadedDuringRun);
         QCOMPARE(f.state.resultFileName(), loaded);
         QVERIFY(f.state.resultsSaved());
@@ -296,7 +299,7 @@ private Q_SLOTS:
             runningAfter = f.window->programs().anyRunning();
             QFile(goAhead).open(QIODevice::WriteOnly);
         });
-        f.solveAction().trigger();
+        f.solveToEnd();
         qunsetenv("FAKE_ENGINE_UNTIL");
         QVERIFY(asked);
         QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
@@ -320,6 +323,29 @@ private Q_SLOTS:
             QVERIFY(f.state.tempResultFile().isEmpty());
             QCOMPARE(QDir(f.tmp).entryList(QDir::Files), QStringList());
         }
+    }
+
+    // The solve command returns while the engine runs. Ending the program then leaves none of the solve's
+    // files behind, although the program ends before the engine's end is seen.
+    void exitWhileTheEngineRunsLeavesNothing()
+    {
+        Fixture f;
+        f.editor().setText(QStringLiteral("SECTION line"));
+        f.state.setTextChanged(false);
+        qputenv("FAKE_HANG", "engine");
+        QSignalSpy ended(&f.solving().solveCommand(), &SolveCommand::ended);
+        f.solveAction().trigger();
+        QVERIFY(QTest::qWaitFor([&f] { return f.fakes.runCount(QStringLiteral("engine")) == 1; }, patience));
+        QVERIFY(f.state.solveRunning());
+        QCOMPARE(QDir(f.tmp).entryList(QDir::Files), QStringList{QStringLiteral("kvtf101.tm0")});
+        f.dialogs.answer(Button::Yes);
+        QVERIFY(f.window->closeSequence(CloseKind::Exit));
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList{QStringLiteral("a program is still running; stop it and exit?")});
+        QVERIFY(ended.isEmpty());
+        QVERIFY(!f.window->programs().anyRunning());
+        QCOMPARE(QDir(f.tmp).entryList(QDir::Files), QStringList());
+        QVERIFY(f.state.tempResultFile().isEmpty());
     }
 
     void closeSequence_data()
