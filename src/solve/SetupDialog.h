@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WindowDialogs.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -39,7 +41,7 @@ protected:
 
 private:
     Settings& m_settings;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     QList<QLineEdit*> m_boxes;
     QList<QLabel*> m_found;
 };
