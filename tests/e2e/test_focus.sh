@@ -105,7 +105,10 @@ type_text "Q"                  # into the table's text
 key ctrl+a
 answer_save_as "$E2E_TMP/table.txt"
 for _ in $(seq 1 50); do [ -s "$E2E_TMP/table.txt" ] && break; sleep 0.1; done
-grep -q 'Q' "$E2E_TMP/table.txt" || fail "the key typed after the failed Save As is not in the table: $(head -c 200 "$E2E_TMP/table.txt")"
+saved=$(tr -d '\r' < "$E2E_TMP/table.txt")
+# The table's own numbers with the Q in them: not the problem text saved under the table's name.
+grep -q 'Q' <<<"$saved" && grep -q '0\.500000' <<<"$saved" ||
+    fail "the key typed after the failed Save As is not in the saved table: $(head -c 200 <<<"$saved")"
 
 # --- A plot image into a folder that does not exist --------------------------------------------------------
 focus_window "$table"
