@@ -52,8 +52,8 @@ template <typename W> W* named(W* widget, const QString& objectName)
 
 BatchWindow::BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names,
                          std::function<SolveChoices()> choices, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs), m_choices(std::move(choices)),
-      m_batch(new BatchRun(settings, dialogs, names, this))
+    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs, this),
+      m_choices(std::move(choices)), m_batch(new BatchRun(settings, m_dialogs, names, this))
 {
     setObjectName(QStringLiteral("frmBatch"));
     setWindowTitle(batchTitle());
@@ -317,11 +317,11 @@ void BatchWindow::openLog(int row)
     showJobLog(log, text);
 }
 
-bool BatchWindow::confirmStop(const QString& question)
+bool BatchWindow::confirmStop(const QString& question, Dialogs& dialogs)
 {
     if (!m_batch->isActive())
         return true;
-    return m_dialogs.message(
+    return dialogs.message(
                {batchTitle(), MessageIcon::Question, question, {Button::Yes, Button::No}, Button::No}) ==
            Button::Yes;
 }

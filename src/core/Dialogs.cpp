@@ -17,11 +17,11 @@ std::optional<QString> Dialogs::saveFile(const FileDialogSpec& spec)
 
 std::optional<QString> Dialogs::runFileDialog(FileMode mode, const FileDialogSpec& spec)
 {
-    const QString preset = spec.fileName.value_or(m_rememberedFileName);
-    auto chosen = fileDialog(mode, spec, preset);
+    const QString preset = spec.fileName.value_or(rememberedFileName());
+    auto chosen = fileDialog(window(), mode, spec, preset);
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
-    m_rememberedFileName = *chosen;
+    setRememberedFileName(*chosen);
     // Relative names used later resolve against the folder of the file last chosen.
     const QString folder = QFileInfo(*chosen).absolutePath();
     if (QFileInfo(folder).isDir())

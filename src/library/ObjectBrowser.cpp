@@ -60,7 +60,7 @@ QFont objectTextFont()
 
 ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, TextEditor& editor,
                              const TextEditorFactory& makeEditor, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs), m_editor(editor)
+    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs, this), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmObjects"));
     setWindowTitle(QStringLiteral("Object browser"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TextEditor.h"
+#include "core/WindowDialogs.h"
 #include "library/ObjectDatabase.h"
 
 #include <QWidget>
@@ -68,7 +69,7 @@ private:
     Entry& current() { return m_databases.at(m_currentDatabase); }
 
     const Settings& m_settings;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     TextEditor& m_editor;
     std::array<Entry, 4> m_databases;
     bool m_loaded = false;

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
+#include "core/WindowDialogs.h"
 #include "post/ServerAnswer.h"
 #include "post/ServerQueryDialog.h"
 #include "run/CommandLine.h"
@@ -169,12 +170,13 @@ void XServerCheck::serverDown(const QString& message)
 {
     ServerQueryDialog dialog(m_dialogParent);
     dialog.setMessage(message);
-    connect(&dialog, &ServerQueryDialog::startServerRequested, &dialog, [this, &dialog] {
-        if (startServer())
+    WindowDialogs dialogs(m_dialogs, &dialog);
+    connect(&dialog, &ServerQueryDialog::startServerRequested, &dialog, [this, &dialog, &dialogs] {
+        if (startServer(dialogs))
             dialog.accept();
     });
-    connect(&dialog, &ServerQueryDialog::setDisplayRequested, &dialog, [this, &dialog] {
-        if (setDisplay())
+    connect(&dialog, &ServerQueryDialog::setDisplayRequested, &dialog, [this, &dialog, &dialogs] {
+        if (setDisplay(dialogs))
             dialog.accept();
     });
     if (dialog.exec() != QDialog::Accepted) {
@@ -187,7 +189,7 @@ void XServerCheck::serverDown(const QString& message)
     startQuery();
 }
 
-bool XServerCheck::startServer()
+bool XServerCheck::startServer(Dialogs& dialogs)
 {
     try {
         FileDialogSpec spec;
@@ -197,25 +199,25 @@ bool XServerCheck::startServer()
         spec.filterIndex = programs.index;
         spec.fileName = readFileSetting(m_settings, fileSettings::xServer());
         // A cancelled choice starts nothing and stores nothing; the check still runs again.
-        if (const auto chosen = m_dialogs.openFile(spec)) {
+        if (const auto chosen = dialogs.openFile(spec)) {
             startProgram(CommandLine(*chosen));
             m_settings.write(Settings::files, Settings::xServer, *chosen);
         }
-        m_dialogs.setRememberedFileName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+        dialogs.setRememberedFileName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
         return true;
     } catch (const FailureError& error) {
-        showError(m_dialogs, report::serverForm(error.failure()));
+        showError(dialogs, report::serverForm(error.failure()));
         Q_EMIT runtimeControlPanelSwitchedOff();
         Q_EMIT animationSwitchedOff();
         return false;
     }
 }
 
-bool XServerCheck::setDisplay()
+bool XServerCheck::setDisplay(Dialogs& dialogs)
 {
     const auto answer =
-        m_dialogs.inputText(QStringLiteral("Display Variable"),
-                            QStringLiteral("Enter DISPLAY name in the form name:0.0"), display());
+        dialogs.inputText(QStringLiteral("Display Variable"),
+                          QStringLiteral("Enter DISPLAY name in the form name:0.0"), display());
     if (!answer || answer->isEmpty())
         return false;
     qputenv("DISPLAY", answer->toLocal8Bit());

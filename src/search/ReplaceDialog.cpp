@@ -21,7 +21,7 @@ template <typename W> W* named(W* widget, const QString& name)
 } // namespace
 
 ReplaceDialog::ReplaceDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_editor(editor), m_dialogs(dialogs)
+    : QDialog(parent), m_editor(editor), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmReplace"));
     setWindowTitle(QStringLiteral("Replace"));

@@ -50,7 +50,7 @@ const QList<Row>& rows()
 } // namespace
 
 SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_dialogs(dialogs)
+    : QDialog(parent), m_settings(settings), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmFiles"));
     setWindowTitle(QStringLiteral("Setup "));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WindowDialogs.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -40,7 +42,7 @@ protected:
 
 private:
     Settings& m_settings;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     QList<QLineEdit*> m_boxes;
     QList<ElidedLabel*> m_found;
 };

@@ -55,7 +55,7 @@ SolutionControlDialog::SolutionControlDialog(Dialogs& dialogs, QWidget* parent)
 }
 
 SolutionControlDialog::SolutionControlDialog(Dialogs& dialogs, SolveChoices& choices, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs), m_choices(choices)
+    : QDialog(parent), m_dialogs(dialogs, this), m_choices(choices)
 {
     setObjectName(QStringLiteral("frmControl"));
     setWindowTitle(QStringLiteral("Solution Control"));

@@ -344,6 +344,7 @@ void TablePlotTest::imageExportDialogsAndFailures()
                  QStringLiteral("error occurred in plot procedures\nreport code ")),
              qPrintable(m_dialogs.messages().first()));
     QCOMPARE(m_dialogs.shown().last().message.title, QStringLiteral("Error"));
+    QCOMPARE(m_dialogs.windows(), (QList<QWidget*>{&window(), &window()})); // over the table window
 }
 
 void TablePlotTest::copyImage()

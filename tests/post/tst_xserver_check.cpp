@@ -279,12 +279,20 @@ void XServerCheckTest::startServerCancelledStartsAndStoresNothing()
     qputenv("FAKE_ANIMATE_ANSWER", "down,gone");
     m_settings->write(Settings::files, Settings::xServer, QStringLiteral("/opt/x/xserver"));
     m_dialogs.cancelFile();
+    // The file dialog goes over the Server Query dialog, whose button asked for it.
+    bool overServerQuery = false;
+    m_dialogs.onShown([&overServerQuery](const test::ShownDialog& shown) {
+        auto* over = qobject_cast<ServerQueryDialog*>(shown.window.data());
+        overServerQuery = over && over == QApplication::activeModalWidget();
+    });
     ServerDialogScript script({[](ServerQueryDialog& d) {
         qputenv("FAKE_ANIMATE_ANSWER", "up");
         click(d, "cmdServer");
     }});
     const Outcome outcome = runCheck();
+    m_dialogs.onShown({});
     QCOMPARE(script.shown(), 1);
+    QVERIFY(overServerQuery);
     const auto& open = m_dialogs.shown().first();
     QCOMPARE(open.kind, test::ShownDialog::Kind::OpenFile);
     QCOMPARE(open.file.title, QStringLiteral("Start X Server"));

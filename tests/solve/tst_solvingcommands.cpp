@@ -176,6 +176,30 @@ private Q_SLOTS:
         QVERIFY(!f.state.resultsSaved());
     }
 
+    // The solve's boxes, and the save dialog of its question about earlier results, go over the window
+    // whose Solve started it.
+    void solveBoxesGoOverTheWindowItWasStartedFrom()
+    {
+        Fixture f;
+        f.editor().setText(QStringLiteral("SECTION line"));
+        f.solveToEnd();
+        f.settings.write(Settings::files, Settings::engine, f.dir.filePath(QStringLiteral("no-engine")));
+        f.window->actions().solutionsControls->trigger();
+        SolutionControlDialog& control = f.solving().control();
+        f.dialogs.clear();
+        f.dialogs.answer(Button::Yes).chooseFile(f.dir.filePath(QStringLiteral("run.crs")));
+        control.findChild<QPushButton*>(QStringLiteral("cmdSolve"))->click();
+        QCOMPARE(f.dialogs.messages(), (QStringList{QStringLiteral("previous results not saved, save now?"),
+                                                    QStringLiteral("could not find cable egine")}));
+        QCOMPARE(f.dialogs.windows(), (QList<QWidget*>{&control, &control, &control}));
+
+        f.dialogs.clear();
+        f.solveAction().trigger();
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find cable egine")});
+        QCOMPARE(f.dialogs.windows(), QList<QWidget*>{f.window.get()});
+        QVERIFY(f.dialogs.problems().isEmpty());
+    }
+
     void setupFromTheMenu()
     {
         Fixture f;
