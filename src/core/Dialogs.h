@@ -48,7 +48,8 @@ public:
 
     virtual Button message(const MessageSpec& spec) = 0;
 
-    // A chosen name becomes the remembered name, and its folder the working directory.
+    // A chosen name becomes the remembered name, and its folder where the next file dialog opens. The
+    // process's working directory does not move: nothing is looked up relative to a folder the user browsed.
     std::optional<QString> openFile(const FileDialogSpec& spec);
     std::optional<QString> saveFile(const FileDialogSpec& spec);
 
@@ -66,6 +67,8 @@ public:
 
     QString rememberedFileName() const { return m_rememberedFileName; }
     void setRememberedFileName(const QString& name) { m_rememberedFileName = name; }
+    // The folder of the file last chosen; empty before the first choice.
+    QString dialogFolder() const { return m_dialogFolder; }
 
 protected:
     enum class FileMode { Open, Save };
@@ -76,6 +79,7 @@ private:
     std::optional<QString> runFileDialog(FileMode mode, const FileDialogSpec& spec);
 
     QString m_rememberedFileName;
+    QString m_dialogFolder;
 };
 
 } // namespace kelvane

@@ -134,6 +134,8 @@ std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec
         dialog.selectNameFilter(filters.at(spec.filterIndex - 1));
     if (!spec.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!dialogFolder().isEmpty())
+        dialog.setDirectory(dialogFolder());
     if (!presetName.isEmpty())
         dialog.selectFile(presetName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -81,11 +81,8 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
             found->setText(programLookupText(QString()));
             captionRow->addStretch(1);
             captionRow->addWidget(found);
-            connect(box, &QLineEdit::textChanged, found, [found](const QString& text) {
-                found->setText(programLookupText(text));
-                found->setToolTip(found->text());
-            });
             m_found << found;
+            connect(box, &QLineEdit::textChanged, found, [this, i] { showFound(i); });
         } else {
             m_found << nullptr;
         }
@@ -132,6 +129,22 @@ void SetupDialog::apply()
     for (const int i : order)
         m_settings.write(Settings::files, rows().at(i).setting.key, m_boxes.at(i)->text());
     m_settings.sync();
+    for (int i = 0; i < rowCount; ++i)
+        showFound(i);
+}
+
+void SetupDialog::showFound(int index)
+{
+    QLabel* found = m_found.at(index);
+    if (!found)
+        return;
+    const FileSetting& setting = rows().at(index).setting;
+    const QString text = m_boxes.at(index)->text();
+    // The default shown for an absent key is looked for where the commands look for it then.
+    const bool absentDefault =
+        text == setting.setupDefault && !m_settings.contains(Settings::files, setting.key);
+    found->setText(programLookupText(absentDefault ? locateProgram(m_settings, setting) : findProgram(text)));
+    found->setToolTip(found->text());
 }
 
 void SetupDialog::browse(int index)

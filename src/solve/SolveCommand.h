@@ -61,6 +61,7 @@ private:
     struct Files
     {
         QString engine;
+        QString engineFound;
         CommandLine options;
         QString tmpDir;
         QString input;

@@ -200,10 +200,11 @@ private Q_SLOTS:
         QVERIFY(!f.state.resultsSaved());
     }
 
-    // The include option always names a directory: an empty library directory is the current one.
+    // The include option always names a directory: an empty library directory is Kelvane's own folder,
+    // never the working directory.
     void emptyLibraryDirectory()
     {
-        const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
+        const QString cwd = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
         const CommandLine c = preprocessorCommand(QStringLiteral("cpp"), QString(), QStringLiteral("in"),
                                                   QStringLiteral("out"));
         QCOMPARE(c.text(), QStringLiteral("cpp -nostdinc -I\"") + cwd + QStringLiteral("\" \"in\" \"out\""));
