@@ -17,12 +17,14 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kelvane.svg")));
     QApplication::setQuitOnLastWindowClosed(false); // the run ends only through the close sequence
 
-    const QString startFolder = kelvane::enterProgramDirectory();
+    const QByteArray startFolder = kelvane::enterProgramDirectory();
 
     kelvane::StartupOptions options;
-    // The text after the program name is one file name, blanks included.
-    options.commandLineFile =
-        kelvane::resolveCommandLineFile(QApplication::arguments().mid(1).join(QLatin1Char(' ')), startFolder);
+    // The text after the program name is one file name, blanks included, taken from its bytes.
+    QByteArray commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += (i > 1 ? " " : "") + QByteArray(argv[i]);
+    kelvane::takeCommandLineFile(commandLine, startFolder, options);
     // Benchmarks measure start-up without the modal About box and the X-server query.
     if (qEnvironmentVariableIsSet("KELVANE_SKIP_STARTUP_DIALOGS")) {
         options.showAboutBox = false;
