@@ -167,6 +167,9 @@ private Q_SLOTS:
         QTest::newRow("shell characters") << "$(touch pwned);a&b|c`id`";
         QTest::newRow("newline") << "two\nlines";
         QTest::newRow("non-ASCII letters") << "Ölplattform ÆØÅ";
+#ifndef Q_OS_WIN
+        QTest::newRow("backslash, an ordinary character here") << "a\\b";
+#endif
     }
     void oddNamesReachThePrograms()
     {
