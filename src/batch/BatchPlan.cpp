@@ -80,12 +80,12 @@ QString planBatch(const SolveChoices& choices, const Settings& settings, const Q
     plan.choices = choices;
     plan.options = options.fragments;
     plan.setup = SolveSetup::read(settings);
-    plan.engine = findProgram(plan.setup.engine);
+    plan.engine = plan.setup.engineFound;
     if (plan.engine.isEmpty())
         return QStringLiteral("could not find cable egine");
     plan.cpp.clear();
     if (choices.cpp) {
-        plan.cpp = findProgram(plan.setup.cpp);
+        plan.cpp = plan.setup.cppFound;
         if (plan.cpp.isEmpty())
             return QStringLiteral("could not find C pre-processor");
     }

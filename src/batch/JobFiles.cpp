@@ -38,12 +38,14 @@ JobFiles prepareJobFiles(const QString& problem, TempNames& names, const QString
 
 CommandLine jobPreprocessorCommand(const BatchPlan& plan, const JobFiles& files)
 {
-    return preprocessorCommand(plan.setup.cpp, plan.setup.libDir, files.input, files.preprocessed);
+    return preprocessorCommand(plan.setup.cpp, plan.setup.libDir, files.input, files.preprocessed)
+        .foundAt(plan.cpp);
 }
 
 CommandLine jobEngineCommand(const BatchPlan& plan, const JobFiles& files, const QString& tmpDir)
 {
-    return engineCommand(plan.setup.engine, plan.options, files.input, files.result, tmpDir);
+    return engineCommand(plan.setup.engine, plan.options, files.input, files.result, tmpDir)
+        .foundAt(plan.engine);
 }
 
 } // namespace kelvane

@@ -1,6 +1,5 @@
 #include "core/Dialogs.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace kelvane {
@@ -22,10 +21,9 @@ std::optional<QString> Dialogs::runFileDialog(FileMode mode, const FileDialogSpe
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     setRememberedFileName(*chosen);
-    // Relative names used later resolve against the folder of the file last chosen.
     const QString folder = QFileInfo(*chosen).absolutePath();
     if (QFileInfo(folder).isDir())
-        QDir::setCurrent(folder);
+        setDialogFolder(folder);
     return chosen;
 }
 

@@ -56,7 +56,8 @@ public:
 
     Button message(const MessageSpec& spec) { return showMessage(window(), spec); }
 
-    // A chosen name becomes the remembered name, and its folder the working directory.
+    // A chosen name becomes the remembered name, and its folder where the next file dialog opens. The
+    // process's working directory does not move: nothing is looked up relative to a folder the user browsed.
     std::optional<QString> openFile(const FileDialogSpec& spec);
     std::optional<QString> saveFile(const FileDialogSpec& spec);
 
@@ -79,6 +80,9 @@ public:
 
     virtual QString rememberedFileName() const { return m_rememberedFileName; }
     virtual void setRememberedFileName(const QString& name) { m_rememberedFileName = name; }
+    // The folder of the file last chosen, where the next file dialog opens; empty before the first choice.
+    virtual QString dialogFolder() const { return m_dialogFolder; }
+    virtual void setDialogFolder(const QString& folder) { m_dialogFolder = folder; }
 
 protected:
     friend class WindowDialogs;
@@ -98,6 +102,7 @@ private:
     std::optional<QString> runFileDialog(FileMode mode, const FileDialogSpec& spec);
 
     QString m_rememberedFileName;
+    QString m_dialogFolder;
 };
 
 } // namespace kelvane

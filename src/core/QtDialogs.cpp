@@ -144,6 +144,8 @@ std::optional<QString> QtDialogs::fileDialog(QWidget* owner, FileMode mode, cons
         dialog.selectNameFilter(filters.at(spec.filterIndex - 1));
     if (!spec.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!dialogFolder().isEmpty())
+        dialog.setDirectory(dialogFolder());
     if (!presetName.isEmpty())
         dialog.selectFile(presetName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -21,6 +21,8 @@ public:
     QPrinter& printer() override { return m_shared.printer(); }
     QString rememberedFileName() const override { return m_shared.rememberedFileName(); }
     void setRememberedFileName(const QString& name) override { m_shared.setRememberedFileName(name); }
+    QString dialogFolder() const override { return m_shared.dialogFolder(); }
+    void setDialogFolder(const QString& folder) override { m_shared.setDialogFolder(folder); }
 
 protected:
     Button showMessage(QWidget* owner, const MessageSpec& spec) override

@@ -75,11 +75,12 @@ ProgramRun* runTabulator(const SharedState& state, const Settings& settings, Dia
         if (output.isEmpty())
             throw FailureError(52, QStringLiteral("Bad file name or number"));
         const QString program = readFileSetting(settings, fileSettings::tessary());
-        if (findProgram(program).isEmpty()) {
+        const QString found = locateProgram(settings, fileSettings::tessary());
+        if (found.isEmpty()) {
             showError(dialogs, QStringLiteral("could not find tessary post-processor"));
             return nullptr;
         }
-        auto* run = new ProgramRun(tabulatorCommand(program, options, result, output), owner);
+        auto* run = new ProgramRun(tabulatorCommand(program, options, result, output).foundAt(found), owner);
         QObject::connect(run, &ProgramRun::finished, run,
                          [run, &dialogs, output, symbols = options.symbols, tableWindow] {
                              // Stopped by the user: not a failure; nothing is shown and nothing is left

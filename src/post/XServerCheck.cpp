@@ -89,7 +89,8 @@ void XServerCheck::prepareDisplay()
 void XServerCheck::startQuery()
 {
     const QString program = readFileSetting(m_settings, fileSettings::animate());
-    if (program.isEmpty() || findProgram(program).isEmpty()) {
+    const QString found = program.isEmpty() ? QString() : locateProgram(m_settings, fileSettings::animate());
+    if (found.isEmpty()) {
         showError(m_dialogs,
                   QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
         Q_EMIT animationSwitchedOff();
@@ -103,6 +104,7 @@ void XServerCheck::startQuery()
         if (answerFile.isEmpty())
             throw FailureError(badFileName);
         CommandLine command(program);
+        command.foundAt(found);
         command.addFragment(QStringLiteral(" -queryX "));
         command.addFile(answerFile);
         auto* run = new ProgramRun(command, this);

@@ -24,8 +24,9 @@ namespace kelvane {
 // runs (a progress display); then exactly one of finished and failedToStart is emitted, always from the event
 // loop (never from inside start()), and the run deletes itself after that signal has been delivered; hold it
 // in a QPointer. Its exit status is not looked at: every caller judges success by the files it expects.
-// stop() asks the program to end and kills it when it is still there killAfterMilliseconds later. A run that
-// is destroyed (its parent goes) kills its program.
+// The program leads a process group of its own: stop() asks the group to end and kills it when the program
+// is still there killAfterMilliseconds later (and whatever of the group is left once a stopped program has
+// ended); kill() and a run that is destroyed (its parent goes) kill the group.
 class ProgramRun : public QObject
 {
     Q_OBJECT
@@ -72,6 +73,7 @@ private:
     CommandLine m_command;
     Output m_output;
     QPointer<QProcess> m_process;
+    qint64 m_group = 0; // the program's process id, which is its group's
     QStringDecoder m_decoder;
     QElapsedTimer m_clock;
     bool m_stopRequested = false;

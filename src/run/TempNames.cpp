@@ -18,7 +18,8 @@ QString TempNames::defaultDirectory()
 QString TempNames::directory(const Settings& settings)
 {
     const QString value = readFileSetting(settings, fileSettings::tmpDir());
-    return value.isEmpty() ? defaultDirectory() : value;
+    // A relative folder is one in Kelvane's own folder, like every relative path of Setup.
+    return value.isEmpty() ? defaultDirectory() : inOwnFolder(value);
 }
 
 QString TempNames::next(const QString& directory)

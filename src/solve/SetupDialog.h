@@ -41,6 +41,8 @@ protected:
     void reject() override;
 
 private:
+    // Whether the program of a row is found, and where, as the commands will look for it.
+    void showFound(int index);
     Settings& m_settings;
     WindowDialogs m_dialogs;
     QList<QLineEdit*> m_boxes;

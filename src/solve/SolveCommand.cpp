@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
@@ -25,7 +26,8 @@ namespace kelvane {
 CommandLine preprocessorCommand(const QString& cpp, const QString& libDir, const QString& input,
                                 const QString& output)
 {
-    const QString include = libDir.isEmpty() ? QDir::toNativeSeparators(QDir::currentPath()) : libDir;
+    // Never empty, or the preprocessor would take the input file for the include directory.
+    const QString include = inOwnFolder(libDir);
     CommandLine command(cpp);
     command.addFragment(QStringLiteral(" -nostdinc "))
         .addFile(include, QStringLiteral("-I"))
@@ -106,7 +108,7 @@ void SolveCommand::run(const QString& editorText, TextEncoding encoding, const S
                 const SolveSetup setup = SolveSetup::read(m_settings);
                 if (!options.error.isEmpty())
                     showError(m_dialogs, options.error);
-                else if (findProgram(setup.engine).isEmpty())
+                else if (setup.engineFound.isEmpty())
                     showError(m_dialogs, QStringLiteral("could not find cable egine"));
                 else
                     goesOn = solve(editorText, encoding, choices, options.fragments, setup);
@@ -130,6 +132,7 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
 {
     Files files;
     files.engine = setup.engine;
+    files.engineFound = setup.engineFound;
     files.options = options;
     files.tmpDir = setup.tmpDir;
     files.input = makeTempName(m_tempNames, m_settings, m_dialogs);
@@ -141,12 +144,13 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
         runEngine(files);
         return false;
     }
-    if (findProgram(setup.cpp).isEmpty()) {
+    if (setup.cppFound.isEmpty()) {
         showError(m_dialogs, QStringLiteral("could not find C pre-processor"));
         return false;
     }
-    auto* run =
-        new ProgramRun(preprocessorCommand(setup.cpp, setup.libDir, files.input, files.preprocessed), this);
+    auto* run = new ProgramRun(
+        preprocessorCommand(setup.cpp, setup.libDir, files.input, files.preprocessed).foundAt(setup.cppFound),
+        this);
     m_preprocessor = run;
     m_preprocessorFiles = {files.input, files.preprocessed};
     connect(run, &ProgramRun::finished, this, [this, run, files] {
@@ -198,7 +202,8 @@ void SolveCommand::runEngine(const Files& files)
     m_state.setTempResultFile(result);
     if (result.isEmpty())
         throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
-    const CommandLine command = engineCommand(files.engine, files.options, files.input, result, files.tmpDir);
+    CommandLine command = engineCommand(files.engine, files.options, files.input, result, files.tmpDir);
+    command.foundAt(files.engineFound);
 
     // However the engine's run ends (stopped, killed, not started, the program ending), its input goes.
     const auto removeInput = qScopeGuard([&files] { safeKill(files.input); });

@@ -65,6 +65,7 @@ private:
     struct Files
     {
         QString engine;
+        QString engineFound;
         CommandLine options;
         QString tmpDir;
         QString input;

@@ -18,6 +18,18 @@ using namespace kelvane;
 using kelvane::test::FakePrograms;
 using kelvane::test::ScriptedDialogs;
 
+namespace {
+// The engine form of a path: the slash form with drive letters on Windows; elsewhere the path unchanged.
+QString onWindowsElse([[maybe_unused]] const char* windows, [[maybe_unused]] const char* elsewhere)
+{
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(windows);
+#else
+    return QString::fromUtf8(elsewhere);
+#endif
+}
+} // namespace
+
 class TestEnginePaths : public QObject
 {
     Q_OBJECT
@@ -34,6 +46,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
+#ifndef Q_OS_WIN
+        // A backslash is an ordinary character of a file name: a\b is another folder than a/b.
+        QTest::newRow("backslash in a name") << "/tmp/a\\b/kvtf101.tm0"
+                                             << "/tmp/a\\b/kvtf101.tm0";
+        QTest::newRow("drive-like name") << "C:\\TEMP\\"
+                                         << "C:\\TEMP\\";
+        QTest::newRow("relative with backslashes") << "results\\a.crs"
+                                                   << "results\\a.crs";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("native path unchanged") << "/tmp/run 1/a..b/./x.crs"
+                                               << "/tmp/run 1/a..b/./x.crs";
+#else
         QTest::newRow("drive root path") << "C:\\TEMP\\kvtf101.tm0"
                                          << "//C/TEMP/kvtf101.tm0";
         QTest::newRow("lower-case drive, blanks") << "c:\\Program Files\\cable\\lib"
@@ -56,6 +81,7 @@ private Q_SLOTS:
                                                << "/tmp/run 1/a..b/./x.crs";
         QTest::newRow("one character") << "C"
                                        << "C";
+#endif
     }
     void engineForm()
     {
@@ -66,8 +92,10 @@ private Q_SLOTS:
 
     void quoting()
     {
-        QCOMPARE(engineArg(QStringLiteral("C:\\TEMP\\")), QStringLiteral("\"//C/TEMP/\""));
+        QCOMPARE(engineArg(QStringLiteral("C:\\TEMP\\")), onWindowsElse("\"//C/TEMP/\"", "\"C:\\TEMP\\\""));
+#ifdef Q_OS_WIN
         QCOMPARE(engineArg(QStringLiteral("C:\\TEMP\\")).size(), 11);
+#endif
         QCOMPARE(quoteArg(QString()), QStringLiteral("\"\""));
         QCOMPARE(quoteArg(QStringLiteral("a\"b")), QStringLiteral("\"a\"b\""));
     }
@@ -210,10 +238,14 @@ private Q_SLOTS:
                 .addFile(QStringLiteral("C:\\CABLE\\LIB"), QStringLiteral("-I"));
             c.addFragment(QStringLiteral(" ")).addFile(QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
             QTest::newRow("include prefix")
-                << c.text() << "C:\\CABLE\\cpp.exe -nostdinc -I\"//C/CABLE/LIB\" \"//C/TEMP/kvtf101.tm0\""
+                << c.text()
+                << onWindowsElse(
+                       "C:\\CABLE\\cpp.exe -nostdinc -I\"//C/CABLE/LIB\" \"//C/TEMP/kvtf101.tm0\"",
+                       "C:\\CABLE\\cpp.exe -nostdinc -I\"C:\\CABLE\\LIB\" \"C:\\TEMP\\kvtf101.tm0\"")
                 << c.arguments()
-                << QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I//C/CABLE/LIB"),
-                               QStringLiteral("//C/TEMP/kvtf101.tm0")};
+                << QStringList{QStringLiteral("-nostdinc"),
+                               onWindowsElse("-I//C/CABLE/LIB", "-IC:\\CABLE\\LIB"),
+                               onWindowsElse("//C/TEMP/kvtf101.tm0", "C:\\TEMP\\kvtf101.tm0")};
         }
         {
             CommandLine options;
@@ -247,9 +279,10 @@ private Q_SLOTS:
         c.addFragment(QStringLiteral(" -nostdinc ")).addFile(QStringLiteral("C:\\L"), QStringLiteral("-I"));
         c.addFragment(QStringLiteral(" -sample  0.5")).addFile(QStringLiteral("a b"));
         QCOMPARE(c.arguments(),
-                 (QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I//C/L"),
+                 (QStringList{QStringLiteral("-nostdinc"), onWindowsElse("-I//C/L", "-IC:\\L"),
                               QStringLiteral("-sample"), QStringLiteral("0.5"), QStringLiteral("a b")}));
-        QCOMPARE(c.tail(), QStringLiteral(" -nostdinc -I\"//C/L\" -sample  0.5\"a b\""));
+        QCOMPARE(c.tail(), onWindowsElse(" -nostdinc -I\"//C/L\" -sample  0.5\"a b\"",
+                                         " -nostdinc -I\"C:\\L\" -sample  0.5\"a b\""));
     }
 
     // A file name that a shell would split or expand reaches the program as one unchanged argument.
@@ -282,20 +315,6 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("-in"), dir.filePath(name), QStringLiteral("-out"),
                               dir.filePath(QStringLiteral("out.m"))}));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
-    }
-
-    void programLookup()
-    {
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        touch(dir.filePath(QStringLiteral("local")));
-        QCOMPARE(findProgram(QStringLiteral("local")), dir.filePath(QStringLiteral("local")));
-        QVERIFY(!findProgram(QStringLiteral("sh")).isEmpty());    // a bare name is looked up on PATH
-        QCOMPARE(findProgram(QStringLiteral("./sh")), QString()); // a name with a directory part is not
-        QCOMPARE(findProgram(QStringLiteral("no-such-program-here")), QString());
-        QCOMPARE(findProgram(QString()), QString());
-        QDir::setCurrent(previous);
     }
 
     void programThatCannotStart()

@@ -167,6 +167,9 @@ private Q_SLOTS:
         QTest::newRow("shell characters") << "$(touch pwned);a&b|c`id`";
         QTest::newRow("newline") << "two\nlines";
         QTest::newRow("non-ASCII letters") << "Ölplattform ÆØÅ";
+#ifndef Q_OS_WIN
+        QTest::newRow("backslash, an ordinary character here") << "a\\b";
+#endif
     }
     void oddNamesReachThePrograms()
     {
@@ -200,10 +203,11 @@ private Q_SLOTS:
         QVERIFY(!f.state.resultsSaved());
     }
 
-    // The include option always names a directory: an empty library directory is the current one.
+    // The include option always names a directory: an empty library directory is Kelvane's own folder,
+    // never the working directory.
     void emptyLibraryDirectory()
     {
-        const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
+        const QString cwd = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
         const CommandLine c = preprocessorCommand(QStringLiteral("cpp"), QString(), QStringLiteral("in"),
                                                   QStringLiteral("out"));
         QCOMPARE(c.text(), QStringLiteral("cpp -nostdinc -I\"") + cwd + QStringLiteral("\" \"in\" \"out\""));
