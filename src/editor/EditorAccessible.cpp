@@ -385,14 +385,29 @@ void TextChanges::send()
             tell(event);
         }
     }
+    // Typing moves the caret without Scintilla telling of a new selection.
+    if (!changes.empty())
+        caretMoved();
 }
 
 void TextChanges::caretMoved()
 {
+    const long start = m_editor.SendScintilla(Sci::SCI_GETSELECTIONSTART);
+    const long end = m_editor.SendScintilla(Sci::SCI_GETSELECTIONEND);
+    const bool selectionChanged = (start != m_selectionStart || end != m_selectionEnd) &&
+                                  (start != end || m_selectionStart != m_selectionEnd);
+    m_selectionStart = start;
+    m_selectionEnd = end;
     if (!readerListens())
         return;
-    QAccessibleTextCursorEvent event(
-        &m_editor, int(positions().toOffset(m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS))));
+    const Utf16Positions positions = this->positions();
+    if (selectionChanged) {
+        QAccessibleTextSelectionEvent event(&m_editor, int(positions.toOffset(start)),
+                                            int(positions.toOffset(end)));
+        tell(event);
+    }
+    QAccessibleTextCursorEvent event(&m_editor,
+                                     int(positions.toOffset(m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS))));
     tell(event);
 }
 

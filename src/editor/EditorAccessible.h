@@ -54,8 +54,9 @@ public:
     void newTextComing();
     void newTextDone(bool ascii);
 
-    // Tells the reader of the changes made since the last call, and where the caret now is.
+    // Tells the reader of the changes made since the last call, and then where the caret is.
     void send();
+    // Tells the reader where the caret is, and of a selection that came, went or changed.
     void caretMoved();
 
 private:
@@ -76,6 +77,9 @@ private:
     long m_insertedLength = 0;
     int m_insertedOffset = 0;
     std::vector<Change> m_changes;
+    // The selection last told, in bytes.
+    long m_selectionStart = 0;
+    long m_selectionEnd = 0;
 };
 
 } // namespace kelvane
