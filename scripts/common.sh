@@ -10,6 +10,10 @@ KELVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev
                   dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin
                   slurm-wlm slurm-client munge)
 
+# Packages only the tests need: a screen reader's side of AT-SPI (the accessibility bus and registry, libatspi
+# for Python) and a session bus of the test's own.
+KELVANE_TEST_PACKAGES=(at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon)
+
 # Installs what is missing: with apt-get when run as root, otherwise prints the exact command.
 kelvane_ensure_packages() {
     local missing=()
