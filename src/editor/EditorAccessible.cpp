@@ -304,14 +304,16 @@ void TextChanges::settle()
     const long length = qMin(m_insertedLength, m_editor.SendScintilla(Sci::SCI_GETLENGTH) - m_insertedAt);
     const long at = m_insertedAt;
     m_insertedAt = -1;
-    if (length <= 0)
+    // A reader that came between the notice and now hears of the next change.
+    const bool listens = m_insertedOffset >= 0 && readerListens();
+    if (length <= 0 || (m_indexed && !listens))
         return;
     const auto* text = reinterpret_cast<const char*>(static_cast<intptr_t>(
         m_editor.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(at), length)));
     const QByteArrayView bytes(text, length);
     if (!m_indexed && std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }))
         useIndex(true);
-    if (!readerListens())
+    if (!listens)
         return;
     const QString inserted = QString::fromUtf8(bytes);
     // Typed over a selection, or a text put in piece by piece: one change.
@@ -328,7 +330,7 @@ void TextChanges::insertComing(long position, long length)
         return;
     m_insertedAt = position;
     m_insertedLength = length;
-    m_insertedOffset = readerListens() ? int(Utf16Positions(m_editor).toOffset(position)) : 0;
+    m_insertedOffset = readerListens() ? int(Utf16Positions(m_editor).toOffset(position)) : -1;
 }
 
 void TextChanges::removalComing(long position, long length)
