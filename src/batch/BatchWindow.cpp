@@ -165,7 +165,11 @@ void BatchWindow::buildControls()
     slurmForm->addRow(QStringLiteral("&Partition:"), m_partition);
     slurmForm->addRow(QStringLiteral("Ti&me limit:"), m_timeLimit);
     slurmForm->addRow(QStringLiteral("E&xtra sbatch options:"), m_sbatchOptions);
-    slurmForm->addRow(QStringLiteral("&Working folder:"), work);
+    // The caption is the field's own (its name for a screen reader, Alt+W to it), not the row's.
+    auto* workCaption = new QLabel(QStringLiteral("&Working folder:"), slurmBox);
+    workCaption->setBuddy(m_workFolder);
+    m_workFolder->setAccessibleName(QStringLiteral("Working folder"));
+    slurmForm->addRow(workCaption, work);
     auto* shared =
         new QLabel(QStringLiteral("The working folder, the problem files and the results must be on a "
                                   "file system that the cluster's nodes share."),

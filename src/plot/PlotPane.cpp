@@ -10,6 +10,8 @@
 #include "plot/PlotInteraction.h"
 
 #include "plot/QCustomPlot.h"
+
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
@@ -75,6 +77,22 @@ QListWidget* addCheckListButton(QToolButton* button, const char* listName)
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     return list;
+}
+
+// A screen reader is told the plot is a chart, by its name and description.
+QAccessibleInterface* plotAccessible(const QString&, QObject* object)
+{
+    auto* plot = qobject_cast<QCustomPlot*>(object);
+    return plot ? new QAccessibleWidget(plot, QAccessible::Chart) : nullptr;
+}
+
+void installPlotAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(plotAccessible);
+        return true;
+    }();
+    (void)installed;
 }
 
 } // namespace
@@ -159,6 +177,8 @@ void PlotPane::createControls()
     m_pages = new QStackedWidget(this);
     m_plot = new QCustomPlot(m_pages);
     m_plot->setObjectName(QStringLiteral("plotTable"));
+    installPlotAccessible();
+    m_plot->setAccessibleName(QStringLiteral("Plot"));
     m_plot->setInteractions(QCP::iRangeZoom);
     m_plot->setSelectionRectMode(QCP::srmZoom);
     m_plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
@@ -298,6 +318,12 @@ void PlotPane::draw()
     }
     m_plot->xAxis->setLabel(m_choice.x);
     m_plot->yAxis->setLabel(m_choice.y.size() == 1 ? m_choice.y.first() : QString());
+    // What a screen reader says of the picture: the curves and what they are drawn against.
+    QStringList names;
+    for (const CurveSpec& spec : curves)
+        names << spec.name;
+    m_plot->setAccessibleDescription(
+        QStringLiteral("%1 against %2").arg(names.join(QStringLiteral(", ")), m_choice.x));
     m_plot->legend->setVisible(curves.size() > 1);
 }
 

@@ -63,6 +63,7 @@ TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, 
     auto* plotButton = new QToolButton(menuBar());
     plotButton->setObjectName(QStringLiteral("cmdPlot"));
     plotButton->setDefaultAction(m_plotShown);
+    plotButton->setAccessibleName(m_plotShown->text());
     plotButton->setAutoRaise(true);
     menuBar()->setCornerWidget(plotButton);
     resize(twipsToPixels(clientWidth, this),

@@ -64,6 +64,9 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
         auto* label = new QLabel(QLatin1String(row.caption), frame);
         auto* box = new QLineEdit(frame);
         box->setObjectName(QLatin1String(row.box));
+        // Named by its caption: a box in a group box is otherwise read by the group's title.
+        box->setAccessibleName(label->text());
+        label->setBuddy(box);
         auto* browseButton = new QPushButton(QStringLiteral("..."), frame);
         browseButton->setObjectName(QStringLiteral("cmdBrowse%1").arg(i + 1));
         browseButton->setAutoDefault(false);

@@ -4,7 +4,9 @@
 #include "batch/BatchWindow.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -90,6 +92,20 @@ private Q_SLOTS:
         f.window.hide();
         f.window.show();
         QCOMPARE(f.optionsText(), QStringLiteral("-static +twoD"));
+    }
+
+    // The working folder's field is read by its caption, and its access key leads to it.
+    void workingFolderNamed()
+    {
+        WindowFixture f;
+        auto* field = f.window.findChild<QLineEdit*>(QStringLiteral("txtWorkFolder"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+                 QStringLiteral("Working folder"));
+        bool captionLeadsToIt = false;
+        for (const QLabel* label : f.window.findChildren<QLabel*>())
+            captionLeadsToIt |=
+                label->text() == QStringLiteral("&Working folder:") && label->buddy() == field;
+        QVERIFY(captionLeadsToIt);
     }
 
     void buttonsThroughABatchAndRetry()

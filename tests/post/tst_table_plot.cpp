@@ -13,6 +13,7 @@
 #include "support/TestEditor.h"
 #include "support/TestFiles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void tabulationShowsItsPlot();
+    void screenReaderNames();
     void newTabulationKeepsMatchingChoices();
     void replotUsesTheEditedText();
     void showingAndHiding();
@@ -141,6 +143,41 @@ void TablePlotTest::tabulationShowsItsPlot()
     QCOMPARE(pane().plot().legend->visible(), true);
     QCOMPARE(pane().plot().xAxis->range(), QCPRange(1, 5));
     QCOMPARE(pane().plot().yAxis->range(), QCPRange(0.5, 5));
+}
+
+namespace {
+// Whether a screen reader walking the window's children reaches the object.
+bool reachable(QAccessibleInterface* from, const QObject* object)
+{
+    if (!from)
+        return false;
+    if (from->object() == object)
+        return true;
+    for (int i = 0; i < from->childCount(); ++i) {
+        if (reachable(from->child(i), object))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// A screen reader reads what the Plot button and the plot are, and reaches the plot.
+void TablePlotTest::screenReaderNames()
+{
+    tabulate({QStringLiteral("4"), QStringLiteral("5")}); // T, Sn
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&window());
+    auto* button = window().findChild<QToolButton*>(QStringLiteral("cmdPlot"));
+    QAccessibleInterface* buttonReader = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(buttonReader->text(QAccessible::Name), QStringLiteral("Plot"));
+    QCOMPARE(buttonReader->role(), QAccessible::CheckBox); // Qt's role for a button that stays down
+    QVERIFY(buttonReader->state().checkable);
+    QVERIFY(buttonReader->state().checked);
+
+    QAccessibleInterface* plot = QAccessible::queryAccessibleInterface(&pane().plot());
+    QCOMPARE(plot->role(), QAccessible::Chart);
+    QCOMPARE(plot->text(QAccessible::Name), QStringLiteral("Plot"));
+    QCOMPARE(plot->text(QAccessible::Description), QStringLiteral("T, Sn against node"));
+    QVERIFY(reachable(root, &pane().plot()));
 }
 
 void TablePlotTest::newTabulationKeepsMatchingChoices()

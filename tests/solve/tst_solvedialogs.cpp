@@ -7,6 +7,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -435,6 +436,25 @@ private Q_SLOTS:
         dialogs.cancelFile();
         setup.browse(row);
         QCOMPARE(edit->text(), QStringLiteral("/opt/cable/x.exe"));
+    }
+
+    // A screen reader names each box by its caption, not by the group they stand in.
+    void setupBoxesReadByTheirCaptions()
+    {
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(QStringLiteral("k.conf")));
+        ScriptedDialogs dialogs;
+        SetupDialog setup(settings, dialogs);
+        QStringList names;
+        for (const char* box :
+             {"txtEngine", "txtAnimate", "txtQuillon", "txtTessary", "txtCpp", "txtLib", "txtTemp"})
+            names << QAccessible::queryAccessibleInterface(child<QLineEdit>(setup, QLatin1String(box)))
+                         ->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{QStringLiteral("Cable Engine"), QStringLiteral("Animate Post-Processor"),
+                                     QStringLiteral("Quillon Converter"), QStringLiteral("Tessary Converter"),
+                                     QStringLiteral("C Pre-processor"),
+                                     QStringLiteral("Directory for Database Files"),
+                                     QStringLiteral("Directory for Temporary Files")}));
     }
 
     void setupApplyWithoutChecksAndHiding()
