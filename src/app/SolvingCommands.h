@@ -54,7 +54,6 @@ public:
 
     // The one series of temporary names of the run, shared with the post-processors.
     TempNames& tempNames() { return m_tempNames; }
-    ResultFiles& resultFiles() { return *m_resultFiles; }
 
     // Created hidden on first use.
     SolutionControlDialog& control();

@@ -77,7 +77,7 @@ bool BatchRun::start(const BatchRequest& request)
         SlurmOptions options = request.slurm;
         options.workFolder = QFileInfo(options.workFolder).absoluteFilePath();
         slurm->setOptions(options);
-        slurm->setPollInterval(m_slurmPoll);
+        slurm->setPollInterval(slurmPollMilliseconds);
         m_backend = slurm;
     } else {
         auto* local = new LocalQueue(m_jobs, m_names, this);

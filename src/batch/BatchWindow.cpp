@@ -6,6 +6,7 @@
 #include "batch/SlurmQueue.h"
 #include "core/Dialogs.h"
 #include "core/Messages.h"
+#include "core/Named.h"
 #include "core/SafeFile.h"
 #include "solve/SolveOptions.h"
 
@@ -40,12 +41,6 @@ QPushButton* button(const QString& objectName, const QString& caption, QWidget* 
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     return b;
-}
-
-template <typename W> W* named(W* widget, const QString& objectName)
-{
-    widget->setObjectName(objectName);
-    return widget;
 }
 
 } // namespace

@@ -44,7 +44,6 @@ public:
     void loadCurrentObjects();
 
     // Tab index of the database the lists show (0 to 3).
-    int currentDatabase() const { return m_currentDatabase; }
     const ObjectDatabase& database(int index) const { return m_databases.at(index).data; }
     // The section last shown for a database, -1 before its first showing.
     int currentSection(int index) const { return m_databases.at(index).currentSection; }

@@ -5,6 +5,7 @@
 #include "core/Failure.h"
 #include "core/ListEntries.h"
 #include "core/Messages.h"
+#include "core/Named.h"
 #include "solve/NodeListBox.h"
 #include "solve/ResultFiles.h"
 #include "solve/SolveOptions.h"
@@ -28,12 +29,6 @@
 namespace kelvane {
 
 namespace {
-
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // A typed character, as opposed to a control key (Tab, Enter, Backspace, Ctrl+...), which passes.
 bool isTypedCharacter(const QKeyEvent& key)
