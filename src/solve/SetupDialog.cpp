@@ -147,7 +147,8 @@ void SetupDialog::showFound(int index)
     // The default shown for an absent key is looked for where the commands look for it then.
     const bool absentDefault =
         text == setting.setupDefault && !m_settings.contains(Settings::files, setting.key);
-    found->setFullText(programLookupText(absentDefault ? locateProgram(m_settings, setting) : findProgram(text)));
+    found->setFullText(
+        programLookupText(absentDefault ? locateProgram(m_settings, setting) : findProgram(text)));
 }
 
 void SetupDialog::browse(int index)
