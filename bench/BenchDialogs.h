@@ -27,7 +27,7 @@ public:
     QPrinter& printer() override;
 
 protected:
-    std::optional<QString> fileDialog(FileMode, const FileDialogSpec&, const QString&) override
+    std::optional<ChosenFile> fileDialog(FileMode, const FileDialogSpec&, const QString&) override
     {
         return std::nullopt;
     }

@@ -5,7 +5,7 @@ KELVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Packages for building and running the program, for its tests (Xvfb, a window manager, xdotool, GNU cpp), and
 # for building and checking the Debian package.
 KELVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libqscintilla2-qt6-dev
-                  libqcustomplot-dev libqcustomplot2.1-qt6
+                  libqcustomplot-dev libqcustomplot2.1-qt6 zlib1g-dev
                   xvfb xauth openbox xdotool cpp x11-utils clang-format
                   dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin
                   slurm-wlm slurm-client munge)

@@ -31,6 +31,16 @@ struct FileDialogSpec
     int filterIndex = 1;             // selected entry, counted from 1
     std::optional<QString> fileName; // preset name; nullopt keeps the name from the previous use
     bool overwritePrompt = false;    // ask before replacing an existing file (save dialogs)
+    // Save dialogs: a name that ends in none of the filters' extensions gets the chosen filter's before
+    // the overwrite question, so that the question names the very file that is written.
+    bool addFilterSuffix = false;
+};
+
+// What a file dialog gave: the name and the filter entry chosen (counted from 1).
+struct ChosenFile
+{
+    QString name;
+    int filterIndex = 1;
 };
 
 struct PrintChoice
@@ -51,6 +61,8 @@ public:
     // A chosen name becomes the remembered name, and its folder the working directory.
     std::optional<QString> openFile(const FileDialogSpec& spec);
     std::optional<QString> saveFile(const FileDialogSpec& spec);
+    // The same with the filter chosen.
+    std::optional<ChosenFile> chooseSaveFile(const FileDialogSpec& spec);
 
     // nullopt when cancelled.
     virtual std::optional<QString> inputText(const QString& title, const QString& prompt,
@@ -69,11 +81,13 @@ public:
 
 protected:
     enum class FileMode { Open, Save };
-    virtual std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec,
-                                              const QString& presetName) = 0;
+    // With addFilterSuffix, the dialog itself does not ask before replacing a file: the settled name
+    // is asked about afterwards.
+    virtual std::optional<ChosenFile> fileDialog(FileMode mode, const FileDialogSpec& spec,
+                                                 const QString& presetName) = 0;
 
 private:
-    std::optional<QString> runFileDialog(FileMode mode, const FileDialogSpec& spec);
+    std::optional<ChosenFile> runFileDialog(FileMode mode, const FileDialogSpec& spec);
 
     QString m_rememberedFileName;
 };

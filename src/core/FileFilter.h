@@ -8,4 +8,9 @@ namespace kelvane {
 // into the name filters of a Qt file dialog. "*.*" matches every file, with or without an extension.
 QStringList nameFilters(const QString& filter);
 
+// The name a save dialog settles on: a name that ends in none of the filter string's extensions gets the
+// extension of the chosen entry (counted from 1), none for "*.*". "fig" with "*.png" chosen gives
+// "fig.png"; "fig.svg" stays when an entry offers "*.svg".
+QString withFilterSuffix(const QString& name, const QString& filter, int filterIndex);
+
 } // namespace kelvane

@@ -121,8 +121,8 @@ Button QtDialogs::message(const MessageSpec& spec)
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : spec.defaultButton;
 }
 
-std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec,
-                                             const QString& presetName)
+std::optional<ChosenFile> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec,
+                                                const QString& presetName)
 {
     QFileDialog dialog(owner(), spec.title);
     dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -132,13 +132,14 @@ std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec
     dialog.setNameFilters(filters);
     if (spec.filterIndex >= 1 && spec.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(spec.filterIndex - 1));
-    if (!spec.overwritePrompt)
+    if (!spec.overwritePrompt || spec.addFilterSuffix)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!presetName.isEmpty())
         dialog.selectFile(presetName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const qsizetype filter = filters.indexOf(dialog.selectedNameFilter());
+    return ChosenFile{dialog.selectedFiles().constFirst(), filter >= 0 ? int(filter) + 1 : spec.filterIndex};
 }
 
 std::optional<QString> QtDialogs::inputText(const QString& title, const QString& prompt,

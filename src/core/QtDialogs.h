@@ -29,8 +29,8 @@ public:
     QPrinter& printer() override;
 
 protected:
-    std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec,
-                                      const QString& presetName) override;
+    std::optional<ChosenFile> fileDialog(FileMode mode, const FileDialogSpec& spec,
+                                         const QString& presetName) override;
 
 private:
     QWidget* owner() const;

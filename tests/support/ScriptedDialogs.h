@@ -39,7 +39,8 @@ public:
 
     // Answers, consumed in order.
     ScriptedDialogs& answer(Button button);
-    ScriptedDialogs& chooseFile(const QString& name);
+    // A filter index of 0 keeps the entry the dialog preselected.
+    ScriptedDialogs& chooseFile(const QString& name, int filterIndex = 0);
     ScriptedDialogs& cancelFile();
     ScriptedDialogs& input(std::optional<QString> text);
     ScriptedDialogs& printSetupAnswer(bool accepted);
@@ -68,13 +69,14 @@ public:
     QPrinter& printer() override;
 
 protected:
-    std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec,
-                                      const QString& presetName) override;
+    std::optional<ChosenFile> fileDialog(FileMode mode, const FileDialogSpec& spec,
+                                         const QString& presetName) override;
 
 private:
     struct FileAnswer
     {
         std::optional<QString> name;
+        int filterIndex = 0;
     };
     struct InputAnswer
     {
