@@ -272,7 +272,7 @@ private Q_SLOTS:
             ->then([](QWidget& w) {
                 auto& dialog = static_cast<QFileDialog&>(w);
                 dialog.selectNameFilter(dialog.nameFilters().at(1));
-                dialog.accept();
+                static_cast<QDialog&>(dialog).accept();
             })
             .then([&](QWidget& w) {
                 questions << static_cast<QMessageBox&>(w).text();
@@ -281,7 +281,7 @@ private Q_SLOTS:
             .then([&](QWidget& w) {
                 auto& dialog = static_cast<QFileDialog&>(w);
                 presetAfterNo = dialog.selectedFiles().value(0);
-                dialog.accept();
+                static_cast<QDialog&>(dialog).accept();
             })
             .then([&](QWidget& w) {
                 questions << static_cast<QMessageBox&>(w).text();
