@@ -27,7 +27,7 @@ protected:
     bool showPrintSetup(QWidget*) override { return false; }
     std::optional<PrintChoice> showPrint(QWidget*, bool) override { return std::nullopt; }
     std::optional<QFont> showFontDialog(QWidget*) override { return std::nullopt; }
-    std::optional<QString> fileDialog(QWidget*, FileMode, const FileDialogSpec&, const QString&) override
+    std::optional<ChosenFile> fileDialog(QWidget*, FileMode, const FileDialogSpec&, const QString&) override
     {
         return std::nullopt;
     }

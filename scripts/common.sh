@@ -4,7 +4,7 @@ KELVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages for building and running the program (GNU cpp is the preprocessor a user's problems go through).
 KELVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libqscintilla2-qt6-dev
-                        libqcustomplot-dev libqcustomplot2.1-qt6 cpp)
+                        libqcustomplot-dev libqcustomplot2.1-qt6 zlib1g-dev cpp)
 # For building and checking the Debian package.
 KELVANE_PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin)
 # For the tests: Xvfb, a window manager and xdotool for the end-to-end tests, a screen reader's side of

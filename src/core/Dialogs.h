@@ -32,6 +32,16 @@ struct FileDialogSpec
     int filterIndex = 1;             // selected entry, counted from 1
     std::optional<QString> fileName; // preset name; nullopt keeps the name from the previous use
     bool overwritePrompt = false;    // ask before replacing an existing file (save dialogs)
+    // Save dialogs: a name that ends in none of the filters' extensions gets the chosen filter's before
+    // the overwrite question, so that the question names the very file that is written.
+    bool addFilterSuffix = false;
+};
+
+// What a file dialog gave: the name and the filter entry chosen (counted from 1).
+struct ChosenFile
+{
+    QString name;
+    int filterIndex = 1;
 };
 
 struct PrintChoice
@@ -60,6 +70,8 @@ public:
     // process's working directory does not move: nothing is looked up relative to a folder the user browsed.
     std::optional<QString> openFile(const FileDialogSpec& spec);
     std::optional<QString> saveFile(const FileDialogSpec& spec);
+    // The same with the filter chosen.
+    std::optional<ChosenFile> chooseSaveFile(const FileDialogSpec& spec);
 
     // nullopt when cancelled.
     std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial)
@@ -88,10 +100,11 @@ protected:
     friend class WindowDialogs;
 
     enum class FileMode { Open, Save };
-    // Each shows its dialog over `owner` (nullptr: no window stated).
+    // Each shows its dialog over `owner` (nullptr: no window stated). With addFilterSuffix, the file
+    // dialog itself does not ask before replacing a file: the settled name is asked about afterwards.
     virtual Button showMessage(QWidget* owner, const MessageSpec& spec) = 0;
-    virtual std::optional<QString> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
-                                              const QString& presetName) = 0;
+    virtual std::optional<ChosenFile> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
+                                                 const QString& presetName) = 0;
     virtual std::optional<QString> showInput(QWidget* owner, const QString& title, const QString& prompt,
                                              const QString& initial) = 0;
     virtual bool showPrintSetup(QWidget* owner) = 0;
@@ -99,7 +112,7 @@ protected:
     virtual std::optional<QFont> showFontDialog(QWidget* owner) = 0;
 
 private:
-    std::optional<QString> runFileDialog(FileMode mode, const FileDialogSpec& spec);
+    std::optional<ChosenFile> runFileDialog(FileMode mode, const FileDialogSpec& spec);
 
     QString m_rememberedFileName;
     QString m_dialogFolder;

@@ -131,8 +131,8 @@ Button QtDialogs::showMessage(QWidget* owner, const MessageSpec& spec)
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : spec.defaultButton;
 }
 
-std::optional<QString> QtDialogs::fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
-                                             const QString& presetName)
+std::optional<ChosenFile> QtDialogs::fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
+                                                const QString& presetName)
 {
     QFileDialog dialog(parentFor(owner), spec.title);
     dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -142,7 +142,7 @@ std::optional<QString> QtDialogs::fileDialog(QWidget* owner, FileMode mode, cons
     dialog.setNameFilters(filters);
     if (spec.filterIndex >= 1 && spec.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(spec.filterIndex - 1));
-    if (!spec.overwritePrompt)
+    if (!spec.overwritePrompt || spec.addFilterSuffix)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!dialogFolder().isEmpty())
         dialog.setDirectory(dialogFolder());
@@ -150,7 +150,8 @@ std::optional<QString> QtDialogs::fileDialog(QWidget* owner, FileMode mode, cons
         dialog.selectFile(presetName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const qsizetype filter = filters.indexOf(dialog.selectedNameFilter());
+    return ChosenFile{dialog.selectedFiles().constFirst(), filter >= 0 ? int(filter) + 1 : spec.filterIndex};
 }
 
 std::optional<QString> QtDialogs::showInput(QWidget* owner, const QString& title, const QString& prompt,

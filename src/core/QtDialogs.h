@@ -28,8 +28,8 @@ public:
 
 protected:
     Button showMessage(QWidget* owner, const MessageSpec& spec) override;
-    std::optional<QString> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
-                                      const QString& presetName) override;
+    std::optional<ChosenFile> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
+                                         const QString& presetName) override;
     std::optional<QString> showInput(QWidget* owner, const QString& title, const QString& prompt,
                                      const QString& initial) override;
     bool showPrintSetup(QWidget* owner) override;

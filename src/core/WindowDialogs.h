@@ -29,8 +29,8 @@ protected:
     {
         return m_shared.showMessage(owner, spec);
     }
-    std::optional<QString> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
-                                      const QString& presetName) override
+    std::optional<ChosenFile> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
+                                         const QString& presetName) override
     {
         return m_shared.fileDialog(owner, mode, spec, presetName);
     }

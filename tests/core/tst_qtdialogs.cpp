@@ -296,6 +296,50 @@ private Q_SLOTS:
         QCOMPARE(dialogs.saveFile(spec), std::optional<QString>(existing));
     }
 
+    // A dialog that settles the name: the filter chosen gives a bare name its ending, and the question
+    // before replacing names that file, not the typed one; No goes back to the dialog.
+    void saveSettlesTheNameBeforeAsking()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("fig.svg"));
+        test::writeBytes(existing, "x");
+        QtDialogs dialogs;
+        FileDialogSpec spec = fileSpec(QStringLiteral("Save Image"),
+                                       QStringLiteral("PNG Image (*.png)|*.png|SVG Drawing (*.svg)|*.svg"));
+        spec.fileName = dir.filePath(QStringLiteral("fig"));
+        spec.overwritePrompt = true;
+        spec.addFilterSuffix = true;
+
+        QStringList questions;
+        QString presetAfterNo;
+        m_live
+            ->then([](QWidget& w) {
+                auto& dialog = static_cast<QFileDialog&>(w);
+                dialog.selectNameFilter(dialog.nameFilters().at(1));
+                static_cast<QDialog&>(dialog).accept();
+            })
+            .then([&](QWidget& w) {
+                questions << static_cast<QMessageBox&>(w).text();
+                static_cast<QMessageBox&>(w).button(QMessageBox::No)->click();
+            })
+            .then([&](QWidget& w) {
+                auto& dialog = static_cast<QFileDialog&>(w);
+                presetAfterNo = dialog.selectedFiles().value(0);
+                static_cast<QDialog&>(dialog).accept();
+            })
+            .then([&](QWidget& w) {
+                questions << static_cast<QMessageBox&>(w).text();
+                static_cast<QMessageBox&>(w).button(QMessageBox::Yes)->click();
+            });
+        const auto chosen = dialogs.chooseSaveFile(spec);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->name, existing);
+        QCOMPARE(chosen->filterIndex, 2);
+        QCOMPARE(presetAfterNo, existing);
+        QCOMPARE(questions,
+                 QStringList(2, QStringLiteral("fig.svg already exists.\nDo you want to replace it?")));
+    }
+
     // The open dialogs take a name that does not exist; the command that asked says what happens next.
     void openTakesAMissingName()
     {

@@ -22,9 +22,9 @@ ScriptedDialogs& ScriptedDialogs::answer(Button button)
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::chooseFile(const QString& name)
+ScriptedDialogs& ScriptedDialogs::chooseFile(const QString& name, int filterIndex)
 {
-    m_answers.append(FileAnswer{name});
+    m_answers.append(FileAnswer{name, filterIndex});
     return *this;
 }
 
@@ -131,8 +131,8 @@ Button ScriptedDialogs::showMessage(QWidget* owner, const MessageSpec& spec)
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : Button::No;
 }
 
-std::optional<QString> ScriptedDialogs::fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
-                                                   const QString& presetName)
+std::optional<ChosenFile> ScriptedDialogs::fileDialog(QWidget* owner, FileMode mode,
+                                                      const FileDialogSpec& spec, const QString& presetName)
 {
     ShownDialog d;
     d.window = owner;
@@ -141,7 +141,9 @@ std::optional<QString> ScriptedDialogs::fileDialog(QWidget* owner, FileMode mode
     d.presetName = presetName;
     record(d);
     const auto answer = take<FileAnswer>(QStringLiteral("file dialog: ") + spec.title);
-    return answer ? answer->name : std::nullopt;
+    if (!answer || !answer->name)
+        return std::nullopt;
+    return ChosenFile{*answer->name, answer->filterIndex > 0 ? answer->filterIndex : spec.filterIndex};
 }
 
 std::optional<QString> ScriptedDialogs::showInput(QWidget* owner, const QString& title, const QString& prompt,

@@ -42,7 +42,8 @@ public:
 
     // Answers, consumed in order.
     ScriptedDialogs& answer(Button button);
-    ScriptedDialogs& chooseFile(const QString& name);
+    // A filter index of 0 keeps the entry the dialog preselected.
+    ScriptedDialogs& chooseFile(const QString& name, int filterIndex = 0);
     ScriptedDialogs& cancelFile();
     ScriptedDialogs& input(std::optional<QString> text);
     ScriptedDialogs& printSetupAnswer(bool accepted);
@@ -68,8 +69,8 @@ public:
 
 protected:
     Button showMessage(QWidget* owner, const MessageSpec& spec) override;
-    std::optional<QString> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
-                                      const QString& presetName) override;
+    std::optional<ChosenFile> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
+                                         const QString& presetName) override;
     std::optional<QString> showInput(QWidget* owner, const QString& title, const QString& prompt,
                                      const QString& initial) override;
     bool showPrintSetup(QWidget* owner) override;
@@ -80,6 +81,7 @@ private:
     struct FileAnswer
     {
         std::optional<QString> name;
+        int filterIndex = 0;
     };
     struct InputAnswer
     {
