@@ -40,8 +40,7 @@ std::optional<ChosenFile> Dialogs::runFileDialog(FileMode mode, const FileDialog
             break;
         const Button answer = message({spec.title,
                                        MessageIcon::Exclamation,
-                                       QStringLiteral("%1 already exists.
-Do you want to replace it?")
+                                       QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                            .arg(QFileInfo(chosen->name).fileName()),
                                        {Button::Yes, Button::No},
                                        Button::No});
