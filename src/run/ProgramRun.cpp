@@ -60,7 +60,9 @@ void ProgramRun::start()
         process->setStandardErrorFile(QProcess::nullDevice());
     }
     connect(process, &QProcess::started, this, &ProgramRun::started);
-    connect(process, &QProcess::finished, this, [this] {
+    connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        m_crashed = status == QProcess::CrashExit;
+        m_exitCode = exitCode;
         readOutput();
         end(false);
     });
