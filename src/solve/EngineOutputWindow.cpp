@@ -91,7 +91,7 @@ void EngineOutputWindow::runStarted(const QString& commandText)
     m_tail.clear();
     m_tail.takeChanges();
     m_output->clear();
-    m_noteShown = false;
+    m_shownNote.clear();
     m_command->setText(commandText);
     m_status->setText(QStringLiteral("Running"));
     m_stop->setEnabled(true);
@@ -116,21 +116,22 @@ void EngineOutputWindow::flush()
     const bool atEnd = bar->value() == bar->maximum();
     if (changes.rebuild) {
         m_output->setPlainText(m_tail.text());
-        m_noteShown = m_tail.droppedLines() > 0;
+        m_shownNote = m_tail.noteLine();
     } else {
         auto* const document = m_output->document();
         QTextCursor cursor(document);
         cursor.beginEditBlock();
         const QString note = m_tail.noteLine();
-        if (!note.isEmpty()) {
-            if (m_noteShown)
+        if (note != m_shownNote) {
+            const bool replace = !m_shownNote.isEmpty();
+            if (replace)
                 cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            cursor.insertText(m_noteShown ? note : note + QLatin1Char('\n'));
-            m_noteShown = true;
+            cursor.insertText(replace ? note : note + QLatin1Char('\n'));
+            m_shownNote = note;
         }
         if (changes.removedLines > 0) {
             cursor.setPosition(document->firstBlock().position());
-            if (m_noteShown)
+            if (!m_shownNote.isEmpty())
                 cursor.movePosition(QTextCursor::NextBlock);
             cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(changes.removedLines));
             cursor.removeSelectedText();

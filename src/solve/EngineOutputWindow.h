@@ -48,7 +48,7 @@ private:
     QPlainTextEdit* m_output = nullptr;
     QPushButton* m_stop = nullptr;
     OutputTail m_tail{maximumLines, maximumLineLength};
-    bool m_noteShown = false;
+    QString m_shownNote; // the view's first line when it tells of dropped lines
     QTimer m_flushTimer;
     QTimer m_clock;
     QElapsedTimer m_runTime;
