@@ -1,5 +1,7 @@
 #include "solve/OutputTail.h"
 
+#include <utility>
+
 namespace kelvane {
 
 namespace {
@@ -47,8 +49,15 @@ void OutputTail::append(QStringView text)
             appendToOpenLine(text);
             break;
         }
-        appendToOpenLine(text.left(end));
-        finishOpenLine();
+        const QStringView line = text.left(end);
+        if (m_open.isEmpty() && m_openDropped == 0 && line.size() <= m_maximumLineLength) {
+            // The common case: a whole line of its own, copied once.
+            m_lines.push_back(line.toString());
+            ++m_addedSince;
+        } else {
+            appendToOpenLine(line);
+            finishOpenLine();
+        }
         text = text.mid(end + 1);
     }
     trim();
@@ -76,7 +85,7 @@ QString OutputTail::openLine() const
 
 void OutputTail::finishOpenLine()
 {
-    m_lines.push_back(openLine());
+    m_lines.push_back(m_openDropped > 0 ? openLine() : std::exchange(m_open, QString()));
     m_open.clear();
     m_openDropped = 0;
     ++m_addedSince;
