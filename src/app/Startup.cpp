@@ -83,7 +83,8 @@ void runStartup(MainWindow& window, SharedState& state, Settings& settings, cons
     state.setResultFileName(QString());
     window.library().readDatabaseFiles();
     if (LanguageFeatures* language = window.languageFeatures())
-        language->setLanguage(editorLanguage(settings, window.library().objectBrowser()));
+        language->setLanguage(
+            editorLanguage(settings, window.library().objectBrowser(), window.context().dialogs));
     window.solving().fillSetup();
 
     MainActions& actions = window.actions();

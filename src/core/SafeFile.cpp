@@ -157,15 +157,9 @@ void commit(QSaveFile& file)
     syncFolderOf(file.fileName());
 }
 
-} // namespace
-
-QByteArray readRegularFile(const QString& fileName, qint64 limit)
+// The bytes of a file opened by openRegular, at most size of them.
+QByteArray readOpened(QFile& file, qint64 size)
 {
-    QFile file;
-    qint64 size = 0;
-    openRegular(file, fileName, size);
-    if (limit >= 0)
-        size = std::min(size, limit);
     // Read straight into place (a copy per block costs as much as the read itself), with room for a line
     // end that a caller appends.
     QByteArray bytes;
@@ -182,6 +176,27 @@ QByteArray readRegularFile(const QString& fileName, qint64 limit)
         fail(file);
     bytes.truncate(got);
     return bytes;
+}
+
+} // namespace
+
+QByteArray readRegularFile(const QString& fileName, qint64 limit)
+{
+    QFile file;
+    qint64 size = 0;
+    openRegular(file, fileName, size);
+    if (limit >= 0)
+        size = std::min(size, limit);
+    return readOpened(file, size);
+}
+
+QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit)
+{
+    QFile file;
+    qint64 size = 0;
+    openRegular(file, fileName, size);
+    requireWithinLimit(fileName, size, limit);
+    return readOpened(file, size);
 }
 
 void writeFileSafely(const QString& fileName, const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ReadLimits.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,10 @@ namespace kelvane {
 // as it was). A FIFO, device, socket or directory is refused without waiting on it. A limit >= 0 reads
 // at most that many bytes.
 QByteArray readRegularFile(const QString& fileName, qint64 limit = -1);
+
+// Reads a regular file as above, whole; a file over the reader's limit is refused before any of it is
+// read (FileTooLargeError).
+QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit);
 
 // Replaces the file with the bytes. The bytes go to a new file in the same folder, which is written
 // unbuffered, checked and synced to the disk before it takes the old file's name; the folder is synced

@@ -46,7 +46,7 @@ void showTable(Dialogs& dialogs, const QString& output, const QStringList& symbo
             showError(dialogs, QStringLiteral("error running tessary"));
             return;
         }
-        const QByteArray table = readRegularFile(output);
+        const QByteArray table = readRegularFile(output, readLimits::table);
         safeKill(output);
         TableWindow& window = tableWindow();
         window.setTable(table, symbols);

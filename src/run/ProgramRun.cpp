@@ -102,7 +102,9 @@ void ProgramRun::start()
         m_group = process->processId();
         Q_EMIT started();
     });
-    connect(process, &QProcess::finished, this, [this] {
+    connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        m_crashed = status == QProcess::CrashExit;
+        m_exitCode = exitCode;
         // A stopped program's group goes with it: a child that outlived its parent's end is not left
         // running.
         if (m_stopRequested)

@@ -57,6 +57,10 @@ public:
     bool stopRequested() const { return m_stopRequested; }
     // Since start(); 0 before it.
     qint64 elapsedMilliseconds() const;
+    // How the program ended, once finished has been emitted: whether it crashed (on Unix, ended by a
+    // signal) and its exit code, or the signal's number when it crashed.
+    bool crashed() const { return m_crashed; }
+    int exitCode() const { return m_exitCode; }
 
 Q_SIGNALS:
     void started();
@@ -79,6 +83,8 @@ private:
     bool m_stopRequested = false;
     bool m_killed = false;
     bool m_ended = false;
+    bool m_crashed = false;
+    int m_exitCode = 0;
 };
 
 } // namespace kelvane

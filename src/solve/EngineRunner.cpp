@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <utility>
 
 namespace kelvane {
 
@@ -49,6 +50,8 @@ EngineRunner::WaitEnd EngineRunner::run(const CommandLine& command, const QStrin
     if (m_run)
         disconnect(m_run, nullptr, this, nullptr);
     m_stopRequested = false;
+    m_exit.reset();
+    m_outcome.reset();
     auto* run = new ProgramRun(command, this, ProgramRun::Output::Capture);
     m_run = run;
 
@@ -59,7 +62,12 @@ EngineRunner::WaitEnd EngineRunner::run(const CommandLine& command, const QStrin
     QEventLoop loop;
     Failure failure;
     connect(run, &ProgramRun::output, this, &EngineRunner::output);
-    connect(run, &ProgramRun::finished, this, &EngineRunner::processEnded);
+    connect(run, &ProgramRun::finished, this, [this, run] {
+        m_exit = EngineExit{run->crashed(), run->exitCode()};
+        Q_EMIT processEnded();
+        if (m_outcome)
+            Q_EMIT outcome(*std::exchange(m_outcome, std::nullopt), *m_exit);
+    });
     connect(run, &ProgramRun::finished, &loop, [&loop] { loop.exit(exited); });
     connect(run, &ProgramRun::failedToStart, &loop, [&loop, &failure](const Failure& reason) {
         failure = reason;
@@ -93,7 +101,10 @@ EngineRunner::WaitEnd EngineRunner::run(const CommandLine& command, const QStrin
 
 void EngineRunner::announceOutcome(EngineOutcome result)
 {
-    Q_EMIT outcome(result);
+    if (m_exit || !m_run)
+        Q_EMIT outcome(result, m_exit.value_or(EngineExit()));
+    else
+        m_outcome = result;
 }
 
 } // namespace kelvane

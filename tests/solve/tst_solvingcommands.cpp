@@ -335,7 +335,9 @@ private Q_SLOTS:
         if (Button(answer) == Button::No) {
             QVERIFY(!ended);
             QVERIFY(runningAfter);
-            QCOMPARE(f.solving().engineOutput().statusText(), QStringLiteral("Finished: result written"));
+            // The engine may still be ending after it removed its input; the window tells how it ended.
+            QTRY_COMPARE_WITH_TIMEOUT(f.solving().engineOutput().statusText(),
+                                      QStringLiteral("Finished: result written"), kelvane::test::patience);
             QVERIFY(!f.state.resultsSaved());
         } else {
             QVERIFY(ended);
