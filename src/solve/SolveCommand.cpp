@@ -88,7 +88,11 @@ bool SolveCommand::askAboutPreviousResults()
                 return false;
             }
         }
-        m_results.saveResultCopy();
+        if (!m_results.saveResultCopy()) {
+            // The earlier result stays tracked; a new solve would take its place.
+            setSolveEnabled(true);
+            return false;
+        }
         return true;
     case Button::No:
         safeKill(m_state.tempResultFile());

@@ -181,6 +181,73 @@ private Q_SLOTS:
                      QStringList{QStringLiteral("kept file")});
     }
 
+    void failedResultSaveStopsTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("question");
+        const QString current = QStringLiteral("current results not saved, save now?");
+        QTest::newRow("File > Exit") << QStringLiteral("exit") << current;
+        QTest::newRow("close box") << QStringLiteral("close") << current;
+        QTest::newRow("Load Results") << QStringLiteral("load") << current;
+        QTest::newRow("Solve") << QStringLiteral("solve")
+                               << QStringLiteral("previous results not saved, save now?");
+    }
+    // Yes to the results question, and the result cannot go to its name (a read-only file system): the error
+    // box, then the command stops with the result still tracked. The program goes on, no engine starts, no
+    // Load Results dialog opens.
+    void failedResultSaveStopsTheCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, question);
+        SmallDisk disk("4m");
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN); run the tests as root to try real "
+                  "failures");
+        const QString target = disk.filePath(QStringLiteral("run 1.crs"));
+        QVERIFY(writeBytes(target, oldBytes));
+        QVERIFY(disk.makeReadOnly());
+
+        MainWindowFixture f;
+        FakePrograms fakes(f.dir.path());
+        f.settings.write(Settings::files, Settings::engine, FakePrograms::path(QStringLiteral("engine")));
+        f.settings.write(Settings::files, Settings::tmpDir, f.dir.path() + QLatin1Char('/'));
+        f.window->solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
+        const QString temp = f.write(QStringLiteral("kvtf103.tm0"), "the unsaved result\r\n");
+        f.state.setTempResultFile(temp);
+        f.state.setResultsSaved(false);
+        f.state.setResultFileName(target);
+        f.editor().setText(QStringLiteral("SECTION line\r\n"));
+        f.state.setTextChanged(false);
+        f.dialogs.answer(Button::Yes).answer(Button::Ok);
+
+        QSignalSpy approved(f.window.get(), &MainWindow::closeApproved);
+        if (command == QLatin1String("exit"))
+            f.window->actions().fileExit->trigger();
+        else if (command == QLatin1String("close"))
+            QVERIFY(!f.window->close());
+        else if (command == QLatin1String("load"))
+            f.window->actions().fileLoadResults->trigger();
+        else
+            QVERIFY(f.solveToEnd());
+
+        QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
+        const QStringList messages = f.dialogs.messages();
+        QCOMPARE(f.dialogs.shown().size(), 2);
+        QCOMPARE(messages.first(), question);
+        QVERIFY2(
+            messages.last().startsWith(QStringLiteral("could not save file ") + target + QLatin1Char('\n')) &&
+                messages.last().endsWith(QStringLiteral("Read-only file system")),
+            qPrintable(messages.last()));
+        QCOMPARE(approved.count(), 0);
+        QCOMPARE(fakes.runCount(QStringLiteral("engine")), 0);
+        QVERIFY(!f.state.solveRunning());
+        QCOMPARE(f.state.tempResultFile(), temp);
+        QVERIFY(!f.state.resultsSaved());
+        QCOMPARE(f.state.resultFileName(), target);
+        QCOMPARE(fileBytes(temp), QByteArray("the unsaved result\r\n"));
+        QCOMPARE(fileBytes(target), oldBytes);
+    }
+
     // The engine's input on a full disk: the run form with the system's reason, no part of the file left,
     // no engine started.
     void engineInputOnAFullDisk()
