@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace kelvane {
 
 ProgramRun::ProgramRun(CommandLine command, QObject* parent, Output output)
@@ -52,6 +56,10 @@ void ProgramRun::start()
     process->setProgram(program);
     process->setArguments(m_command.arguments());
     process->setStandardInputFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    if (m_privateFiles)
+        process->setChildProcessModifier([] { ::umask(077); });
+#endif
     if (m_output == Output::Capture) {
         process->setProcessChannelMode(QProcess::MergedChannels);
         connect(process, &QProcess::readyReadStandardOutput, this, &ProgramRun::readOutput);

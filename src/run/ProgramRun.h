@@ -41,6 +41,9 @@ public:
     explicit ProgramRun(CommandLine command, QObject* parent = nullptr, Output output = Output::Discard);
     ~ProgramRun() override;
 
+    // Files the program creates are its user's alone (mode 0600): for programs that write private text into
+    // a shared folder. Before start().
+    void setPrivateFiles() { m_privateFiles = true; }
     void start();
     // Terminate, then kill after killAfterMilliseconds. Does nothing when the program is not running.
     void stop();
@@ -74,6 +77,7 @@ private:
     QPointer<QProcess> m_process;
     QStringDecoder m_decoder;
     QElapsedTimer m_clock;
+    bool m_privateFiles = false;
     bool m_stopRequested = false;
     bool m_killed = false;
     bool m_ended = false;

@@ -75,6 +75,10 @@ private:
     void runEngine(const Files& files);
     void reportFailure(const Failure& failure);
     void setSolveEnabled(bool enabled);
+    // A temporary name for this solve, held until the solve ends.
+    QString takeName();
+    // Lets the solve's names go and announces the end.
+    void end();
 
     SharedState& m_state;
     Settings& m_settings;
@@ -84,6 +88,7 @@ private:
     EngineRunner& m_engine;
     std::function<void(bool)> m_setSolveEnabled;
     QPointer<ProgramRun> m_preprocessor;
+    QStringList m_names;
 };
 
 } // namespace kelvane
