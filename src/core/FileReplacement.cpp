@@ -159,7 +159,8 @@ QByteArray readAll(int descriptor, qint64 size)
     QByteArray bytes(size, Qt::Uninitialized);
     qint64 got = 0;
     while (got < size) {
-        const ssize_t read = ::pread(descriptor, bytes.data() + got, size_t(std::min(size - got, block)), got);
+        const ssize_t read =
+            ::pread(descriptor, bytes.data() + got, size_t(std::min(size - got, block)), got);
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
@@ -228,7 +229,8 @@ void writeInPlace(const QString& target, SaveSource& source)
     try {
         if (::lseek(descriptor, 0, SEEK_SET) != 0)
             failWithErrno(errno, QFileDevice::WriteError);
-        source.forEachBlock([descriptor](const char* data, qint64 size) { writeBytes(descriptor, data, size); });
+        source.forEachBlock(
+            [descriptor](const char* data, qint64 size) { writeBytes(descriptor, data, size); });
         if (::ftruncate(descriptor, off_t(newSize)) != 0)
             failWithErrno(errno, QFileDevice::WriteError);
         syncOrFail(descriptor);

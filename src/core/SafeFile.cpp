@@ -167,7 +167,8 @@ void writeNewFile(const QString& fileName, const QByteArray& bytes)
     const int descriptor = ::open(QFile::encodeName(fileName).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)
-        throw FailureError(int(QFileDevice::OpenError), qt_error_string(errno) + QStringLiteral(": ") + fileName);
+        throw FailureError(int(QFileDevice::OpenError),
+                           qt_error_string(errno) + QStringLiteral(": ") + fileName);
     if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(descriptor);
         ::unlink(QFile::encodeName(fileName).constData());

@@ -64,13 +64,14 @@ bool claim(const QString& name)
     }
     if (errno == EEXIST)
         return false;
-    throw FailureError(int(QFileDevice::OpenError), qt_error_string(errno) + QStringLiteral(": ") +
-                                                        QDir::toNativeSeparators(claimFile));
+    throw FailureError(int(QFileDevice::OpenError),
+                       qt_error_string(errno) + QStringLiteral(": ") + QDir::toNativeSeparators(claimFile));
 #else
     if (inUse(claimFile))
         return false;
     QFile file(claimFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return true;
     if (inUse(claimFile))
         return false;

@@ -23,8 +23,9 @@ inline std::optional<UserIds> systemUser(const QString& name)
     const QByteArray login = name.toLocal8Bit();
     if (!::getpwnam(login.constData()) && ::geteuid() == 0)
         QProcess::execute(QStringLiteral("useradd"),
-                          {QStringLiteral("--system"), QStringLiteral("--user-group"), QStringLiteral("--no-create-home"),
-                           QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), name});
+                          {QStringLiteral("--system"), QStringLiteral("--user-group"),
+                           QStringLiteral("--no-create-home"), QStringLiteral("--shell"),
+                           QStringLiteral("/usr/sbin/nologin"), name});
     const passwd* entry = ::getpwnam(login.constData());
     if (!entry)
         return std::nullopt;

@@ -130,7 +130,8 @@ private:
             if (m_resultOwner) {
                 // The engine ran as the user who saves.
                 for (const QString& name : {tmp.path(), temp}) {
-                    if (::chown(QFile::encodeName(name).constData(), m_resultOwner->uid, m_resultOwner->gid) != 0)
+                    if (::chown(QFile::encodeName(name).constData(), m_resultOwner->uid,
+                                m_resultOwner->gid) != 0)
                         qWarning("could not give %s to the saving user", qPrintable(name));
                 }
             }
@@ -185,7 +186,8 @@ private Q_SLOTS:
         QFETCH(int, writer);
         QFETCH(int, fault);
         QFETCH(QString, reason);
-        const bool fullDisk = Fault(fault) == Fault::FullDisk || Fault(fault) == Fault::NoCreateFolderFullDisk;
+        const bool fullDisk =
+            Fault(fault) == Fault::FullDisk || Fault(fault) == Fault::NoCreateFolderFullDisk;
         SmallDisk disk(fullDisk ? "64k" : "4m");
         if (!disk.mounted())
             QSKIP("mounting a small tmpfs needs root (CAP_SYS_ADMIN); run the tests as root to try real "

@@ -15,10 +15,10 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -518,7 +518,8 @@ private Q_SLOTS:
         SolveChoices noPreprocessor;
         noPreprocessor.cpp = false;
         second.run(noPreprocessor);
-        QVERIFY2(second.dialogs.shown().isEmpty(), qPrintable(second.dialogs.messages().join(QLatin1Char('\n'))));
+        QVERIFY2(second.dialogs.shown().isEmpty(),
+                 qPrintable(second.dialogs.messages().join(QLatin1Char('\n'))));
         const QStringList engine = second.fakes.lastArguments(QStringLiteral("engine"));
         const QString input = engine.at(engine.indexOf(QStringLiteral("-in")) + 1);
         const QString result = engine.at(engine.indexOf(QStringLiteral("-out")) + 1);
@@ -529,7 +530,8 @@ private Q_SLOTS:
 
         first.solve.preprocessor()->stop();
         QVERIFY(QTest::qWaitFor([&firstEnded] { return !firstEnded.isEmpty(); }, kelvane::test::patience));
-        QCOMPARE(QDir(first.tmp).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(result).fileName()});
+        QCOMPARE(QDir(first.tmp).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(result).fileName()});
     }
 
     // The real GNU preprocessor, with an include from the library directory and a definition.
