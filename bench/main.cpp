@@ -71,6 +71,18 @@ int main(int argc, char* argv[])
         {QStringLiteral("plot"), plotCases},
     };
     const QStringList only = parser.values(onlyOption);
+    for (const QString& name : only) {
+        const bool known = std::any_of(groups.cbegin(), groups.cend(),
+                                       [&name](const auto& group) { return group.first == name; });
+        if (!known) {
+            QStringList names;
+            for (const auto& group : groups)
+                names << group.first;
+            QTextStream(stderr) << "no case group named " << name
+                                << "; the groups: " << names.join(QStringLiteral(", ")) << '\n';
+            return 2;
+        }
+    }
     QList<CaseResult> results;
     QTextStream out(stdout);
     for (const auto& [name, group] : groups) {

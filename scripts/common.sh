@@ -1,14 +1,16 @@
-# Shared by scripts/run, scripts/test and scripts/bench: the Debian packages Kelvane needs and the build.
+# Shared by the scripts: the Debian packages Kelvane needs and the build.
 
 KELVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Packages for building and running the program, for its tests (Xvfb, a window manager, xdotool, GNU cpp), and
-# for building and checking the Debian package.
-KELVANE_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libqscintilla2-qt6-dev
-                  libqcustomplot-dev libqcustomplot2.1-qt6
-                  xvfb xauth openbox xdotool cpp x11-utils clang-format
-                  dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin
-                  slurm-wlm slurm-client munge)
+# Packages for building and running the program (GNU cpp is the preprocessor a user's problems go through).
+KELVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libqscintilla2-qt6-dev
+                        libqcustomplot-dev libqcustomplot2.1-qt6 cpp)
+# For building and checking the Debian package.
+KELVANE_PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin)
+# For the tests: Xvfb, a window manager and xdotool for the end-to-end tests, clang-format for the house
+# rules, a single-node Slurm for the cluster tests, and the package tools for the package test.
+KELVANE_TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils clang-format slurm-wlm slurm-client munge
+                       "${KELVANE_PACKAGE_PACKAGES[@]}")
 
 # Installs what is missing: with apt-get when run as root, otherwise prints the exact command.
 kelvane_ensure_packages() {
@@ -30,14 +32,21 @@ kelvane_ensure_packages() {
     fi
 }
 
-# Configures and builds into $1 (default build/); further arguments go to CMake.
+# Configures and builds into $1 (default build/): kelvane_build DIR [CMAKE_ARGS...] [-- TARGETS...]. Without
+# targets it builds everything.
 kelvane_build() {
     local dir="${1:-$KELVANE_ROOT/build}"
     shift || true
+    local cmake_args=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        cmake_args+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
     local launcher=()
     # A compiler cache, where the machine has one, shares work between builds of several clones.
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     cmake -S "$KELVANE_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${KELVANE_BUILD_TYPE:-RelWithDebInfo}" \
-        "${launcher[@]}" "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+        "${launcher[@]}" ${cmake_args[@]+"${cmake_args[@]}"} >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)" ${targets[@]+"${targets[@]}"}
 }

@@ -97,6 +97,8 @@ void MainWindow::buildLayout()
 {
     auto* central = new QWidget(this);
     setCentralWidget(central);
+    // The children follow the client area, which also shrinks when the status area shows.
+    central->installEventFilter(this);
 
     // fraEditor: a strip whose left, top and right edges lie outside the window; only its lower edge shows.
     auto* strip = new QFrame(central);
@@ -150,10 +152,11 @@ void MainWindow::placeChildren()
                                    height - px(editorTop) - px(editorMargin));
 }
 
-void MainWindow::resizeEvent(QResizeEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::resizeEvent(event);
-    placeChildren();
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        placeChildren();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::connectFileCommands()
@@ -174,8 +177,10 @@ void MainWindow::connectFileCommands()
 // stopped engine was still writing is not offered for saving.
 bool MainWindow::stopRunningPrograms()
 {
-    if (!m_programs->anyRunning())
+    if (!m_programs->anyToAskAbout()) {
+        m_programs->stopAll(); // the window's own checks
         return true;
+    }
     const Button answer = m_dialogs.message({applicationTitle(),
                                              MessageIcon::Question,
                                              QStringLiteral("a program is still running; stop it and exit?"),
@@ -192,6 +197,7 @@ bool MainWindow::closeSequence(CloseKind kind)
 {
     if (!m_solving->stopBatch() || !stopRunningPrograms())
         return false;
+    bool failed = false;
     try {
         if (!m_document->promptSaveChanges())
             return false;
@@ -199,9 +205,12 @@ bool MainWindow::closeSequence(CloseKind kind)
             return false;
     } catch (const FailureError& error) {
         showError(m_dialogs, report::exitForm(error.failure()));
+        failed = true; // the program ends now, without saving the recent-file list
     }
-    m_state.recentFiles().save(m_settings);
-    m_settings.sync();
+    if (!failed) {
+        m_state.recentFiles().save(m_settings);
+        m_settings.sync();
+    }
     // Saved or deliberately discarded: nothing is left to recover.
     m_document->dropUnsavedText();
     m_closeApproved = true;
@@ -209,6 +218,19 @@ bool MainWindow::closeSequence(CloseKind kind)
     // exit, not quit: the dialogs that only hide when closed must not be able to keep the program alive.
     QCoreApplication::exit(0);
     return true;
+}
+
+int MainWindow::prepareToEndOnSignal(int signalNumber)
+{
+    const QString failure = m_document->keepUnsavedTextNow();
+    if (!failure.isEmpty())
+        qWarning("Kelvane: could not keep the unsaved text in its recovery file: %s", qPrintable(failure));
+    m_solving->abandonBatch();
+    m_programs->stopAll();
+    m_solving->abandonRunningSolve();
+    m_state.recentFiles().save(m_settings);
+    m_settings.sync();
+    return 128 + signalNumber;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

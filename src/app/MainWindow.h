@@ -43,6 +43,13 @@ public:
     // false when the user chose to stay.
     bool closeSequence(CloseKind kind);
 
+    // The system asks the program to end (SIGTERM, SIGHUP), and nobody is left to answer a question: the
+    // unsaved text goes into the recovery file, the programs started and a batch solve are stopped, and
+    // the recent-file list is saved, as the close sequence would. Returns the exit status to end the
+    // process with at once (128 + the signal's number): returning through the event loops instead would
+    // let the dialogs open at that moment go on with answers nobody gave.
+    int prepareToEndOnSignal(int signalNumber);
+
     void showAbout();
 
     TextEditor& editor() const { return *m_editor; }
@@ -67,7 +74,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildLayout();

@@ -43,6 +43,16 @@ void ProblemDocument::enableRecovery(std::unique_ptr<RecoveryStore> store, int i
 {
     m_recovery = std::move(store);
     m_idle.setInterval(idleMilliseconds);
+    // A failed write means crash recovery is off: said once, until a write succeeds again.
+    m_recoveryFailureTold = false;
+    connect(m_recovery.get(), &RecoveryStore::saved, this, [this] { m_recoveryFailureTold = false; });
+    connect(m_recovery.get(), &RecoveryStore::saveFailed, this, [this](const QString& reason) {
+        if (m_recoveryFailureTold)
+            return;
+        m_recoveryFailureTold = true;
+        showError(m_dialogs, QStringLiteral("crash recovery is off: could not write the recovery file ") +
+                                 m_recovery->fileName() + QLatin1Char('\n') + reason);
+    });
 }
 
 void ProblemDocument::keepUnsavedText()
@@ -51,6 +61,15 @@ void ProblemDocument::keepUnsavedText()
     if (!m_recovery || !m_state.textChanged())
         return;
     m_recovery->save(
+        {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
+}
+
+QString ProblemDocument::keepUnsavedTextNow()
+{
+    m_idle.stop();
+    if (!m_recovery || !m_state.textChanged())
+        return QString();
+    return m_recovery->saveNow(
         {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
 }
 
@@ -67,13 +86,31 @@ void ProblemDocument::offerRecoveredText()
         return;
     for (OrphanedRecovery& orphan : m_recovery->claimOrphans()) {
         const RecoveredText& recovered = orphan.content();
+        if (!orphan.restorable()) {
+            // No text to give back; the file stays unless the user lets it go.
+            const Button answer =
+                m_dialogs.message({applicationTitle(),
+                                   MessageIcon::Exclamation,
+                                   QStringLiteral("The recovery file %1 cannot be restored: %2. Remove it?")
+                                       .arg(orphan.fileName(), orphan.damage()),
+                                   {Button::Yes, Button::No},
+                                   Button::No});
+            if (answer == Button::Yes)
+                orphan.discard();
+            continue;
+        }
         const QString name =
             recovered.problemFile.isEmpty() ? QStringLiteral("Untitled") : recovered.problemFile;
+        const QString ended = QStringLiteral("Kelvane ended without saving changes to %1 (%2).")
+                                  .arg(name, QLocale().toString(recovered.time, QLocale::ShortFormat));
+        const bool whole = orphan.damage().isEmpty();
         const Button answer = m_dialogs.message(
             {applicationTitle(),
-             MessageIcon::Question,
-             QStringLiteral("Kelvane ended without saving changes to %1 (%2). Restore the unsaved text?")
-                 .arg(name, QLocale().toString(recovered.time, QLocale::ShortFormat)),
+             whole ? MessageIcon::Question : MessageIcon::Exclamation,
+             whole
+                 ? ended + QStringLiteral(" Restore the unsaved text?")
+                 : ended + QStringLiteral(" Its recovery file %1 is damaged: %2. Restore the text it holds?")
+                               .arg(orphan.fileName(), orphan.damage()),
              {Button::Yes, Button::No},
              Button::Yes});
         if (answer == Button::Yes) {

@@ -47,13 +47,16 @@ public:
 
     // Crash recovery: while the text has unsaved changes it is kept in the store's recovery file, written
     // after idleMilliseconds without a change and before each solve; the file goes when the text is saved
-    // or discarded. Off until a store is given.
+    // or discarded. A failed write is reported once, until a write succeeds again. Off until a store is
+    // given.
     static constexpr int recoveryIdleMilliseconds = 30000;
     void enableRecovery(std::unique_ptr<RecoveryStore> store,
                         int idleMilliseconds = recoveryIdleMilliseconds);
     RecoveryStore* recovery() const { return m_recovery.get(); }
     // Writes the recovery file now when there are unsaved changes (before a solve).
     void keepUnsavedText();
+    // Writes it before returning (the program is about to end); the failure's description, or "".
+    QString keepUnsavedTextNow();
     // The text is saved, discarded or the program ends: the recovery file goes.
     void dropUnsavedText();
     // Offers the recovery files of programs that ended without a save (start-up, after the About box).
@@ -73,6 +76,7 @@ private:
     // (null otherwise): a save of the unchanged text writes these bytes as they are.
     QByteArray m_fileBytes;
     std::unique_ptr<RecoveryStore> m_recovery;
+    bool m_recoveryFailureTold = false;
     QTimer m_idle;
 };
 

@@ -32,6 +32,11 @@ ResultsCommands::ResultsCommands(AppContext& context, SolvingCommands& solving, 
         context.programs.add(*run);
         context.waited.add(run);
     });
+    // The window's own check: closing stops it without asking about a program the user never started.
+    connect(m_post, &PostProcessors::queryStarted, this, [&context](ProgramRun* run) {
+        context.programs.add(*run, QString(), RunningPrograms::Stop::Quietly);
+        context.waited.add(run);
+    });
     connect(m_post, &PostProcessors::programStarted, this, [this](ProgramRun* run) {
         if (run != m_post->tabulation())
             return;

@@ -70,6 +70,12 @@ bool SolvingCommands::stopBatch()
     return true;
 }
 
+void SolvingCommands::abandonBatch()
+{
+    if (m_batch && m_batch->batch().isActive())
+        m_batch->batch().abandon();
+}
+
 SolutionControlDialog& SolvingCommands::control()
 {
     if (!m_control) {
@@ -118,6 +124,7 @@ bool SolvingCommands::promptSaveResults(CloseKind kind)
 
 void SolvingCommands::abandonRunningSolve()
 {
+    m_solve->abandon();
     if (!m_context.state.solveRunning())
         return;
     safeKill(m_context.state.tempResultFile());

@@ -37,6 +37,8 @@ public:
     void abandonRunningSolve();
     // Before the program ends: asks whether a running batch may stop, and ends it. False keeps it running.
     bool stopBatch();
+    // Stops a running batch solve without asking (the program ends on a signal).
+    void abandonBatch();
     // Clears and disables the run-time control panel option of Solution Control.
     void disableRuntimeControlPanel();
 

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/ProblemDocument.h"
+#include "app/ProcessSignals.h"
 #include "app/Startup.h"
 #include "core/QtDialogs.h"
 #include "core/RecoveryStore.h"
@@ -9,9 +10,19 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdlib>
+
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // The text after the program name is the problem file's name and nothing else: Qt reads no options
+    // from it, so "kelvane -reverse" opens a file of that name.
+    QStringList fileWords;
+    for (int i = 1; i < argc; ++i)
+        fileWords << QString::fromLocal8Bit(argv[i]);
+    int qtArgumentCount = 1;
+    QApplication app(qtArgumentCount, argv);
+    // A file size limit or the end of the session must not take the unsaved text with the program.
+    kelvane::ProcessSignals processSignals;
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kelvane.svg")));
@@ -21,8 +32,7 @@ int main(int argc, char* argv[])
 
     kelvane::StartupOptions options;
     // The text after the program name is one file name, blanks included.
-    options.commandLineFile =
-        kelvane::resolveCommandLineFile(QApplication::arguments().mid(1).join(QLatin1Char(' ')), startFolder);
+    options.commandLineFile = kelvane::resolveCommandLineFile(fileWords.join(QLatin1Char(' ')), startFolder);
     // Benchmarks measure start-up without the modal About box and the X-server query.
     if (qEnvironmentVariableIsSet("KELVANE_SKIP_STARTUP_DIALOGS")) {
         options.showAboutBox = false;
@@ -42,6 +52,9 @@ int main(int argc, char* argv[])
     window.document().enableRecovery(
         std::make_unique<kelvane::RecoveryStore>(kelvane::RecoveryStore::defaultDirectory()),
         idleGiven ? idle : kelvane::ProblemDocument::recoveryIdleMilliseconds);
+
+    QObject::connect(&processSignals, &kelvane::ProcessSignals::terminationRequested, &window,
+                     [&window](int signalNumber) { std::_Exit(window.prepareToEndOnSignal(signalNumber)); });
 
     kelvane::runStartup(window, state, settings, options);
     return app.exec();

@@ -19,4 +19,13 @@ QStringList nameFilters(const QString& filter)
     return result;
 }
 
+ProgramFilter programFilter()
+{
+#ifdef Q_OS_WIN
+    return {QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe"), 2};
+#else
+    return {QStringLiteral("All Files (*.*)|*.*"), 1};
+#endif
+}
+
 } // namespace kelvane

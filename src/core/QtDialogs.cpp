@@ -3,6 +3,7 @@
 #include "core/FileFilter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace kelvane {
 
@@ -113,6 +115,13 @@ Button QtDialogs::message(const MessageSpec& spec)
     box.setDefaultButton(toStandard(spec.defaultButton));
     if (spec.buttons.contains(Button::Cancel))
         box.setEscapeButton(toStandard(Button::Cancel));
+#ifndef Q_OS_WIN
+    // Ctrl+C copies the box's title and text, as Windows's message boxes do by themselves.
+    new QShortcut(QKeySequence::Copy, &box, [&box] {
+        QGuiApplication::clipboard()->setText(box.windowTitle() + QLatin1Char('\n') + box.text() +
+                                              QLatin1Char('\n'));
+    });
+#endif
     const int answer = box.exec();
     for (Button b : spec.buttons) {
         if (answer == toStandard(b))

@@ -1,5 +1,7 @@
 #include "post/NumberListBox.h"
 
+#include "core/ListEntries.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -82,9 +84,7 @@ void NumberListBox::addFromField()
 
 void NumberListBox::removeSelected()
 {
-    const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    if (!selected.isEmpty())
-        delete m_list->takeItem(m_list->row(selected.first()));
+    removeSelectedEntry(*m_list);
 }
 
 void NumberListBox::clear()

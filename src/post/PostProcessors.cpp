@@ -22,7 +22,7 @@ PostProcessors::PostProcessors(SharedState& state, Settings& settings, Dialogs& 
     connect(m_xServer, &XServerCheck::animationSwitchedOff, this, &PostProcessors::switchAnimationOff);
     connect(m_xServer, &XServerCheck::runtimeControlPanelSwitchedOff, this,
             &PostProcessors::runtimeControlPanelSwitchedOff);
-    connect(m_xServer, &XServerCheck::queryStarted, this, &PostProcessors::programStarted);
+    connect(m_xServer, &XServerCheck::queryStarted, this, &PostProcessors::queryStarted);
 }
 
 PostProcessors::~PostProcessors()

@@ -54,8 +54,10 @@ public:
     ProgramRun* tabulation() const { return m_tabulation; }
 
 Q_SIGNALS:
-    // A program the command waits for has started (the tabulator, the X-server query).
+    // A program the command waits for has started (the tabulator).
     void programStarted(kelvane::ProgramRun* run);
+    // The X-server query has started: a check of the window's own, waited for like a program.
+    void queryStarted(kelvane::ProgramRun* run);
     // The X-server check switched the animation commands off for the rest of the run.
     void animationSwitchedOff();
     void runtimeControlPanelSwitchedOff();

@@ -13,11 +13,22 @@
 #include "run/SafeKill.h"
 #include "run/TempNames.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kelvane {
 
 namespace {
+
+// Whatever the tabulator left at its output name goes: a file, a link, a FIFO or an empty folder.
+void removeOutput(const QString& output)
+{
+    const QFileInfo info(output);
+    if (info.isDir() && !info.isSymLink())
+        QDir().rmdir(output);
+    else
+        safeKill(output);
+}
 
 void reportFailure(Dialogs& dialogs, const QString& output, const Failure& failure)
 {
@@ -31,6 +42,7 @@ void showTable(Dialogs& dialogs, const QString& output, const QStringList& symbo
 {
     try {
         if (!QFileInfo(output).isFile()) {
+            removeOutput(output);
             showError(dialogs, QStringLiteral("error running tessary"));
             return;
         }

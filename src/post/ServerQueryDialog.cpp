@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kelvane {
@@ -47,6 +49,13 @@ ServerQueryDialog::ServerQueryDialog(QWidget* parent) : QDialog(parent)
     QFont bold = m_message->font();
     bold.setBold(true);
     m_message->setFont(bold);
+    // A long answer scrolls instead of running off the bottom of the screen.
+    m_messageArea = new QScrollArea;
+    m_messageArea->setObjectName(QStringLiteral("scrMessage"));
+    m_messageArea->setFrameShape(QFrame::NoFrame);
+    m_messageArea->setWidgetResizable(true);
+    m_messageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_messageArea->setWidget(m_message);
     auto* label2 = new QLabel(QStringLiteral("What would you like to do now?"));
     label2->setObjectName(QStringLiteral("Label2"));
 
@@ -66,7 +75,7 @@ ServerQueryDialog::ServerQueryDialog(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1);
-    layout->addWidget(m_message);
+    layout->addWidget(m_messageArea);
     layout->addWidget(label2);
     layout->addLayout(buttons);
 
@@ -79,6 +88,11 @@ void ServerQueryDialog::setMessage(const QString& message)
 {
     m_text = message;
     m_message->setText(breakableText(message));
+    // As tall as the text at the width of the line above it, at most half the screen.
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().height() / 2 : 400;
+    const int width = findChild<QLabel*>(QStringLiteral("Label1"))->sizeHint().width();
+    m_messageArea->setFixedHeight(std::min(m_message->heightForWidth(width), most));
 }
 
 QString ServerQueryDialog::message() const

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class QScrollArea;
 
 namespace kelvane {
 
@@ -24,6 +25,7 @@ Q_SIGNALS:
 
 private:
     QLabel* m_message = nullptr;
+    QScrollArea* m_messageArea = nullptr;
     QString m_text;
 };
 

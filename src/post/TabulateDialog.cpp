@@ -1,5 +1,7 @@
 #include "post/TabulateDialog.h"
 
+#include "core/ListEntries.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -131,9 +133,7 @@ void TabulateDialog::addSelected()
 
 void TabulateDialog::removeSelected()
 {
-    const QList<QListWidgetItem*> selected = m_selections->selectedItems();
-    if (!selected.isEmpty())
-        delete m_selections->takeItem(m_selections->row(selected.first()));
+    removeSelectedEntry(*m_selections);
 }
 
 TabulationOptions TabulateDialog::options() const

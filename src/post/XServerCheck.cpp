@@ -1,6 +1,7 @@
 #include "post/XServerCheck.h"
 
 #include "core/ErrorReport.h"
+#include "core/FileFilter.h"
 #include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/SafeFile.h"
@@ -194,8 +195,9 @@ bool XServerCheck::startServer()
     try {
         FileDialogSpec spec;
         spec.title = QStringLiteral("Start X Server");
-        spec.filter = QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe");
-        spec.filterIndex = 2;
+        const ProgramFilter programs = programFilter();
+        spec.filter = programs.filter;
+        spec.filterIndex = programs.index;
         spec.fileName = readFileSetting(m_settings, fileSettings::xServer());
         // A cancelled choice starts nothing and stores nothing; the check still runs again.
         if (const auto chosen = m_dialogs.openFile(spec)) {

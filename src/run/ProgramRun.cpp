@@ -74,7 +74,7 @@ void ProgramRun::start()
     });
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            end(true, Failure{int(error), process->errorString()});
+            end(true, processStartFailure(process->errorString()));
     });
     process->start();
 }

@@ -47,12 +47,23 @@ void prepareHidden(QProcess& process, const CommandLine& command)
 
 } // namespace
 
+Failure processStartFailure(const QString& processError)
+{
+    const QString reason = processError.section(QStringLiteral(": "), 1);
+    constexpr int largestErrorNumber = 255;
+    for (int code = 1; code <= largestErrorNumber; ++code) {
+        if (qt_error_string(code) == reason)
+            return {code, reason};
+    }
+    return {int(QProcess::FailedToStart), processError};
+}
+
 void startProgram(const CommandLine& command)
 {
     QProcess process;
     prepareHidden(process, command);
     if (!process.startDetached())
-        throw FailureError(int(QProcess::FailedToStart), process.errorString());
+        throw FailureError(processStartFailure(process.errorString()));
 }
 
 } // namespace kelvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Failure.h"
 #include "run/CommandLine.h"
 
 #include <QString>
@@ -12,6 +13,10 @@ QString findProgram(const QString& name);
 
 // What Setup shows beside a program field: "found: " and the full path findProgram gives, or "not found".
 QString programLookupText(const QString& name);
+
+// Why a program did not start, from QProcess's text ("execvp: Permission denied"): the system's error
+// number and its reason where the text names one.
+Failure processStartFailure(const QString& processError);
 
 // Starts a program without a window and leaves it to itself: it outlives Kelvane (the viewer, the
 // converter, an X server). Throws FailureError when it cannot start. A program a command waits for runs

@@ -23,10 +23,10 @@ RunningPrograms::~RunningPrograms()
     }
 }
 
-void RunningPrograms::add(ProgramRun& run, const QString& name)
+void RunningPrograms::add(ProgramRun& run, const QString& name, Stop stop)
 {
     ProgramRun* const added = &run;
-    m_entries.push_back({added, name.isEmpty() ? run.displayName() : name});
+    m_entries.push_back({added, name.isEmpty() ? run.displayName() : name, stop});
     connect(added, &ProgramRun::finished, this, [this, added] { forget(added); });
     connect(added, &ProgramRun::failedToStart, this, [this, added] { forget(added); });
     connect(added, &QObject::destroyed, this, [this, added] { forget(added); });
@@ -47,6 +47,13 @@ bool RunningPrograms::anyRunning() const
 {
     return std::any_of(m_entries.cbegin(), m_entries.cend(),
                        [](const Entry& entry) { return isRunning(entry.run); });
+}
+
+bool RunningPrograms::anyToAskAbout() const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& entry) {
+        return entry.stop == Stop::AfterAsking && isRunning(entry.run);
+    });
 }
 
 QStringList RunningPrograms::names() const

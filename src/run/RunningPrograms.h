@@ -22,11 +22,17 @@ public:
     explicit RunningPrograms(QObject* parent = nullptr);
     ~RunningPrograms() override;
 
+    // Whether ending the program asks before it stops the run: a check the window made of its own
+    // accord (the X-server query) holds nothing of the user's and is stopped without a question.
+    enum class Stop { AfterAsking, Quietly };
+
     // Adds a run, started or about to start, under the name shown to the user ("cable engine"); an empty
     // name takes the program's file name.
-    void add(ProgramRun& run, const QString& name = QString());
+    void add(ProgramRun& run, const QString& name = QString(), Stop stop = Stop::AfterAsking);
 
     bool anyRunning() const;
+    // Whether a run that ending the program must ask about is still running.
+    bool anyToAskAbout() const;
     // The names of the programs still running, in the order they were added.
     QStringList names() const;
 
@@ -45,6 +51,7 @@ private:
     {
         QPointer<ProgramRun> run;
         QString name;
+        Stop stop = Stop::AfterAsking;
     };
     void forget(const ProgramRun* run);
 

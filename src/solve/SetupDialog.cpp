@@ -1,8 +1,10 @@
 #include "solve/SetupDialog.h"
 
 #include "core/Dialogs.h"
+#include "core/ElidedLabel.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/FileFilter.h"
 #include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -75,16 +77,14 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
         m_boxes << box;
         if (row.setting.program) {
             // Whether the program is found, and where, as the commands will look for it.
-            auto* found = new QLabel(frame);
+            auto* found = new ElidedLabel(frame);
             found->setObjectName(QStringLiteral("lbl%1Found").arg(QLatin1String(row.box).mid(3)));
             found->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            found->setText(programLookupText(QString()));
-            captionRow->addStretch(1);
-            captionRow->addWidget(found);
-            connect(box, &QLineEdit::textChanged, found, [found](const QString& text) {
-                found->setText(programLookupText(text));
-                found->setToolTip(found->text());
-            });
+            found->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            found->setFullText(programLookupText(QString()));
+            captionRow->addWidget(found, 1);
+            connect(box, &QLineEdit::textChanged, found,
+                    [found](const QString& text) { found->setFullText(programLookupText(text)); });
             m_found << found;
         } else {
             m_found << nullptr;
@@ -121,8 +121,8 @@ void SetupDialog::fill()
 
 QString SetupDialog::foundText(int index) const
 {
-    const QLabel* found = m_found.at(index);
-    return found ? found->text() : QString();
+    const ElidedLabel* found = m_found.at(index);
+    return found ? found->fullText() : QString();
 }
 
 void SetupDialog::apply()
@@ -139,8 +139,9 @@ void SetupDialog::browse(int index)
     try {
         FileDialogSpec spec;
         spec.title = QStringLiteral("Browse application files");
-        spec.filter = QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe");
-        spec.filterIndex = 2;
+        const ProgramFilter programs = programFilter();
+        spec.filter = programs.filter;
+        spec.filterIndex = programs.index;
         if (const auto chosen = m_dialogs.openFile(spec))
             m_boxes.at(index)->setText(*chosen);
     } catch (const FailureError& error) {

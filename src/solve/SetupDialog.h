@@ -9,6 +9,7 @@ class QLineEdit;
 namespace kelvane {
 
 class Dialogs;
+class ElidedLabel;
 class Settings;
 
 // frmFiles, "Setup ": the locations of the five external programs and of the database and temporary
@@ -41,7 +42,7 @@ private:
     Settings& m_settings;
     Dialogs& m_dialogs;
     QList<QLineEdit*> m_boxes;
-    QList<QLabel*> m_found;
+    QList<ElidedLabel*> m_found;
 };
 
 } // namespace kelvane

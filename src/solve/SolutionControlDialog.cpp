@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/ListEntries.h"
 #include "core/Messages.h"
 #include "solve/NodeListBox.h"
 #include "solve/ResultFiles.h"
@@ -257,12 +258,7 @@ void SolutionControlDialog::buildControls()
     connect(m_load, &QRadioButton::clicked, this, &SolutionControlDialog::updateEnabling);
     connect(m_browse, &QPushButton::clicked, this, &SolutionControlDialog::browse);
     connect(m_add, &QPushButton::clicked, this, &SolutionControlDialog::addNode);
-    connect(m_remove, &QPushButton::clicked, this, [this] {
-        QListWidget& list = m_nodes->list();
-        const QList<QListWidgetItem*> selected = list.selectedItems();
-        if (!selected.isEmpty())
-            delete list.takeItem(list.row(selected.first()));
-    });
+    connect(m_remove, &QPushButton::clicked, this, [this] { removeSelectedEntry(m_nodes->list()); });
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_nodes->list().clear();
         m_nodes->field().clear();

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <utility>
 
 #include <utility>
 
@@ -163,8 +164,10 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
     auto* run =
         new ProgramRun(preprocessorCommand(setup.cpp, setup.libDir, files.input, files.preprocessed), this);
     m_preprocessor = run;
+    m_preprocessorFiles = {files.input, files.preprocessed};
     connect(run, &ProgramRun::finished, this, [this, run, files] {
         m_preprocessor = nullptr;
+        m_preprocessorFiles.clear();
         try {
             afterPreprocessor(*run, files);
         } catch (const FailureError& error) {
@@ -174,6 +177,8 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
     });
     connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
         m_preprocessor = nullptr;
+        for (const QString& name : std::exchange(m_preprocessorFiles, {}))
+            safeKill(name);
         reportFailure(failure);
         end();
     });
@@ -182,6 +187,12 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
     run->start();
     Q_EMIT programStarted(run);
     return true;
+}
+
+void SolveCommand::abandon()
+{
+    for (const QString& name : std::exchange(m_preprocessorFiles, {}))
+        safeKill(name);
 }
 
 void SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)

@@ -50,6 +50,10 @@ public:
     // The preprocessor run in progress, if any.
     ProgramRun* preprocessor() const { return m_preprocessor; }
 
+    // The program is ending with the preprocessor still running: its end will not be seen, so the
+    // solve's temporary files go now.
+    void abandon();
+
 Q_SIGNALS:
     // The preprocessor has started; the solve waits for it.
     void programStarted(kelvane::ProgramRun* run);
@@ -88,7 +92,10 @@ private:
     EngineRunner& m_engine;
     std::function<void(bool)> m_setSolveEnabled;
     QPointer<ProgramRun> m_preprocessor;
+    // The temporary names the solve holds until it ends.
     QStringList m_names;
+    // The temporary files of the solve waiting for the preprocessor.
+    QStringList m_preprocessorFiles;
 };
 
 } // namespace kelvane

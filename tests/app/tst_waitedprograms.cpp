@@ -148,6 +148,10 @@ private Q_SLOTS:
         // The panel comes up after a moment, names the program and offers Stop.
         QVERIFY(waitForSignals(panelShown));
         QVERIFY(f.window->statusBar()->isVisible());
+        // The editor gives the panel room: its last line and scroll bar stay in the client area.
+        const QWidget* client = f.window->centralWidget();
+        QTRY_VERIFY(client->height() <= f.window->statusBar()->y());
+        QVERIFY(f.editor().widget().geometry().bottom() < client->height());
         QVERIFY2(f.panel().text().startsWith(QStringLiteral("fake_") + role + QStringLiteral(" running, ")),
                  qPrintable(f.panel().text()));
         QTest::mouseClick(&f.panel().stopButton(), Qt::LeftButton);
@@ -216,6 +220,41 @@ private Q_SLOTS:
         QVERIFY(!f.window->programs().anyRunning());
         QVERIFY(waitUntilOver(run));
         QCOMPARE(f.tmpFiles(), QStringList());
+    }
+
+    // Ending the program while the preprocessor runs leaves none of the solve's files behind, although
+    // the preprocessor's end is never seen.
+    void exitWhileThePreprocessorRunsLeavesNothing()
+    {
+        Fixture f;
+        qputenv("FAKE_HANG", "cpp");
+        f.state.setTextChanged(false);
+        f.start(Program::Preprocessor);
+        QVERIFY(QTest::qWaitFor([&] { return f.fakes.runCount(QStringLiteral("cpp")) == 1; }, patience));
+        QVERIFY(!f.tmpFiles().isEmpty());
+        f.dialogs.answer(Button::Yes);
+        QVERIFY(f.window->closeSequence(CloseKind::Exit));
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList{QStringLiteral("a program is still running; stop it and exit?")});
+        QCOMPARE(f.tmpFiles(), QStringList());
+    }
+
+    // The X-server query is the window's own check, not a program the user started: closing stops it
+    // without a question.
+    void exitWhileTheServerQueryRunsStopsItQuietly()
+    {
+        Fixture f;
+        qputenv("FAKE_HANG", "animate");
+        f.state.setTextChanged(false);
+        f.start(Program::ServerQuery);
+        QVERIFY(QTest::qWaitFor([&] { return f.fakes.runCount(QStringLiteral("animate")) == 1; }, patience));
+        QVERIFY(f.window->programs().anyRunning());
+        QVERIFY(!f.window->programs().anyToAskAbout());
+
+        QVERIFY(f.window->closeSequence(CloseKind::Exit));
+        QVERIFY2(f.dialogs.shown().isEmpty(), qPrintable(f.dialogs.messages().join(QLatin1Char('\n'))));
+        QVERIFY(!f.window->programs().anyRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.waited().isBusy(), patience);
     }
 };
 

@@ -25,4 +25,15 @@ key alt+n
 expect_clean_exit
 grep -q "^File1=$problem\$" "$SETTINGS_FILE" || { cat "$SETTINGS_FILE" >&2; fail "recent list not written"; }
 cmp -s "$problem" <(printf 'SECTION line\r\nlength = 100\r\n') || fail "the problem file was changed"
+
+# A file argument is a file argument, also one that reads like an option of the toolkit.
+printf 'SECTION line\r\n' > "$E2E_TMP/-reverse"
+cd "$E2E_TMP"
+start_kelvane -reverse
+cd - >/dev/null
+close_about_box
+main=$(wait_window '^Kelvane: ')
+title=$(xdotool getwindowname "$main")
+[ "$title" = "Kelvane: $E2E_TMP/-reverse" ] || fail "caption for -reverse is '$title'"
+exit_cleanly "$main"
 echo "PASS"

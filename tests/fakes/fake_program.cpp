@@ -18,6 +18,7 @@
 //   text (default "up") FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file FAKE_TESSARY_NO_OUTPUT the
 //   tabulator writes nothing FAKE_TESSARY_LINES    how many table rows it writes (default 5)
 //   FAKE_TESSARY_TABLE    a file whose bytes the tabulator writes as its table (for the benchmarks)
+//   FAKE_TESSARY_OUTPUT_KIND "fifo" or "folder": the tabulator leaves that at its output name
 //   FAKE_HANG             roles, separated by blanks, that hang after recording their arguments: they
 //   sleep FAKE_HANG_SECONDS and then do their work, or for ever when it is not set
 //   FAKE_IGNORE_TERM      a hanging program ignores the request to terminate (only a kill ends it)
@@ -34,6 +35,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,6 +211,13 @@ int tessary(const std::vector<std::string>& args)
         out = after(args, "-snap");
     if (out.empty() || env("FAKE_TESSARY_NO_OUTPUT"))
         return 1;
+    if (const char* kind = env("FAKE_TESSARY_OUTPUT_KIND")) {
+        std::error_code failed;
+        std::filesystem::remove(out, failed);
+        if (std::string(kind) == "fifo")
+            return mkfifo(out.c_str(), 0600) == 0 ? 0 : 1;
+        return std::filesystem::create_directory(out, failed) ? 0 : 1;
+    }
     if (const char* table = env("FAKE_TESSARY_TABLE")) {
         std::error_code failed;
         std::filesystem::copy_file(table, out, std::filesystem::copy_options::overwrite_existing, failed);

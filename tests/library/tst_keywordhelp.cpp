@@ -57,7 +57,8 @@ private Q_SLOTS:
     void nextTakesEditorSelectionAtClick();
     void nextWithoutHelpSelectionDoesNothing();
     void nextNotFound();
-    void bareColonFindsTheFirstColon();
+    void entryMarkersStartALineOrFollowABlank_data();
+    void entryMarkersStartALineOrFollowABlank();
     void commandFailures_data();
     void commandFailures();
     void failedLookupLeavesVisibleWindowWithReloadedText();
@@ -251,16 +252,38 @@ void TestKeywordHelp::nextNotFound()
     QCOMPARE(selectedEntry(), QStringLiteral(":buoy"));
 }
 
-// A tab first gives a bare colon for a key; a colon needs no word boundary, so it is found where it
-// touches words.
-void TestKeywordHelp::bareColonFindsTheFirstColon()
+// An entry marker starts a line or follows a blank; a colon touching a word in prose is none, and a
+// bare colon (a selection that starts with a tab) names no keyword.
+void TestKeywordHelp::entryMarkersStartALineOrFollowABlank_data()
 {
-    writeHelp(QByteArray("a:b\r\n:x"));
-    selectInEditor(QStringLiteral("\tbuoy"));
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<int>("found"); // position of the entry, -1: "could not find help"
+
+    QTest::newRow("prose colon before the entry")
+        << QByteArray("see x:material\n:material chain") << "material" << 15;
+    QTest::newRow("after a blank") << QByteArray("a:b  :buoy") << "buoy" << 5;
+    QTest::newRow("after a tab") << QByteArray("x:buoy\t:buoy") << "buoy" << 7;
+    QTest::newRow("only in prose") << QByteArray("x:buoy y:buoy") << "buoy" << -1;
+    QTest::newRow("bare colon") << QByteArray("a:b\r\n:x") << "\tbuoy" << -1;
+}
+
+void TestKeywordHelp::entryMarkersStartALineOrFollowABlank()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, selection);
+    QFETCH(int, found);
+    writeHelp(file);
+    selectInEditor(selection);
     m_help->showHelpForSelection();
+    if (found < 0) {
+        QCOMPARE(m_dialogs.messages(),
+                 QStringList{QStringLiteral("could not find help for keyword ") + selection});
+        return;
+    }
     QVERIFY(m_dialogs.shown().isEmpty());
-    QCOMPARE(selectedEntry(), QStringLiteral(":"));
-    QCOMPARE(window().helpText().selectionStart(), 1);
+    QCOMPARE(window().helpText().selectionStart(), found);
+    QCOMPARE(selectedEntry(), QLatin1Char(':') + selection);
 }
 
 void TestKeywordHelp::commandFailures_data()

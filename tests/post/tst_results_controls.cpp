@@ -202,6 +202,13 @@ void ResultsControlsTest::addRemoveClearWorkOnTheActiveList()
     buoys.list().setCurrentRow(1);
     remove->click();
     QCOMPARE(buoys.entries(), (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
+    remove->click(); // the removed entry's neighbour was not selected in its place
+    QCOMPARE(buoys.entries(), (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
+    buoys.field().setText(QStringLiteral("7"));
+    add->click(); // appended, not inserted
+    QCOMPARE(buoys.entries(), (QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}));
+    buoys.list().setCurrentRow(2);
+    remove->click();
 
     buoys.field().setText(QStringLiteral("9")); // typed, not added
     QCOMPARE(dialog().values().buoys, (QStringList{QStringLiteral("5"), QStringLiteral("6")}));

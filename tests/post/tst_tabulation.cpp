@@ -44,6 +44,8 @@ private Q_SLOTS:
     void tabulateOptionsReachTheTabulator();
     void tabulateRefusals_data();
     void tabulateRefusals();
+    void outputThatIsNoFileIsRemoved_data();
+    void outputThatIsNoFileIsRemoved();
     void tableFontReachesAHiddenWindow();
     void matlabProposesAndStarts();
     void matlabCancelAndMissingConverter();
@@ -179,6 +181,9 @@ void TabulationTest::removeAndDoubleClick()
     select("lstSelections", 0);
     click(dialog(), "cmdRemove");
     QCOMPARE(dialog().selections(), QStringList{QStringLiteral("z")});
+    click(dialog(), "cmdRemove"); // the next entry was not selected in its place
+    QCOMPARE(dialog().selections(), QStringList{QStringLiteral("z")});
+    QVERIFY(list("lstSelections")->selectedItems().isEmpty());
 
     m_post->showTabulate();
     QVERIFY(dialog().isVisible());
@@ -261,8 +266,32 @@ void TabulationTest::tabulateRefusals_data()
                                        << "could not find tessary post-processor";
     QTest::newRow("tabulator writes nothing") << true << true << "" << true << "Error"
                                               << "error running tessary";
+    // The system's own number and reason, not the process object's.
     QTest::newRow("tabulator not startable") << true << true << "settings.ini" << false << "Error"
-                                             << "error starting tessary\nreport code: ";
+                                             << "error starting tessary\nreport code: 13\nPermission denied";
+}
+
+// Output that is no regular file is refused and removed, as nothing else would remove it.
+void TabulationTest::outputThatIsNoFileIsRemoved_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("FIFO") << QByteArray("fifo");
+    QTest::newRow("folder") << QByteArray("folder");
+}
+
+void TabulationTest::outputThatIsNoFileIsRemoved()
+{
+    QFETCH(QByteArray, kind);
+    m_state.setResultFileName(makeResult(QStringLiteral("run.crs")));
+    select("lstChoices", 0);
+    dialog().addSelected();
+    qputenv("FAKE_TESSARY_OUTPUT_KIND", kind);
+    tabulateToEnd();
+    qunsetenv("FAKE_TESSARY_OUTPUT_KIND");
+    QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("error running tessary")});
+    QVERIFY(!m_post->table().isVisible());
+    QCOMPARE(QDir(m_temp).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TabulationTest::tabulateRefusals()

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +100,8 @@ private Q_SLOTS:
     void displayFromHostName_data();
     void displayFromHostName();
     void longUnbrokenMessageFitsTheScreen();
+    void longMessageScrolls_data();
+    void longMessageScrolls();
 
 private:
     struct Outcome
@@ -283,8 +288,9 @@ void XServerCheckTest::startServerCancelledStartsAndStoresNothing()
     const auto& open = m_dialogs.shown().first();
     QCOMPARE(open.kind, test::ShownDialog::Kind::OpenFile);
     QCOMPARE(open.file.title, QStringLiteral("Start X Server"));
-    QCOMPARE(open.file.filter, QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe"));
-    QCOMPARE(open.file.filterIndex, 2);
+    // Programs here have no ".exe": every file is listed.
+    QCOMPARE(open.file.filter, QStringLiteral("All Files (*.*)|*.*"));
+    QCOMPARE(open.file.filterIndex, 1);
     QCOMPARE(open.presetName, QStringLiteral("/opt/x/xserver"));
     QCOMPARE(m_settings->file(Settings::xServer, QString()), QStringLiteral("/opt/x/xserver"));
     QCOMPARE(m_dialogs.rememberedFileName(),
@@ -375,6 +381,38 @@ void XServerCheckTest::longUnbrokenMessageFitsTheScreen()
     auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
     QVERIFY(dialog.rect().contains(cancel->geometry()));
     QCOMPARE(dialog.message(), message);
+}
+
+// A long answer stays inside the screen and can be read to its end by scrolling; a short one shows whole.
+void XServerCheckTest::longMessageScrolls_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("short") << QStringLiteral("cannot open display :0") << false;
+    QTest::newRow("20,000 characters in words") << QStringLiteral("no answer ").repeated(2000) << true;
+    QTest::newRow("many lines") << QStringLiteral("line\n").repeated(400) << true;
+}
+
+void XServerCheckTest::longMessageScrolls()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, scrolls);
+    ServerQueryDialog dialog;
+    dialog.setMessage(message);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    QVERIFY2(dialog.frameGeometry().height() <= screen.height(),
+             qPrintable(QString::number(dialog.height())));
+    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    QVERIFY(dialog.rect().contains(cancel->geometry()));
+    auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("scrMessage"));
+    QVERIFY(area);
+    QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
+    // Scrolled to the end, the last line of the text is on view.
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblMessage"));
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCOMPARE(label->height() - area->verticalScrollBar()->value(), area->viewport()->height());
 }
 
 QTEST_MAIN(XServerCheckTest)

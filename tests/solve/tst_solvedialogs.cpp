@@ -299,6 +299,9 @@ private Q_SLOTS:
         list->setCurrentRow(0);
         child<QPushButton>(dialog, QStringLiteral("cmdRemove"))->click();
         QCOMPARE(dialog.choices().nodes, (QStringList{QStringLiteral("12"), QStringLiteral("3")}));
+        child<QPushButton>(dialog, QStringLiteral("cmdRemove"))
+            ->click(); // no neighbour selected in its place
+        QCOMPARE(dialog.choices().nodes, (QStringList{QStringLiteral("12"), QStringLiteral("3")}));
         field->setText(QStringLiteral("7"));
         child<QPushButton>(dialog, QStringLiteral("cmdClear"))->click();
         QCOMPARE(list->count(), 0);
@@ -424,9 +427,9 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("/opt/cable/x.exe"));
         QCOMPARE(settings.file(key, QString()), startup); // nothing stored until Apply
         QCOMPARE(dialogs.shown().first().file.title, QStringLiteral("Browse application files"));
-        QCOMPARE(dialogs.shown().first().file.filter,
-                 QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe"));
-        QCOMPARE(dialogs.shown().first().file.filterIndex, 2);
+        // Programs here have no ".exe": every file is listed.
+        QCOMPARE(dialogs.shown().first().file.filter, QStringLiteral("All Files (*.*)|*.*"));
+        QCOMPARE(dialogs.shown().first().file.filterIndex, 1);
         QVERIFY(!dialogs.shown().first().file.fileName.has_value());
         dialogs.cancelFile();
         setup.browse(row);
@@ -506,6 +509,36 @@ private Q_SLOTS:
         setup.apply();
         QCOMPARE(settings.file(Settings::animate, QStringLiteral("absent")), inFolder(typed));
         QDir::setCurrent(previous);
+    }
+
+    // A long path found for a program is shortened beside its box, whole in the tool tip: the dialog
+    // never grows past the screen.
+    void setupKeepsItsWidthForALongPath()
+    {
+        QTemporaryDir dir;
+        QString folder = dir.path();
+        for (int i = 0; i < 30; ++i)
+            folder += QStringLiteral("/a-rather-long-folder-name");
+        QVERIFY(QDir().mkpath(folder));
+        const QString program = folder + QStringLiteral("/engine");
+        writeBytes(program, "#!/bin/sh\n");
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Settings settings(dir.filePath(QStringLiteral("k.conf")));
+        ScriptedDialogs dialogs;
+        SetupDialog setup(settings, dialogs);
+        setup.fill();
+        setup.show();
+        const int width = setup.width();
+
+        setup.box(0).setText(program);
+        setup.adjustSize();
+        QCOMPARE(setup.foundText(0), QStringLiteral("found: ") + program);
+        auto* found = setup.findChild<QLabel*>(QStringLiteral("lblEngineFound"));
+        QVERIFY(found);
+        QCOMPARE(found->toolTip(), QStringLiteral("found: ") + program);
+        QVERIFY(found->fontMetrics().horizontalAdvance(program) > 2 * width);
+        QVERIFY2(setup.width() <= width, qPrintable(QStringLiteral("%1 > %2").arg(setup.width()).arg(width)));
+        QVERIFY(found->text().contains(QChar(0x2026))); // shortened where it is shown
     }
 };
 

@@ -357,8 +357,10 @@ private Q_SLOTS:
         }
         f.state.setTempResultFile(temp);
         f.state.setResultsSaved(false);
+        f.state.recentFiles().add(f.dir.filePath(QStringLiteral("recent.cab")));
         f.dialogs.answer(Button(answer));
-        if (messages.size() > 1)
+        const bool failed = messages.size() > 1;
+        if (failed)
             f.dialogs.answer(Button::Ok);
         QCOMPARE(f.window->closeSequence(CloseKind(kind)), ends);
         QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
@@ -367,6 +369,9 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < messages.size(); ++i)
             QVERIFY2(shown.at(i).startsWith(messages.at(i)), qPrintable(shown.at(i)));
         QCOMPARE(QFileInfo::exists(temp), !ends || undeletable);
+        // The list is saved by a close that went through, and not after a failure, which ends the
+        // program at once.
+        QCOMPARE(f.settings.contains(Settings::recent, QStringLiteral("File1")), ends && !failed);
     }
 };
 
