@@ -7,7 +7,7 @@ namespace kelvane::bench {
 BenchDialogs::BenchDialogs() = default;
 BenchDialogs::~BenchDialogs() = default;
 
-Button BenchDialogs::message(const MessageSpec& spec)
+Button BenchDialogs::showMessage(QWidget*, const MessageSpec& spec)
 {
     m_messages << spec.text;
     if (spec.buttons.contains(Button::No))
@@ -15,7 +15,7 @@ Button BenchDialogs::message(const MessageSpec& spec)
     return spec.buttons.isEmpty() ? Button::Ok : spec.buttons.first();
 }
 
-std::optional<QString> BenchDialogs::inputText(const QString&, const QString&, const QString&)
+std::optional<QString> BenchDialogs::showInput(QWidget*, const QString&, const QString&, const QString&)
 {
     return std::nullopt;
 }

@@ -18,16 +18,16 @@ public:
     QStringList messages() const { return m_messages; }
     void clearMessages() { m_messages.clear(); }
 
-    Button message(const MessageSpec& spec) override;
-    std::optional<QString> inputText(const QString& title, const QString& prompt,
-                                     const QString& initial) override;
-    bool printSetup() override { return false; }
-    std::optional<PrintChoice> print(bool) override { return std::nullopt; }
-    std::optional<QFont> chooseFont() override { return std::nullopt; }
     QPrinter& printer() override;
 
 protected:
-    std::optional<QString> fileDialog(FileMode, const FileDialogSpec&, const QString&) override
+    Button showMessage(QWidget*, const MessageSpec& spec) override;
+    std::optional<QString> showInput(QWidget*, const QString& title, const QString& prompt,
+                                     const QString& initial) override;
+    bool showPrintSetup(QWidget*) override { return false; }
+    std::optional<PrintChoice> showPrint(QWidget*, bool) override { return std::nullopt; }
+    std::optional<QFont> showFontDialog(QWidget*) override { return std::nullopt; }
+    std::optional<ChosenFile> fileDialog(QWidget*, FileMode, const FileDialogSpec&, const QString&) override
     {
         return std::nullopt;
     }

@@ -4,13 +4,15 @@ KELVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Packages for building and running the program (GNU cpp is the preprocessor a user's problems go through).
 KELVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-mesa-dev libqscintilla2-qt6-dev
-                        libqcustomplot-dev libqcustomplot2.1-qt6 cpp)
+                        libqcustomplot-dev libqcustomplot2.1-qt6 zlib1g-dev cpp)
 # For building and checking the Debian package.
 KELVANE_PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin)
-# For the tests: Xvfb, a window manager and xdotool for the end-to-end tests, clang-format for the house
-# rules, a single-node Slurm for the cluster tests, and the package tools for the package test.
-KELVANE_TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils clang-format slurm-wlm slurm-client munge
-                       "${KELVANE_PACKAGE_PACKAGES[@]}")
+# For the tests: Xvfb, a window manager and xdotool for the end-to-end tests, a screen reader's side of
+# AT-SPI (the accessibility bus and registry, libatspi for Python) with a session bus of the test's own,
+# clang-format for the house rules, a single-node Slurm for the cluster tests, and the package tools for the
+# package test.
+KELVANE_TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon
+                       clang-format slurm-wlm slurm-client munge "${KELVANE_PACKAGE_PACKAGES[@]}")
 
 # Installs what is missing: with apt-get when run as root, otherwise prints the exact command.
 kelvane_ensure_packages() {

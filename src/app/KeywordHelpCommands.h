@@ -15,8 +15,6 @@ class KeywordHelpCommands : public QObject
 public:
     explicit KeywordHelpCommands(AppContext& context, QObject* parent = nullptr);
 
-    KeywordHelp& keywordHelp() { return m_help; }
-
 private:
     KeywordHelp m_help;
 };

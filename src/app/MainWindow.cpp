@@ -51,7 +51,7 @@ constexpr int clientHeight = 5670;
 } // namespace
 
 MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_settings(settings), m_dialogs(dialogs)
+    : QMainWindow(parent), m_state(state), m_settings(settings), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(ProblemDocument::untitledCaption());

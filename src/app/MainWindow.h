@@ -2,6 +2,7 @@
 
 #include "app/MainActions.h"
 #include "core/CloseKind.h"
+#include "core/WindowDialogs.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -85,7 +86,7 @@ private:
 
     SharedState& m_state;
     Settings& m_settings;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs; // the boxes of the main window's own commands
     MainActions m_actions;
     TextEditor* m_editor = nullptr;
     LanguageFeatures* m_language = nullptr;

@@ -23,7 +23,7 @@ QStringList missingPrograms(const Settings& settings)
     QStringList missing;
     for (const auto& [caption, setting] : programs) {
         const QString name = readFileSetting(settings, setting);
-        if (findProgram(name).isEmpty())
+        if (locateProgram(settings, setting).isEmpty())
             missing << QLatin1String(caption) + QStringLiteral(": ") + name;
     }
     return missing;

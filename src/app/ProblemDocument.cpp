@@ -155,7 +155,11 @@ bool ProblemDocument::openTextFile(const QString& name)
 {
     QByteArray bytes;
     try {
-        bytes = readRegularFile(name);
+        bytes = readRegularFile(name, readLimits::problemFile);
+    } catch (const FileTooLargeError& error) {
+        showError(m_dialogs,
+                  QStringLiteral("could not open ") + name + QLatin1Char('\n') + error.failure().description);
+        return false;
     } catch (const FailureError&) {
         showError(m_dialogs, QStringLiteral("could not open ") + name);
         return false;

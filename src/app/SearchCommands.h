@@ -22,9 +22,6 @@ public:
     void findNext();
     void showReplace();
 
-    FindDialog* findDialog() const { return m_find; }
-    ReplaceDialog* replaceDialog() const { return m_replace; }
-
 private:
     FindDialog& ensureFindDialog();
 

@@ -22,10 +22,11 @@
 namespace kelvane {
 
 SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
-    : QObject(parent), m_context(context),
-      m_resultFiles(std::make_unique<ResultFiles>(context.state, context.dialogs)),
+    : QObject(parent), m_context(context), m_solveDialogs(context.dialogs, &context.window),
+      m_resultDialogs(context.dialogs, &context.window),
+      m_resultFiles(std::make_unique<ResultFiles>(context.state, m_resultDialogs)),
       m_engine(new EngineRunner(this)),
-      m_solve(std::make_unique<SolveCommand>(context.state, context.settings, context.dialogs, m_tempNames,
+      m_solve(std::make_unique<SolveCommand>(context.state, context.settings, m_solveDialogs, m_tempNames,
                                              *m_resultFiles, *m_engine))
 {
     m_solve->setSolveEnabledHandler([this](bool enabled) { setSolveEnabled(enabled); });
@@ -40,12 +41,15 @@ SolvingCommands::SolvingCommands(AppContext& context, QObject* parent)
 
     const MainActions& actions = context.actions;
     connect(actions.solutionsControls, &QAction::triggered, this, &SolvingCommands::showControl);
-    connect(actions.solutionsSolve, &QAction::triggered, this, &SolvingCommands::runSolve);
+    connect(actions.solutionsSolve, &QAction::triggered, this, [this] { runSolve(); });
     connect(actions.solutionsBatch, &QAction::triggered, this, [this] { bringToFront(batchWindow()); });
     connect(actions.setupFiles, &QAction::triggered, this, &SolvingCommands::showSetup);
-    connect(actions.fileSaveResults, &QAction::triggered, this, [this] { m_resultFiles->saveResults(); });
-    connect(actions.fileSaveResultsAs, &QAction::triggered, this, [this] { m_resultFiles->saveResultsAs(); });
-    connect(actions.fileLoadResults, &QAction::triggered, this, [this] { m_resultFiles->loadResults(); });
+    connect(actions.fileSaveResults, &QAction::triggered, this,
+            [this] { resultFilesOf(nullptr).saveResults(); });
+    connect(actions.fileSaveResultsAs, &QAction::triggered, this,
+            [this] { resultFilesOf(nullptr).saveResultsAs(); });
+    connect(actions.fileLoadResults, &QAction::triggered, this,
+            [this] { resultFilesOf(nullptr).loadResults(); });
 }
 
 SolvingCommands::~SolvingCommands() = default;
@@ -64,7 +68,8 @@ bool SolvingCommands::stopBatch()
 {
     if (!m_batch || !m_batch->batch().isActive())
         return true;
-    if (!m_batch->confirmStop(QStringLiteral("a batch solve is still running; stop it and exit?")))
+    if (!m_batch->confirmStop(QStringLiteral("a batch solve is still running; stop it and exit?"),
+                              m_context.dialogs))
         return false;
     m_batch->batch().abandon();
     return true;
@@ -82,7 +87,7 @@ SolutionControlDialog& SolvingCommands::control()
         m_control = new SolutionControlDialog(m_context.dialogs, m_choices, &m_context.window);
         // Locked with the menu's Solve (a solve or a program it must not disturb is running).
         m_control->solveButton().setEnabled(m_context.actions.solutionsSolve->isEnabled());
-        connect(m_control, &SolutionControlDialog::solveRequested, this, &SolvingCommands::runSolve);
+        connect(m_control, &SolutionControlDialog::solveRequested, this, [this] { runSolve(m_control); });
     }
     return *m_control;
 }
@@ -119,7 +124,7 @@ void SolvingCommands::fillSetup()
 
 bool SolvingCommands::promptSaveResults(CloseKind kind)
 {
-    return m_resultFiles->promptSaveResults(kind);
+    return resultFilesOf(nullptr).promptSaveResults(kind);
 }
 
 void SolvingCommands::abandonRunningSolve()
@@ -159,8 +164,16 @@ void SolvingCommands::updateTriggers()
         action->setEnabled(!m_resultInUse);
 }
 
-void SolvingCommands::runSolve()
+ResultFiles& SolvingCommands::resultFilesOf(QWidget* from)
 {
+    m_resultDialogs.setWindow(from ? from : &m_context.window);
+    return *m_resultFiles;
+}
+
+void SolvingCommands::runSolve(QWidget* from)
+{
+    m_solveDialogs.setWindow(from ? from : &m_context.window);
+    resultFilesOf(from); // the question about earlier results may save them
     Q_EMIT solveRequested();
     // The dialog's values count even when it was never opened.
     const SolveChoices choices = m_choices;

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "core/CloseKind.h"
+#include "core/WindowDialogs.h"
 #include "run/TempNames.h"
 #include "solve/SolveChoices.h"
 
@@ -42,8 +43,9 @@ public:
     // Clears and disables the run-time control panel option of Solution Control.
     void disableRuntimeControlPanel();
 
-    // Solutions > Solve, the toolbar's solve button and Solution Control's Solve.
-    void runSolve();
+    // Solutions > Solve, the toolbar's solve button and Solution Control's Solve: from is the window
+    // whose command it is (nullptr: the main window), and the solve's boxes go over it.
+    void runSolve(QWidget* from = nullptr);
     // The solve-running flag and the three solve triggers.
     void setSolveEnabled(bool enabled);
     // While a program reads the current result (the tabulator), the commands that would replace, move or
@@ -52,7 +54,6 @@ public:
 
     // The one series of temporary names of the run, shared with the post-processors.
     TempNames& tempNames() { return m_tempNames; }
-    ResultFiles& resultFiles() { return *m_resultFiles; }
 
     // Created hidden on first use.
     SolutionControlDialog& control();
@@ -70,9 +71,14 @@ private:
     void showControl();
     void showSetup();
     void updateTriggers();
+    // The result-file commands, with their boxes over the window `from` (nullptr: the main window).
+    ResultFiles& resultFilesOf(QWidget* from);
 
     AppContext& m_context;
     TempNames m_tempNames;
+    // The boxes of the solve and of the result-file commands, over the window each was started from.
+    WindowDialogs m_solveDialogs;
+    WindowDialogs m_resultDialogs;
     std::unique_ptr<ResultFiles> m_resultFiles;
     EngineRunner* m_engine = nullptr;
     std::unique_ptr<SolveCommand> m_solve;

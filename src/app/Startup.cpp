@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AppContext.h"
 #include "app/EditorLanguage.h"
 #include "app/LibraryCommands.h"
 #include "app/MainWindow.h"
@@ -8,29 +9,54 @@
 #include "app/RecentFilesMenu.h"
 #include "app/ResultsCommands.h"
 #include "app/SolvingCommands.h"
+#include "core/Messages.h"
 #include "core/SharedState.h"
 #include "editor/LanguageFeatures.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 
+#ifdef Q_OS_UNIX
+#include <cstdlib>
+#include <unistd.h>
+#endif
+
 namespace kelvane {
 
-QString enterProgramDirectory()
+QByteArray enterProgramDirectory()
 {
-    const QString start = QDir::currentPath();
+    QByteArray start;
+#ifdef Q_OS_UNIX
+    // The bytes of the folder: QDir::currentPath() decodes them, losing what is not UTF-8.
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        start = cwd;
+        ::free(cwd);
+    }
+#endif
+    if (start.isEmpty())
+        start = QFile::encodeName(QDir::currentPath());
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     return start;
 }
 
-QString resolveCommandLineFile(const QString& text, const QString& startFolder)
+void takeCommandLineFile(const QByteArray& text, const QByteArray& startFolder, StartupOptions& options)
 {
-    if (text.isEmpty() || QFileInfo(text).isAbsolute())
-        return text;
-    return QDir(startFolder).filePath(text);
+    options.commandLineFile.clear();
+    options.unkeepableCommandLineFile.clear();
+    if (text.isEmpty())
+        return;
+    QByteArray path = text;
+    if (!QFileInfo(QFile::decodeName(text)).isAbsolute())
+        path = startFolder + (startFolder.endsWith('/') ? "" : "/") + text;
+    const QString name = QFile::decodeName(path);
+    if (QFile::encodeName(name) == path)
+        options.commandLineFile = name;
+    else
+        options.unkeepableCommandLineFile = name;
 }
 
 namespace {
@@ -57,7 +83,8 @@ void runStartup(MainWindow& window, SharedState& state, Settings& settings, cons
     state.setResultFileName(QString());
     window.library().readDatabaseFiles();
     if (LanguageFeatures* language = window.languageFeatures())
-        language->setLanguage(editorLanguage(settings, window.library().objectBrowser()));
+        language->setLanguage(
+            editorLanguage(settings, window.library().objectBrowser(), window.context().dialogs));
     window.solving().fillSetup();
 
     MainActions& actions = window.actions();
@@ -65,7 +92,14 @@ void runStartup(MainWindow& window, SharedState& state, Settings& settings, cons
     actions.editCopy->setText(QStringLiteral("&Copy\tCtrl+C"));
     actions.editPaste->setText(QStringLiteral("&Paste\tCtrl+V"));
 
-    if (!options.commandLineFile.isEmpty()) {
+    if (!options.unkeepableCommandLineFile.isEmpty()) {
+        // Taking the decoded name would open nothing and make Save create a second file.
+        showError(
+            window.context().dialogs,
+            QStringLiteral("could not open ") + options.unkeepableCommandLineFile +
+                QStringLiteral("\nThe file's name is not valid UTF-8 text, so Kelvane cannot keep it. Rename "
+                               "the file, then open it again."));
+    } else if (!options.commandLineFile.isEmpty()) {
         if (QFileInfo::exists(options.commandLineFile))
             window.document().openTextFile(options.commandLineFile);
         else

@@ -8,17 +8,17 @@
 #include "core/SharedState.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QByteArray>
 
 #include <cstdlib>
 
 int main(int argc, char* argv[])
 {
-    // The text after the program name is the problem file's name and nothing else: Qt reads no options
-    // from it, so "kelvane -reverse" opens a file of that name.
-    QStringList fileWords;
+    // The text after the program name is the problem file's name and nothing else, blanks included, taken
+    // from its bytes: Qt reads no options from it, so "kelvane -reverse" opens a file of that name.
+    QByteArray commandLine;
     for (int i = 1; i < argc; ++i)
-        fileWords << QString::fromLocal8Bit(argv[i]);
+        commandLine += (i > 1 ? " " : "") + QByteArray(argv[i]);
     int qtArgumentCount = 1;
     QApplication app(qtArgumentCount, argv);
     // A file size limit or the end of the session must not take the unsaved text with the program.
@@ -28,11 +28,10 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kelvane.svg")));
     QApplication::setQuitOnLastWindowClosed(false); // the run ends only through the close sequence
 
-    const QString startFolder = kelvane::enterProgramDirectory();
+    const QByteArray startFolder = kelvane::enterProgramDirectory();
 
     kelvane::StartupOptions options;
-    // The text after the program name is one file name, blanks included.
-    options.commandLineFile = kelvane::resolveCommandLineFile(fileWords.join(QLatin1Char(' ')), startFolder);
+    kelvane::takeCommandLineFile(commandLine, startFolder, options);
     // Benchmarks measure start-up without the modal About box and the X-server query.
     if (qEnvironmentVariableIsSet("KELVANE_SKIP_STARTUP_DIALOGS")) {
         options.showAboutBox = false;

@@ -49,7 +49,6 @@ public:
     void abandon();
 
     // Polling interval of the cluster's states, for tests.
-    void setSlurmPollInterval(int milliseconds) { m_slurmPoll = milliseconds; }
 
 Q_SIGNALS:
     void finished();
@@ -62,7 +61,7 @@ private:
     JobList m_jobs;
     BatchPlan m_plan;
     BatchBackend* m_backend = nullptr;
-    int m_slurmPoll = 2000;
+    static constexpr int slurmPollMilliseconds = 2000;
 };
 
 // "Batch Solve": the title of the window and of its messages.

@@ -6,6 +6,7 @@
 #include "batch/SlurmQueue.h"
 #include "core/Dialogs.h"
 #include "core/Messages.h"
+#include "core/Named.h"
 #include "core/SafeFile.h"
 #include "solve/SolveOptions.h"
 
@@ -42,18 +43,12 @@ QPushButton* button(const QString& objectName, const QString& caption, QWidget* 
     return b;
 }
 
-template <typename W> W* named(W* widget, const QString& objectName)
-{
-    widget->setObjectName(objectName);
-    return widget;
-}
-
 } // namespace
 
 BatchWindow::BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names,
                          std::function<SolveChoices()> choices, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs), m_choices(std::move(choices)),
-      m_batch(new BatchRun(settings, dialogs, names, this))
+    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs, this),
+      m_choices(std::move(choices)), m_batch(new BatchRun(settings, m_dialogs, names, this))
 {
     setObjectName(QStringLiteral("frmBatch"));
     setWindowTitle(batchTitle());
@@ -165,7 +160,11 @@ void BatchWindow::buildControls()
     slurmForm->addRow(QStringLiteral("&Partition:"), m_partition);
     slurmForm->addRow(QStringLiteral("Ti&me limit:"), m_timeLimit);
     slurmForm->addRow(QStringLiteral("E&xtra sbatch options:"), m_sbatchOptions);
-    slurmForm->addRow(QStringLiteral("&Working folder:"), work);
+    // The caption is the field's own (its name for a screen reader, Alt+W to it), not the row's.
+    auto* workCaption = new QLabel(QStringLiteral("&Working folder:"), slurmBox);
+    workCaption->setBuddy(m_workFolder);
+    m_workFolder->setAccessibleName(QStringLiteral("Working folder"));
+    slurmForm->addRow(workCaption, work);
     auto* shared =
         new QLabel(QStringLiteral("The working folder, the problem files and the results must be on a "
                                   "file system that the cluster's nodes share."),
@@ -317,11 +316,11 @@ void BatchWindow::openLog(int row)
     showJobLog(log, text);
 }
 
-bool BatchWindow::confirmStop(const QString& question)
+bool BatchWindow::confirmStop(const QString& question, Dialogs& dialogs)
 {
     if (!m_batch->isActive())
         return true;
-    return m_dialogs.message(
+    return dialogs.message(
                {batchTitle(), MessageIcon::Question, question, {Button::Yes, Button::No}, Button::No}) ==
            Button::Yes;
 }

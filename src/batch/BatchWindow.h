@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchRun.h"
+#include "core/WindowDialogs.h"
 
 #include <QWidget>
 #include <functional>
@@ -35,7 +36,9 @@ public:
     BatchRequest request() const;
     void addProblems(const QStringList& files);
     // Asked before the window closes or the program ends while a batch runs: false keeps things as they are.
-    bool confirmStop(const QString& question);
+    // The question goes over the window whose command asks it (dialogs), by default this one.
+    bool confirmStop(const QString& question, Dialogs& dialogs);
+    bool confirmStop(const QString& question) { return confirmStop(question, m_dialogs); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,7 +58,7 @@ private:
     void openLog(int row);
 
     Settings& m_settings;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     std::function<SolveChoices()> m_choices;
     BatchRun* m_batch = nullptr;
     JobTableModel* m_model = nullptr;

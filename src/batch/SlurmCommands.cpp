@@ -10,22 +10,32 @@
 
 namespace kelvane {
 
+namespace {
+
+// The section "Batch": where Batch Solve sends jobs to a Slurm cluster; each empty when absent.
+const TextSetting partitionSetting{Settings::batch, QStringLiteral("Partition"), QString()};
+const TextSetting timeLimitSetting{Settings::batch, QStringLiteral("TimeLimit"), QString()};
+const TextSetting sbatchOptionsSetting{Settings::batch, QStringLiteral("SbatchOptions"), QString()};
+const TextSetting workFolderSetting{Settings::batch, QStringLiteral("WorkFolder"), QString()};
+
+} // namespace
+
 SlurmOptions SlurmOptions::read(const Settings& settings)
 {
     SlurmOptions options;
-    options.partition = settings.read(Settings::batch, Settings::partition, QString());
-    options.timeLimit = settings.read(Settings::batch, Settings::timeLimit, QString());
-    options.extra = settings.read(Settings::batch, Settings::sbatchOptions, QString());
-    options.workFolder = settings.read(Settings::batch, Settings::workFolder, QString());
+    options.partition = settings.text(partitionSetting);
+    options.timeLimit = settings.text(timeLimitSetting);
+    options.extra = settings.text(sbatchOptionsSetting);
+    options.workFolder = settings.text(workFolderSetting);
     return options;
 }
 
 void SlurmOptions::write(Settings& settings) const
 {
-    settings.write(Settings::batch, Settings::partition, partition);
-    settings.write(Settings::batch, Settings::timeLimit, timeLimit);
-    settings.write(Settings::batch, Settings::sbatchOptions, extra);
-    settings.write(Settings::batch, Settings::workFolder, workFolder);
+    settings.setText(partitionSetting, partition);
+    settings.setText(timeLimitSetting, timeLimit);
+    settings.setText(sbatchOptionsSetting, extra);
+    settings.setText(workFolderSetting, workFolder);
 }
 
 QStringList SlurmOptions::extraArguments() const
@@ -40,7 +50,8 @@ QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString
     script += "exec >>" + shellQuote(log) + " 2>&1\n";
     if (!plan.cpp.isEmpty()) {
         const CommandLine cpp = jobPreprocessorCommand(plan, files);
-        script += shellCommand(plan.cpp, cpp.arguments()) + '\n';
+        // Its output is the problem text, preprocessed: the user's alone.
+        script += "(umask 077 && " + shellCommand(plan.cpp, cpp.arguments()) + ")\n";
         script += "if [ ! -f " + shellQuote(files.preprocessed) + " ]; then\n";
         script += "    echo 'error running Cpp'\n";
         script += "    rm -f " + shellQuote(files.input) + "\n";

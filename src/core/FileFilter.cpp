@@ -1,5 +1,7 @@
 #include "core/FileFilter.h"
 
+#include <QFileInfo>
+
 namespace kelvane {
 
 QStringList nameFilters(const QString& filter)
@@ -26,6 +28,43 @@ ProgramFilter programFilter()
 #else
     return {QStringLiteral("All Files (*.*)|*.*"), 1};
 #endif
+}
+
+namespace {
+
+// The extensions an entry's pattern names, "*.png;*.PNG" giving "png" and "PNG"; none for "*.*".
+QStringList extensionsOf(const QString& pattern)
+{
+    QStringList extensions;
+    for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.startsWith(QLatin1String("*.")))
+            continue;
+        const QString extension = trimmed.mid(2);
+        if (!extension.isEmpty() && !extension.contains(QLatin1Char('*')) &&
+            !extension.contains(QLatin1Char('?')))
+            extensions << extension;
+    }
+    return extensions;
+}
+
+} // namespace
+
+QString withFilterSuffix(const QString& name, const QString& filter, int filterIndex)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    const QString suffix = QFileInfo(name).suffix();
+    QStringList chosen;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QStringList extensions = extensionsOf(parts.at(i + 1));
+        if (!suffix.isEmpty() && extensions.contains(suffix, Qt::CaseInsensitive))
+            return name;
+        if (i / 2 + 1 == filterIndex)
+            chosen = extensions;
+    }
+    if (chosen.isEmpty())
+        return name;
+    return (name.endsWith(QLatin1Char('.')) ? name : name + QLatin1Char('.')) + chosen.constFirst();
 }
 
 } // namespace kelvane

@@ -17,4 +17,9 @@ struct ProgramFilter
 };
 ProgramFilter programFilter();
 
+// The name a save dialog settles on: a name that ends in none of the filter string's extensions gets the
+// extension of the chosen entry (counted from 1), none for "*.*". "fig" with "*.png" chosen gives
+// "fig.png"; "fig.svg" stays when an entry offers "*.svg".
+QString withFilterSuffix(const QString& name, const QString& filter, int filterIndex);
+
 } // namespace kelvane

@@ -2,6 +2,10 @@
 
 #include "core/Settings.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace kelvane {
 
 namespace {
@@ -51,7 +55,11 @@ const FileSetting& tessary()
 
 const FileSetting& cpp()
 {
-    static const FileSetting setting = programSetting(Settings::cpp, "cpp");
+    static const FileSetting setting = [] {
+        FileSetting cpp = programSetting(Settings::cpp, "cpp");
+        cpp.defaultOnPath = true;
+        return cpp;
+    }();
     return setting;
 }
 
@@ -77,6 +85,20 @@ const FileSetting& xServer()
 
 } // namespace fileSettings
 
+QString ownFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString inOwnFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return QDir::toNativeSeparators(ownFolder());
+    if (QFileInfo(path).isAbsolute())
+        return path;
+    return QDir::toNativeSeparators(QDir(ownFolder()).filePath(path));
+}
+
 QString readFileSetting(const Settings& settings, const FileSetting& setting)
 {
     return settings.file(setting.key, setting.readDefault);
@@ -84,7 +106,7 @@ QString readFileSetting(const Settings& settings, const FileSetting& setting)
 
 QString libraryFile(const Settings& settings, const QString& fileName)
 {
-    return readFileSetting(settings, fileSettings::libDir()) + fileName;
+    return inOwnFolder(readFileSetting(settings, fileSettings::libDir()) + fileName);
 }
 
 } // namespace kelvane

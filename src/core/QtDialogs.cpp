@@ -95,21 +95,22 @@ private:
 
 QtDialogs::QtDialogs(QWidget* parent) : m_parent(parent) {}
 
-QWidget* QtDialogs::owner() const
+QWidget* QtDialogs::parentFor(QWidget* owner) const
 {
-    // The window the user works in raised the dialog: the focus goes back there when it closes.
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
+    // A hidden window (Find Next from the menu with the Find dialog hidden) cannot take the focus back.
+    for (QWidget* w = owner ? owner->window() : nullptr; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w->isVisible())
+            return w;
+    }
     return m_parent;
 }
 
 QtDialogs::~QtDialogs() = default;
 
-Button QtDialogs::message(const MessageSpec& spec)
+Button QtDialogs::showMessage(QWidget* owner, const MessageSpec& spec)
 {
-    QMessageBox box(toIcon(spec.icon), spec.title, spec.text, QMessageBox::NoButton, owner());
+    QMessageBox box(toIcon(spec.icon), spec.title, spec.text, QMessageBox::NoButton, parentFor(owner));
     for (Button b : spec.buttons)
         box.addButton(toStandard(b));
     box.setDefaultButton(toStandard(spec.defaultButton));
@@ -130,10 +131,10 @@ Button QtDialogs::message(const MessageSpec& spec)
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : spec.defaultButton;
 }
 
-std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec,
-                                             const QString& presetName)
+std::optional<ChosenFile> QtDialogs::fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
+                                                const QString& presetName)
 {
-    QFileDialog dialog(owner(), spec.title);
+    QFileDialog dialog(parentFor(owner), spec.title);
     dialog.setAcceptMode(mode == FileMode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // The open dialogs do not require the file to exist.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -141,29 +142,33 @@ std::optional<QString> QtDialogs::fileDialog(FileMode mode, const FileDialogSpec
     dialog.setNameFilters(filters);
     if (spec.filterIndex >= 1 && spec.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(spec.filterIndex - 1));
-    if (!spec.overwritePrompt)
+    if (!spec.overwritePrompt || spec.addFilterSuffix)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!dialogFolder().isEmpty())
+        dialog.setDirectory(dialogFolder());
     if (!presetName.isEmpty())
         dialog.selectFile(presetName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const qsizetype filter = filters.indexOf(dialog.selectedNameFilter());
+    return ChosenFile{dialog.selectedFiles().constFirst(), filter >= 0 ? int(filter) + 1 : spec.filterIndex};
 }
 
-std::optional<QString> QtDialogs::inputText(const QString& title, const QString& prompt,
+std::optional<QString> QtDialogs::showInput(QWidget* owner, const QString& title, const QString& prompt,
                                             const QString& initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, initial, &ok);
+    const QString text =
+        QInputDialog::getText(parentFor(owner), title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
 }
 
-bool QtDialogs::printSetup()
+bool QtDialogs::showPrintSetup(QWidget* owner)
 {
     // The print dialog in setup form: the printer and its properties, kept for later prints.
-    RangelessPrintDialog dialog(&printer(), owner(), true);
+    RangelessPrintDialog dialog(&printer(), parentFor(owner), true);
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(dialog.options() &
                       ~(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
@@ -177,10 +182,10 @@ bool QtDialogs::printSetup()
     return dialog.exec() == QDialog::Accepted;
 }
 
-std::optional<PrintChoice> QtDialogs::print(bool selectionAvailable)
+std::optional<PrintChoice> QtDialogs::showPrint(QWidget* owner, bool selectionAvailable)
 {
     printer().setPrintRange(QPrinter::AllPages);
-    RangelessPrintDialog dialog(&printer(), owner(), false);
+    RangelessPrintDialog dialog(&printer(), parentFor(owner), false);
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options &= ~QAbstractPrintDialog::PrintPageRange;
     options.setFlag(QAbstractPrintDialog::PrintSelection, selectionAvailable);
@@ -190,10 +195,11 @@ std::optional<PrintChoice> QtDialogs::print(bool selectionAvailable)
     return PrintChoice{printer().printRange() == QPrinter::Selection};
 }
 
-std::optional<QFont> QtDialogs::chooseFont()
+std::optional<QFont> QtDialogs::showFontDialog(QWidget* owner)
 {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, QFont(), owner(), QString(), QFontDialog::MonospacedFonts);
+    const QFont font =
+        QFontDialog::getFont(&ok, QFont(), parentFor(owner), QString(), QFontDialog::MonospacedFonts);
     if (!ok)
         return std::nullopt;
     return font;

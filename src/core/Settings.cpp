@@ -38,6 +38,28 @@ void Settings::write(const QString& section, const QString& key, const QString& 
     m_store->setValue(path(section, key), value);
 }
 
+bool Settings::flag(const FlagSetting& setting) const
+{
+    if (!contains(setting.section, setting.key))
+        return setting.defaultValue;
+    return read(setting.section, setting.key, QString()) != QStringLiteral("0");
+}
+
+void Settings::setFlag(const FlagSetting& setting, bool on)
+{
+    write(setting.section, setting.key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString Settings::text(const TextSetting& setting) const
+{
+    return read(setting.section, setting.key, setting.defaultValue);
+}
+
+void Settings::setText(const TextSetting& setting, const QString& value)
+{
+    write(setting.section, setting.key, value);
+}
+
 void Settings::sync()
 {
     m_store->sync();

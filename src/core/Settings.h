@@ -7,6 +7,23 @@ class QSettings;
 
 namespace kelvane {
 
+// A switch declared once: its section, its key, and whether it is on when the key is absent. Stored as
+// "1" or "0"; any value but "0" reads as on.
+struct FlagSetting
+{
+    QString section;
+    QString key;
+    bool defaultValue = true;
+};
+
+// A text declared once: its section, its key, and the value an absent key reads as.
+struct TextSetting
+{
+    QString section;
+    QString key;
+    QString defaultValue;
+};
+
 // The per-user settings store: strings addressed by section and key under the application "Kelvane".
 // An absent key yields the default that the reader supplies, so one key can have different defaults in
 // different places.
@@ -26,6 +43,11 @@ public:
     void write(const QString& section, const QString& key, const QString& value);
     void sync();
 
+    bool flag(const FlagSetting& setting) const;
+    void setFlag(const FlagSetting& setting, bool on);
+    QString text(const TextSetting& setting) const;
+    void setText(const TextSetting& setting, const QString& value);
+
     // Sections and keys of the store.
     static inline const QString files = QStringLiteral("Files");
     static inline const QString recent = QStringLiteral("Recent");
@@ -40,20 +62,6 @@ public:
     static inline const QString tmpDir = QStringLiteral("TmpDir");
     static inline const QString libDir = QStringLiteral("LibDir");
     static inline const QString xServer = QStringLiteral("XServer");
-
-    // "Batch": where Batch Solve sends jobs to a Slurm cluster.
-    static inline const QString partition = QStringLiteral("Partition");
-    static inline const QString timeLimit = QStringLiteral("TimeLimit");
-    static inline const QString sbatchOptions = QStringLiteral("SbatchOptions");
-    static inline const QString workFolder = QStringLiteral("WorkFolder");
-
-    // "Editor": the problem editor's language features, each "1" (on, also when absent) or "0".
-    static inline const QString highlighting = QStringLiteral("Highlighting");
-    static inline const QString lineNumbers = QStringLiteral("LineNumbers");
-    static inline const QString blockMatching = QStringLiteral("BlockMatching");
-    static inline const QString completion = QStringLiteral("Completion");
-    static inline const QString keywordTips = QStringLiteral("KeywordTips");
-    static inline const QString folding = QStringLiteral("Folding");
 
     // "Files" value read with its default; the usual reads.
     QString file(const QString& key, const QString& defaultValue) const

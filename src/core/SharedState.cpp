@@ -16,10 +16,7 @@ QString SharedState::currentResultFile() const
 
 void SharedState::setSolveRunning(bool running)
 {
-    if (m_solveRunning == running)
-        return;
     m_solveRunning = running;
-    Q_EMIT solveRunningChanged(running);
 }
 
 } // namespace kelvane

@@ -44,9 +44,6 @@ public:
     bool solveRunning() const { return m_solveRunning; }
     void setSolveRunning(bool running);
 
-Q_SIGNALS:
-    void solveRunningChanged(bool running);
-
 private:
     bool m_textChanged = false;
     QString m_problemFile;

@@ -32,6 +32,11 @@ TextFileContent readTextFile(const QString& fileName)
     return decodeText(readRegularFile(fileName));
 }
 
+TextFileContent readTextFile(const QString& fileName, const ReadLimit& limit)
+{
+    return decodeText(readRegularFile(fileName, limit));
+}
+
 QByteArray encodeText(const QString& text, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Latin1) {

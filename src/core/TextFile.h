@@ -22,6 +22,8 @@ struct TextFileContent
 // Reads a whole regular file (readRegularFile): UTF-8 when its bytes are valid UTF-8, otherwise Latin-1.
 // Throws FailureError.
 TextFileContent readTextFile(const QString& fileName);
+// The same, refusing a file over the reader's limit (FileTooLargeError).
+TextFileContent readTextFile(const QString& fileName, const ReadLimit& limit);
 
 // The encoding readTextFile finds in these bytes: UTF-8 when they are valid UTF-8, otherwise Latin-1.
 TextEncoding encodingOf(const QByteArray& bytes);

@@ -24,21 +24,23 @@ using Base = QsciScintillaBase;
 constexpr int numberMargin = 0;
 constexpr int foldMargin = 2;
 
+// Each switch's setting in the section "Editor" (on when absent) and its caption in the context menu.
 struct FeatureInfo
 {
-    const QString& key;
+    FlagSetting setting;
     QString caption;
 };
 
 const FeatureInfo& info(LanguageFeatures::Feature feature)
 {
+    const auto on = [](const char* key) { return FlagSetting{Settings::editor, QLatin1String(key), true}; };
     static const FeatureInfo infos[LanguageFeatures::featureCount] = {
-        {Settings::highlighting, QStringLiteral("Highlighting")},
-        {Settings::lineNumbers, QStringLiteral("Line Numbers")},
-        {Settings::blockMatching, QStringLiteral("Block Matching")},
-        {Settings::completion, QStringLiteral("Completion")},
-        {Settings::keywordTips, QStringLiteral("Keyword Tips")},
-        {Settings::folding, QStringLiteral("Folding")},
+        {on("Highlighting"), QStringLiteral("Highlighting")},
+        {on("LineNumbers"), QStringLiteral("Line Numbers")},
+        {on("BlockMatching"), QStringLiteral("Block Matching")},
+        {on("Completion"), QStringLiteral("Completion")},
+        {on("KeywordTips"), QStringLiteral("Keyword Tips")},
+        {on("Folding"), QStringLiteral("Folding")},
     };
     return infos[feature];
 }
@@ -104,10 +106,9 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     for (int i = 0; i < featureCount; ++i) {
         const auto feature = Feature(i);
         auto* action = new QAction(info(feature).caption, this);
-        action->setObjectName(QStringLiteral("actEditor") + QString(info(feature).key));
+        action->setObjectName(QStringLiteral("actEditor") + info(feature).setting.key);
         action->setCheckable(true);
-        const bool on =
-            m_settings.read(Settings::editor, info(feature).key, QStringLiteral("1")) != QStringLiteral("0");
+        const bool on = m_settings.flag(info(feature).setting);
         action->setChecked(on);
         connect(action, &QAction::toggled, this,
                 [this, feature](bool checked) { setEnabled(feature, checked); });
@@ -135,7 +136,7 @@ bool LanguageFeatures::isEnabled(Feature feature) const
 
 void LanguageFeatures::setEnabled(Feature feature, bool on)
 {
-    m_settings.write(Settings::editor, info(feature).key, on ? QStringLiteral("1") : QStringLiteral("0"));
+    m_settings.setFlag(info(feature).setting, on);
     if (m_switches[feature]->isChecked() != on)
         m_switches[feature]->setChecked(on); // comes back here through toggled
     else

@@ -24,7 +24,6 @@ public:
     explicit ProblemLexer(QObject* parent = nullptr);
 
     void setLanguage(const ProblemLanguage& language);
-    const ProblemLanguage& problemLanguage() const { return m_language; }
 
     // Off: every character in the default style; fold levels are still kept.
     void setHighlighting(bool on);

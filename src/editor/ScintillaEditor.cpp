@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <algorithm>
 #include <string>
 
 namespace kelvane {
@@ -78,20 +77,21 @@ ScintillaEditor::ScintillaEditor(QWidget* parent) : TextEditor(parent)
     for (int margin = 0; margin < 5; ++margin)
         send(Sci::SCI_SETMARGINWIDTHN, static_cast<unsigned long>(margin), 0);
     setFont(defaultEditorFont());
+    m_changes = new TextChanges(*m_sci);
 
     connect(m_sci, &Sci::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                if (type & Sci::SC_MOD_BEFOREINSERT && !m_indexed) {
-                    m_insertedFrom = m_insertedFrom < 0 ? position : qMin<long>(m_insertedFrom, position);
-                    m_insertedTo = qMax<long>(m_insertedTo, position) + length;
-                }
+                if (type & Sci::SC_MOD_BEFOREINSERT)
+                    m_changes->insertComing(position, length);
+                if (type & Sci::SC_MOD_BEFOREDELETE)
+                    m_changes->removalComing(position, length);
                 if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
                     changeComing();
             });
     connect(m_sci, &Sci::SCN_UPDATEUI, this, [this](int updated) {
         reportChanges();
         if (updated & Sci::SC_UPDATE_SELECTION) {
-            notifyCaretMoved(*m_sci);
+            m_changes->caretMoved();
             Q_EMIT selectionChanged();
         }
     });
@@ -117,28 +117,7 @@ long ScintillaEditor::send(unsigned int message, unsigned long w, long l) const
 
 Utf16Positions ScintillaEditor::positions() const
 {
-    if (m_insertedFrom >= 0) {
-        const long size = send(Sci::SCI_GETLENGTH);
-        const long from = qMin(m_insertedFrom, size);
-        const long to = qMin(m_insertedTo, size);
-        m_insertedFrom = m_insertedTo = -1;
-        const auto* text = reinterpret_cast<const unsigned char*>(static_cast<intptr_t>(
-            m_sci->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from)));
-        if (std::any_of(text, text + (to - from), [](unsigned char c) { return c >= 0x80; }))
-            const_cast<ScintillaEditor*>(this)->useIndex(true);
-    }
-    return Utf16Positions(*m_sci);
-}
-
-void ScintillaEditor::useIndex(bool on)
-{
-    if (on == m_indexed)
-        return;
-    m_indexed = on;
-    if (on)
-        Utf16Positions::keepIndex(*m_sci);
-    else
-        Utf16Positions::releaseIndex(*m_sci);
+    return m_changes->positions();
 }
 
 long ScintillaEditor::toBytes(int offset) const
@@ -171,7 +150,7 @@ void ScintillaEditor::reportChanges()
     m_reportQueued = false;
     if (m_changePending) {
         m_changePending = false;
-        notifyTextChanged(*m_sci);
+        m_changes->send();
         Q_EMIT contentsChanged();
     }
     if (m_interactionPending) {
@@ -263,8 +242,7 @@ void ScintillaEditor::setFileText(const QByteArray& fileBytes, TextEncoding enco
 bool ScintillaEditor::beginText(qsizetype size)
 {
     // The index is built after the text is in, in one pass, and only for a text that needs it.
-    useIndex(false);
-    m_insertedFrom = m_insertedTo = -1;
+    m_changes->newTextComing();
     const bool readOnly = send(Sci::SCI_GETREADONLY) != 0;
     send(Sci::SCI_SETREADONLY, 0);
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
@@ -285,8 +263,7 @@ void ScintillaEditor::endText(bool ascii, bool readOnly)
 {
     send(Sci::SCI_SETUNDOCOLLECTION, 1);
     send(Sci::SCI_EMPTYUNDOBUFFER);
-    m_insertedFrom = m_insertedTo = -1;
-    useIndex(!ascii);
+    m_changes->newTextDone(ascii);
     send(Sci::SCI_GOTOPOS, 0);
     send(Sci::SCI_SETREADONLY, readOnly ? 1 : 0);
     m_changePending = true;

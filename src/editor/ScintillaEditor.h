@@ -10,6 +10,8 @@ class QKeyEvent;
 
 namespace kelvane {
 
+class TextChanges;
+
 // The text editor on QScintilla. The text is held as UTF-8 with line feeds; the seam's character offsets
 // are converted through Scintilla's UTF-16 line index.
 //
@@ -64,9 +66,8 @@ protected:
 
 private:
     long send(unsigned int message, unsigned long w = 0, long l = 0) const;
-    // Conversions between offsets and bytes, the index kept where the text is no longer ASCII.
+    // Conversions between offsets and bytes, through the index while the text is not ASCII.
     Utf16Positions positions() const;
-    void useIndex(bool on);
     // A whole new text: emptied with room for about `size` bytes (beginText tells whether the editor was
     // read-only), the UTF-8 appended in pieces, then finished.
     bool beginText(qsizetype size);
@@ -85,10 +86,8 @@ private:
     bool m_changePending = false;
     bool m_interactionPending = false;
     bool m_reportQueued = false;
-    bool m_indexed = false;
-    // Bytes inserted since the text was last known to be ASCII: looked at before the next conversion.
-    mutable long m_insertedFrom = -1;
-    mutable long m_insertedTo = -1;
+    // A child of the widget.
+    TextChanges* m_changes = nullptr;
 };
 
 } // namespace kelvane

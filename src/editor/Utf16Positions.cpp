@@ -32,6 +32,17 @@ long Utf16Positions::lineOfOffset(long offset) const
                                   static_cast<unsigned long>(qMax(0L, offset)), utf16);
 }
 
+long Utf16Positions::lineStart(long line) const
+{
+    if (line <= 0)
+        return 0;
+    if (line >= m_editor.SendScintilla(Sci::SCI_GETLINECOUNT))
+        return length();
+    if (!m_indexed)
+        return m_editor.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return m_editor.SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), utf16);
+}
+
 long Utf16Positions::toBytes(long offset) const
 {
     if (offset <= 0)

@@ -16,6 +16,8 @@ public:
     static void keepIndex(QsciScintillaBase& editor);
     static void releaseIndex(QsciScintillaBase& editor);
 
+    // Reads whether the index is kept now: make one for each question, the index comes and goes with the
+    // text.
     explicit Utf16Positions(QsciScintillaBase& editor);
 
     // A QString offset to a byte position; offsets beyond the end give the end.
@@ -24,6 +26,8 @@ public:
     long toOffset(long position) const;
     // The line of the character at a QString offset.
     long lineOfOffset(long offset) const;
+    // The QString offset where a line starts; lines beyond the last give the text's length.
+    long lineStart(long line) const;
     // The text's length in QString characters.
     long length() const;
 

@@ -58,7 +58,9 @@ QList<KeywordEntry> parseKeywordEntries(const QString& text)
 QList<KeywordEntry> readKeywordEntries(const QString& fileName)
 {
     try {
-        return parseKeywordEntries(readTextFile(fileName).text);
+        return parseKeywordEntries(readTextFile(fileName, readLimits::keywordHelp).text);
+    } catch (const FileTooLargeError&) {
+        throw;
     } catch (const FailureError&) {
         return {};
     }

@@ -26,7 +26,8 @@ constexpr int maxTipLines = 4;
 // The entries of a help text, in file order; a keyword with several entries appears several times.
 QList<KeywordEntry> parseKeywordEntries(const QString& text);
 
-// The entries of a help file; none when it is missing or unreadable.
+// The entries of a help file; none when it is missing or unreadable. A file over the keyword help file's
+// limit throws FileTooLargeError.
 QList<KeywordEntry> readKeywordEntries(const QString& fileName);
 
 } // namespace kelvane

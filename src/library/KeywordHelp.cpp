@@ -56,7 +56,11 @@ void KeywordHelp::showHelpForSelection()
     const QString path = helpFilePath();
     QString text;
     try {
-        text = toEditorText(readTextFile(path).text);
+        text = toEditorText(readTextFile(path, readLimits::keywordHelp).text);
+    } catch (const FileTooLargeError& error) {
+        showError(m_dialogs, QStringLiteral("could not find keyword help file ") + path + QLatin1Char('\n') +
+                                 error.failure().description);
+        return;
     } catch (const FailureError&) {
         showError(m_dialogs, QStringLiteral("could not find keyword help file ") + path);
         return;

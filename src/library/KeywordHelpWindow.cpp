@@ -15,7 +15,7 @@ namespace kelvane {
 
 KeywordHelpWindow::KeywordHelpWindow(TextEditor& editor, Dialogs& dialogs,
                                      const TextEditorFactory& makeEditor, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_editor(editor), m_dialogs(dialogs)
+    : QWidget(parent, Qt::Window), m_editor(editor), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Keyword Help"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TextEditor.h"
+#include "core/WindowDialogs.h"
 
 #include <QWidget>
 
@@ -33,7 +34,7 @@ protected:
 
 private:
     TextEditor& m_editor;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     TextEditor* m_help = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "library/ObjectBrowser.h"
 
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/TextFile.h"
 #include "library/TemplateInsertion.h"
@@ -60,7 +61,7 @@ QFont objectTextFont()
 
 ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, TextEditor& editor,
                              const TextEditorFactory& makeEditor, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs), m_editor(editor)
+    : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs, this), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmObjects"));
     setWindowTitle(QStringLiteral("Object browser"));
@@ -130,7 +131,14 @@ void ObjectBrowser::readDatabaseFiles()
     }
     for (std::size_t i = 0; i < m_databases.size(); ++i) {
         m_databases[i].currentSection = -1;
-        m_databases[i].data = readObjectDatabase(libraryPath(m_settings, kinds()[i].databaseFile));
+        const QString path = libraryPath(m_settings, kinds()[i].databaseFile);
+        try {
+            m_databases[i].data = readObjectDatabase(path);
+        } catch (const FileTooLargeError& error) {
+            m_databases[i].data = ObjectDatabase();
+            showError(m_dialogs, QStringLiteral("could not read object database ") + path +
+                                     QLatin1Char('\n') + error.failure().description);
+        }
     }
     m_loaded = true;
     m_lastShownDatabase = -1;

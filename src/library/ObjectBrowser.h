@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TextEditor.h"
+#include "core/WindowDialogs.h"
 #include "library/ObjectDatabase.h"
 
 #include <QWidget>
@@ -43,7 +44,6 @@ public:
     void loadCurrentObjects();
 
     // Tab index of the database the lists show (0 to 3).
-    int currentDatabase() const { return m_currentDatabase; }
     const ObjectDatabase& database(int index) const { return m_databases.at(index).data; }
     // The section last shown for a database, -1 before its first showing.
     int currentSection(int index) const { return m_databases.at(index).currentSection; }
@@ -68,7 +68,7 @@ private:
     Entry& current() { return m_databases.at(m_currentDatabase); }
 
     const Settings& m_settings;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     TextEditor& m_editor;
     std::array<Entry, 4> m_databases;
     bool m_loaded = false;

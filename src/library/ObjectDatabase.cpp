@@ -140,7 +140,9 @@ ObjectDatabase readObjectDatabase(const QString& fileName)
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return {};
     try {
-        return parseObjectDatabase(readTextFile(fileName).text);
+        return parseObjectDatabase(readTextFile(fileName, readLimits::objectDatabase).text);
+    } catch (const FileTooLargeError&) {
+        throw;
     } catch (const FailureError&) {
         return {};
     }

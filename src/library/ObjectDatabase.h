@@ -61,7 +61,8 @@ private:
 // section or object can take (before the first section, or before the first object) are skipped.
 ObjectDatabase parseObjectDatabase(const QString& text);
 
-// Reads a database file; a missing or unreadable file gives an empty database.
+// Reads a database file; a missing or unreadable file gives an empty database. A file over the object
+// databases' limit throws FileTooLargeError.
 ObjectDatabase readObjectDatabase(const QString& fileName);
 
 } // namespace kelvane

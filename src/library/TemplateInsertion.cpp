@@ -18,7 +18,11 @@ void insertTemplate(const QString& fileName, const Settings& settings, Dialogs& 
     const QString path = libraryPath(settings, fileName);
     QString text;
     try {
-        text = readTextFile(path).text;
+        text = readTextFile(path, readLimits::templateFile).text;
+    } catch (const FileTooLargeError& error) {
+        showError(dialogs, QStringLiteral("could not open template ") + path + QLatin1Char('\n') +
+                               error.failure().description);
+        return;
     } catch (const FailureError&) {
         showError(dialogs, QStringLiteral("could not open template ") + path);
         return;

@@ -10,6 +10,8 @@
 #include "plot/PlotInteraction.h"
 
 #include "plot/QCustomPlot.h"
+
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileInfo>
@@ -19,7 +21,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -77,6 +82,22 @@ QListWidget* addCheckListButton(QToolButton* button, const char* listName)
     return list;
 }
 
+// A screen reader is told the plot is a chart, by its name and description.
+QAccessibleInterface* plotAccessible(const QString&, QObject* object)
+{
+    auto* plot = qobject_cast<QCustomPlot*>(object);
+    return plot ? new QAccessibleWidget(plot, QAccessible::Chart) : nullptr;
+}
+
+void installPlotAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(plotAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
 } // namespace
 
 PlotPane::PlotPane(Dialogs& dialogs, QWidget* parent)
@@ -88,6 +109,7 @@ PlotPane::PlotPane(Dialogs& dialogs, QWidget* parent)
     draw();
 }
 
+// An image still being drawn is dropped unwritten.
 PlotPane::~PlotPane() = default;
 
 void PlotPane::createControls()
@@ -106,6 +128,7 @@ void PlotPane::createControls()
     xLabel->setBuddy(m_x);
     bar->addWidget(xLabel);
     bar->addWidget(m_x);
+    m_controls << xLabel << m_x;
 
     auto* yButton = new QToolButton(this);
     yButton->setObjectName(QStringLiteral("cmdPlotY"));
@@ -113,6 +136,7 @@ void PlotPane::createControls()
     yButton->setToolTip(QStringLiteral("The columns drawn against x"));
     m_y = addCheckListButton(yButton, "lstPlotY");
     bar->addWidget(yButton);
+    m_controls << yButton;
 
     m_blocksButton = new QToolButton(this);
     m_blocksButton->setObjectName(QStringLiteral("cmdPlotBlocks"));
@@ -128,6 +152,7 @@ void PlotPane::createControls()
     reset->setToolTip(QStringLiteral("Show every point again (or double-click the plot)"));
     connect(reset, &QToolButton::clicked, this, &PlotPane::resetZoom);
     bar->addWidget(reset);
+    m_controls << reset;
 
     auto* replot = new QToolButton(this);
     replot->setObjectName(QStringLiteral("cmdReplot"));
@@ -135,12 +160,13 @@ void PlotPane::createControls()
     replot->setToolTip(QStringLiteral("Plot the table's text as it now stands"));
     connect(replot, &QToolButton::clicked, this, &PlotPane::replotRequested);
     bar->addWidget(replot);
+    m_controls << replot;
 
-    auto* exportButton = new QToolButton(this);
-    exportButton->setObjectName(QStringLiteral("cmdPlotExport"));
-    exportButton->setText(QStringLiteral("Ex&port"));
-    exportButton->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(exportButton);
+    m_exportButton = new QToolButton(this);
+    m_exportButton->setObjectName(QStringLiteral("cmdPlotExport"));
+    m_exportButton->setText(QStringLiteral("Ex&port"));
+    m_exportButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(m_exportButton);
     auto addCommand = [&](const char* name, const QString& caption, void (PlotPane::*slot)()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
@@ -150,15 +176,17 @@ void PlotPane::createControls()
     addCommand("actPlotSaveImage", QStringLiteral("Save &Image..."), &PlotPane::exportImage);
     addCommand("actPlotCopyImage", QStringLiteral("&Copy Image"), &PlotPane::copyImage);
     menu->addSeparator();
-    addCommand("actPlotCsv", QStringLiteral("Export &CSV..."), &PlotPane::exportCsv);
+    addCommand("actPlotCsv", QStringLiteral("Export CS&V..."), &PlotPane::exportCsv);
     m_perBlock = addCommand("actPlotCsvPerBlock", QStringLiteral("Export CSV, One File per &Block..."),
                             &PlotPane::exportCsvPerBlock);
-    exportButton->setMenu(menu);
-    bar->addWidget(exportButton);
+    m_exportButton->setMenu(menu);
+    bar->addWidget(m_exportButton);
 
     m_pages = new QStackedWidget(this);
     m_plot = new QCustomPlot(m_pages);
     m_plot->setObjectName(QStringLiteral("plotTable"));
+    installPlotAccessible();
+    m_plot->setAccessibleName(QStringLiteral("Plot"));
     m_plot->setInteractions(QCP::iRangeZoom);
     m_plot->setSelectionRectMode(QCP::srmZoom);
     m_plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
@@ -172,6 +200,29 @@ void PlotPane::createControls()
     m_pages->addWidget(m_plot);
     m_pages->addWidget(m_nothing);
     layout->addWidget(m_pages, 1);
+    m_controls << m_pages;
+
+    m_progress = new QWidget(this);
+    m_progress->setObjectName(QStringLiteral("fraExportProgress"));
+    auto* progressLayout = new QHBoxLayout(m_progress);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    m_progressLabel = new QLabel(m_progress);
+    m_progressLabel->setObjectName(QStringLiteral("lblExportProgress"));
+    m_progressBar = new QProgressBar(m_progress);
+    m_progressBar->setObjectName(QStringLiteral("prgExport"));
+    m_progressBar->setRange(0, 100);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_progress);
+    cancel->setObjectName(QStringLiteral("cmdCancelExport"));
+    connect(cancel, &QPushButton::clicked, this, &PlotPane::cancelExport);
+    progressLayout->addWidget(m_progressLabel);
+    progressLayout->addWidget(m_progressBar, 1);
+    progressLayout->addWidget(cancel);
+    m_progress->hide();
+    layout->addWidget(m_progress);
+    // One part of the image on each turn of the event loop.
+    m_exportTimer = new QTimer(this);
+    m_exportTimer->setInterval(0);
+    connect(m_exportTimer, &QTimer::timeout, this, &PlotPane::exportStep);
 
     m_readout = new QLabel(this);
     m_readout->setObjectName(QStringLiteral("lblReadout"));
@@ -208,6 +259,9 @@ void PlotPane::read(std::function<ParsedTable()> parse)
 
 void PlotPane::tableRead()
 {
+    // The plot stays as it is until the image being drawn is complete; the table is taken then.
+    if (m_render)
+        return;
     const std::unique_ptr<QFutureWatcher<ParsedTable>> reading = std::move(m_reading);
     *m_table = reading->future().takeResult();
     m_choice = m_userChose ? carriedChoice(m_choice, *m_table) : defaultChoice(*m_table);
@@ -228,8 +282,16 @@ void PlotPane::fillControls()
     }
     fillCheckList(*m_y, columns, m_choice.y);
     fillCheckList(*m_blocks, m_table->blockNames(), m_choice.blocks);
-    m_blocksButton->setEnabled(m_table->blocks.size() > 1);
     m_perBlock->setEnabled(m_table->blocks.size() > 1);
+    updateEnabled();
+}
+
+void PlotPane::updateEnabled()
+{
+    for (QWidget* control : std::as_const(m_controls))
+        control->setEnabled(!m_render);
+    m_blocksButton->setEnabled(!m_render && m_table->blocks.size() > 1);
+    m_exportButton->setEnabled(!m_render && !m_table->isEmpty());
 }
 
 void PlotPane::choose(const PlotChoice& choice)
@@ -255,6 +317,7 @@ void PlotPane::draw()
 {
     m_plot->clearPlottables();
     m_readout->clear();
+    updateEnabled();
     if (m_table->isEmpty()) {
         m_pages->setCurrentWidget(m_nothing);
         return;
@@ -298,6 +361,12 @@ void PlotPane::draw()
     }
     m_plot->xAxis->setLabel(m_choice.x);
     m_plot->yAxis->setLabel(m_choice.y.size() == 1 ? m_choice.y.first() : QString());
+    // What a screen reader says of the picture: the curves and what they are drawn against.
+    QStringList names;
+    for (const CurveSpec& spec : curves)
+        names << spec.name;
+    m_plot->setAccessibleDescription(
+        QStringLiteral("%1 against %2").arg(names.join(QStringLiteral(", ")), m_choice.x));
     m_plot->legend->setVisible(curves.size() > 1);
 }
 
@@ -350,33 +419,84 @@ template <typename F> void PlotPane::command(F&& body)
     try {
         body();
     } catch (const FailureError& error) {
-        showError(m_dialogs,
-                  report::dialogForm(QStringLiteral("error occurred in plot procedures"), error.failure()));
+        reportFailure(error.failure());
     }
+}
+
+void PlotPane::reportFailure(const Failure& failure)
+{
+    showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in plot procedures"), failure));
 }
 
 void PlotPane::exportImage()
 {
+    if (m_render || m_table->isEmpty())
+        return;
     command([this] {
         FileDialogSpec spec;
         spec.title = QStringLiteral("Save Image");
         spec.filter =
             QStringLiteral("PNG Image (*.png)|*.png|SVG Drawing (*.svg)|*.svg|PDF Document (*.pdf)|*.pdf");
+        spec.filterIndex = m_imageFilter;
         spec.fileName = m_imageFile;
         spec.overwritePrompt = true;
-        const auto chosen = m_dialogs.saveFile(spec);
+        spec.addFilterSuffix = true;
+        const auto chosen = m_dialogs.chooseSaveFile(spec);
         if (!chosen)
             return;
-        QString fileName = *chosen;
-        if (!imageFormatOf(fileName))
-            fileName += QStringLiteral(".png");
-        m_imageFile = fileName;
+        m_imageFile = chosen->name;
+        m_imageFilter = chosen->filterIndex;
         const auto size = askImageSize(m_imageSize.isValid() ? m_imageSize : screenSize());
         if (!size)
             return;
         m_imageSize = *size;
-        saveImage(fileName, *size);
+        m_render = std::make_unique<ImageRender>(*m_plot, chosen->name, *size);
+        m_progressLabel->setText(QStringLiteral("Saving %1").arg(QFileInfo(chosen->name).fileName()));
+        m_progressBar->setValue(0);
+        m_progress->show();
+        updateEnabled();
+        m_exportTimer->start();
     });
+}
+
+void PlotPane::exportStep()
+{
+    if (!m_render)
+        return;
+    std::optional<Failure> failure;
+    try {
+        if (!m_render->step()) {
+            m_progressBar->setValue(m_render->percent());
+            return;
+        }
+    } catch (const FailureError& error) {
+        failure = error.failure();
+    } catch (const std::bad_alloc&) {
+        failure = Failure{7, QStringLiteral("Out of memory")};
+    }
+    m_render.reset();
+    if (failure)
+        reportFailure(*failure);
+    endExport();
+}
+
+void PlotPane::cancelExport()
+{
+    if (!m_render)
+        return;
+    m_render.reset();
+    endExport();
+}
+
+void PlotPane::endExport()
+{
+    m_exportTimer->stop();
+    m_progress->hide();
+    updateEnabled();
+    Q_EMIT exportEnded();
+    // A table that came meanwhile is drawn now.
+    if (m_reading && m_reading->isFinished())
+        tableRead();
 }
 
 void PlotPane::copyImage()
@@ -390,13 +510,16 @@ void PlotPane::exportCsv()
         FileDialogSpec spec;
         spec.title = QStringLiteral("Export CSV");
         spec.filter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+        spec.filterIndex = m_csvFilter;
         spec.fileName = m_csvFile;
         spec.overwritePrompt = true;
-        const auto chosen = m_dialogs.saveFile(spec);
+        spec.addFilterSuffix = true;
+        const auto chosen = m_dialogs.chooseSaveFile(spec);
         if (!chosen)
             return;
-        m_csvFile = *chosen;
-        writeFileSafely(*chosen,
+        m_csvFile = chosen->name;
+        m_csvFilter = chosen->filterIndex;
+        writeFileSafely(chosen->name,
                         m_table->blocks.size() == 1 ? blockCsv(m_table->blocks.front()) : tableCsv(*m_table));
     });
 }
@@ -407,25 +530,30 @@ void PlotPane::exportCsvPerBlock()
         FileDialogSpec spec;
         spec.title = QStringLiteral("Export CSV, One File per Block");
         spec.filter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
+        spec.filterIndex = m_csvFilter;
         spec.fileName = m_csvFile;
-        const auto chosen = m_dialogs.saveFile(spec);
+        spec.addFilterSuffix = true; // the chosen name itself is not written: the question comes below
+        const auto chosen = m_dialogs.chooseSaveFile(spec);
         if (!chosen)
             return;
-        m_csvFile = *chosen;
+        m_csvFile = chosen->name;
+        m_csvFilter = chosen->filterIndex;
         QStringList names;
         QStringList existing;
         for (size_t i = 0; i < m_table->blocks.size(); ++i) {
-            names << blockCsvFileName(*chosen, int(i), m_table->blocks[i].name);
+            names << blockCsvFileName(chosen->name, int(i), m_table->blocks[i].name);
             if (QFileInfo::exists(names.back()))
                 existing << QFileInfo(names.back()).fileName();
         }
+        // Every file that would be replaced is named, and nothing is replaced unless the user says so.
         if (!existing.isEmpty()) {
-            const QString question =
-                QStringLiteral("Some of these files exist already: %1. Replace them?")
-                    .arg(existing.size() > 3
-                             ? existing.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral(", ...")
-                             : existing.join(QStringLiteral(", ")));
-            if (askYesNo(m_dialogs, question) != Button::Yes)
+            const QString question = QStringLiteral("Some of these files exist already: %1. Replace them?")
+                                         .arg(existing.join(QStringLiteral(", ")));
+            if (m_dialogs.message({applicationTitle(),
+                                   MessageIcon::Question,
+                                   question,
+                                   {Button::Yes, Button::No},
+                                   Button::No}) != Button::Yes)
                 return;
         }
         for (size_t i = 0; i < m_table->blocks.size(); ++i)

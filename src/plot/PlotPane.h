@@ -16,13 +16,17 @@ class QComboBox;
 class QCustomPlot;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 template <typename T> class QFutureWatcher;
 
 namespace kelvane {
 
 class Dialogs;
+struct Failure;
+class ImageRender;
 class PlotInteraction;
 
 // The plot beside a table: reads the table's text in the background, draws the columns the user
@@ -57,8 +61,12 @@ public:
     void resetZoom();
     // Throws FailureError.
     void saveImage(const QString& fileName, QSize size);
-    // The commands of the Export menu; they report their own failures.
+    // The commands of the Export menu; they report their own failures. Save Image draws the image a part
+    // at a time while the window goes on answering, with its progress and a Cancel beside the plot.
     void exportImage();
+    bool isExporting() const { return m_render != nullptr; }
+    // Stops the image being saved; no file is written.
+    void cancelExport();
     void copyImage();
     void exportCsv();
     void exportCsvPerBlock();
@@ -73,6 +81,8 @@ Q_SIGNALS:
     void replotRequested();
     // A table has been read and drawn, or found to hold nothing to plot.
     void plotted();
+    // Save Image has ended: the file written, the export cancelled or its failure reported.
+    void exportEnded();
 
 private:
     void createControls();
@@ -83,6 +93,10 @@ private:
     void draw();
     QSize screenSize() const;
     template <typename F> void command(F&& body);
+    void reportFailure(const Failure& failure);
+    void exportStep();
+    void endExport();
+    void updateEnabled();
 
     Dialogs& m_dialogs;
     std::unique_ptr<ParsedTable> m_table;
@@ -90,14 +104,23 @@ private:
     bool m_userChose = false;
     std::unique_ptr<QFutureWatcher<ParsedTable>> m_reading;
     QString m_imageFile;
+    int m_imageFilter = 1;
     QString m_csvFile;
+    int m_csvFilter = 1;
     QSize m_imageSize;
+    std::unique_ptr<ImageRender> m_render;
 
     QComboBox* m_x = nullptr;
     QListWidget* m_y = nullptr;
     QListWidget* m_blocks = nullptr;
     QToolButton* m_blocksButton = nullptr;
     QAction* m_perBlock = nullptr;
+    QToolButton* m_exportButton = nullptr;
+    QList<QWidget*> m_controls; // what the user may not touch while an image is drawn
+    QWidget* m_progress = nullptr;
+    QLabel* m_progressLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QTimer* m_exportTimer = nullptr;
     QStackedWidget* m_pages = nullptr;
     QCustomPlot* m_plot = nullptr;
     QLabel* m_nothing = nullptr;

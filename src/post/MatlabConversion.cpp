@@ -82,11 +82,12 @@ void MatlabConversion::run(const ResultsControlsValues& values)
     }
     try {
         const QString program = readFileSetting(m_settings, fileSettings::quillon());
-        if (findProgram(program).isEmpty()) {
+        const QString found = locateProgram(m_settings, fileSettings::quillon());
+        if (found.isEmpty()) {
             showError(m_dialogs, QStringLiteral("could not find quillon converter"));
             return;
         }
-        startProgram(matlabCommand(program, values, result, m_lastMatlabFile));
+        startProgram(matlabCommand(program, values, result, m_lastMatlabFile).foundAt(found));
     } catch (const FailureError& error) {
         showError(m_dialogs, report::runForm(QStringLiteral("error with quillon"), error.failure()));
     }

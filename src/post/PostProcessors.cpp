@@ -16,7 +16,8 @@ namespace kelvane {
 PostProcessors::PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names,
                                TextEditorFactory makeEditor, QWidget* window, QObject* parent)
     : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_names(names),
-      m_makeEditor(std::move(makeEditor)), m_window(window), m_matlab(state, settings, dialogs),
+      m_makeEditor(std::move(makeEditor)), m_window(window), m_commandDialogs(dialogs, window),
+      m_tabulateDialogs(dialogs, window), m_matlab(state, settings, m_commandDialogs),
       m_xServer(new XServerCheck(settings, dialogs, names, window, this))
 {
     connect(m_xServer, &XServerCheck::animationSwitchedOff, this, &PostProcessors::switchAnimationOff);
@@ -38,9 +39,10 @@ ResultsControlsDialog& PostProcessors::controls()
     if (!m_controls) {
         m_controls = new ResultsControlsDialog(m_controlValues, m_window);
         m_controls->animateButton().setEnabled(m_animationEnabled);
-        connect(m_controls, &ResultsControlsDialog::animateRequested, this, &PostProcessors::runAnimate);
+        connect(m_controls, &ResultsControlsDialog::animateRequested, this,
+                [this] { runAnimateFrom(m_controls); });
         connect(m_controls, &ResultsControlsDialog::quillonRequested, this,
-                &PostProcessors::runMatlabConversion);
+                [this] { runMatlabConversionFrom(m_controls); });
     }
     return *m_controls;
 }
@@ -49,6 +51,7 @@ TabulateDialog& PostProcessors::tabulate()
 {
     if (!m_tabulate) {
         m_tabulate = new TabulateDialog(m_window);
+        m_tabulateDialogs.setWindow(m_tabulate);
         connect(m_tabulate, &TabulateDialog::tabulateRequested, this, &PostProcessors::runTabulator);
     }
     return *m_tabulate;
@@ -63,11 +66,23 @@ TableWindow& PostProcessors::table()
 
 void PostProcessors::runAnimate()
 {
-    kelvane::runAnimate(m_state, m_settings, m_dialogs, m_controlValues);
+    runAnimateFrom(m_window);
+}
+
+void PostProcessors::runAnimateFrom(QWidget* from)
+{
+    m_commandDialogs.setWindow(from);
+    kelvane::runAnimate(m_state, m_settings, m_commandDialogs, m_controlValues);
 }
 
 void PostProcessors::runMatlabConversion()
 {
+    runMatlabConversionFrom(m_window);
+}
+
+void PostProcessors::runMatlabConversionFrom(QWidget* from)
+{
+    m_commandDialogs.setWindow(from);
     m_matlab.run(m_controlValues);
 }
 
@@ -79,7 +94,8 @@ void PostProcessors::runTabulator()
     options.pounds = m_controlValues.pounds;
     options.feet = m_controlValues.feet;
     m_tabulation = kelvane::runTabulator(
-        m_state, m_settings, m_dialogs, m_names, options, [this]() -> TableWindow& { return table(); }, this);
+        m_state, m_settings, m_tabulateDialogs, m_names, options,
+        [this]() -> TableWindow& { return table(); }, this);
     if (!m_tabulation)
         return;
     // A second tabulation waits until this one is over.

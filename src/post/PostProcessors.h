@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TextEditor.h"
+#include "core/WindowDialogs.h"
 #include "post/MatlabConversion.h"
 #include "post/ResultsControlsValues.h"
 #include "run/ProgramRun.h"
@@ -35,8 +36,10 @@ public:
                    TextEditorFactory makeEditor, QWidget* window, QObject* parent = nullptr);
     ~PostProcessors() override;
 
+    // From the Results menu; Results Controls' buttons run them over their own window.
     void runAnimate();
     void runMatlabConversion();
+    // From Tabulate Results.
     void runTabulator();
     void showControls();
     void showTabulate();
@@ -64,6 +67,8 @@ Q_SIGNALS:
 
 private:
     void switchAnimationOff();
+    void runAnimateFrom(QWidget* from);
+    void runMatlabConversionFrom(QWidget* from);
 
     SharedState& m_state;
     Settings& m_settings;
@@ -71,6 +76,10 @@ private:
     TempNames& m_names;
     TextEditorFactory m_makeEditor;
     QPointer<QWidget> m_window;
+    // Animate and Matlab conversion run to their end at once: their boxes go over the window they were
+    // started from. The tabulator's last boxes come when its program has ended, over Tabulate Results.
+    WindowDialogs m_commandDialogs;
+    WindowDialogs m_tabulateDialogs;
     MatlabConversion m_matlab;
     XServerCheck* m_xServer = nullptr;
     // What Results Controls shows and edits; the commands read it whether or not the dialog exists.

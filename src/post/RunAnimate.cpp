@@ -20,11 +20,12 @@ void runAnimate(const SharedState& state, const Settings& settings, Dialogs& dia
         return;
     try {
         const QString program = readFileSetting(settings, fileSettings::animate());
-        if (findProgram(program).isEmpty()) {
+        const QString found = locateProgram(settings, fileSettings::animate());
+        if (found.isEmpty()) {
             showError(dialogs, QStringLiteral("could not find animate post-processor"));
             return;
         }
-        startProgram(animateCommand(program, values, result));
+        startProgram(animateCommand(program, values, result).foundAt(found));
     } catch (const FailureError& error) {
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();

@@ -26,7 +26,7 @@ constexpr int clientHeight = 5400;
 } // namespace
 
 TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, QWidget* parent)
-    : QMainWindow(parent), m_dialogs(dialogs)
+    : QMainWindow(parent), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmTable"));
     setWindowTitle(QStringLiteral("Tabular Results"));
@@ -39,7 +39,7 @@ TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, 
     m_splitter->setChildrenCollapsible(false);
     m_table = makeEditor(m_splitter);
     m_table->widget().setObjectName(QStringLiteral("txtTable"));
-    m_plot = new PlotPane(dialogs, m_splitter);
+    m_plot = new PlotPane(m_dialogs, m_splitter); // its boxes go over this window
     m_plot->hide();
     m_splitter->addWidget(&m_table->widget());
     m_splitter->addWidget(m_plot);
@@ -63,6 +63,7 @@ TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, 
     auto* plotButton = new QToolButton(menuBar());
     plotButton->setObjectName(QStringLiteral("cmdPlot"));
     plotButton->setDefaultAction(m_plotShown);
+    plotButton->setAccessibleName(m_plotShown->text());
     plotButton->setAutoRaise(true);
     menuBar()->setCornerWidget(plotButton);
     resize(twipsToPixels(clientWidth, this),

@@ -2,6 +2,7 @@
 
 #include "core/TextEditor.h"
 #include "core/TextFile.h"
+#include "core/WindowDialogs.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -57,7 +58,7 @@ private:
     // Runs a File menu command, reporting its failures.
     template <typename F> void fileCommand(F&& command);
 
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     TextEditor* m_table = nullptr;
     QSplitter* m_splitter = nullptr;
     PlotPane* m_plot = nullptr;

@@ -1,6 +1,7 @@
 #include "post/TabulateDialog.h"
 
 #include "core/ListEntries.h"
+#include "core/Named.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,12 +15,6 @@
 namespace kelvane {
 
 namespace {
-
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QPushButton* button(const char* name, const QString& caption)
 {

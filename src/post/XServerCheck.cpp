@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/SafeFile.h"
 #include "core/Settings.h"
+#include "core/WindowDialogs.h"
 #include "post/ServerAnswer.h"
 #include "post/ServerQueryDialog.h"
 #include "run/CommandLine.h"
@@ -88,7 +89,8 @@ void XServerCheck::prepareDisplay()
 void XServerCheck::startQuery()
 {
     const QString program = readFileSetting(m_settings, fileSettings::animate());
-    if (program.isEmpty() || findProgram(program).isEmpty()) {
+    const QString found = program.isEmpty() ? QString() : locateProgram(m_settings, fileSettings::animate());
+    if (found.isEmpty()) {
         showError(m_dialogs,
                   QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
         Q_EMIT animationSwitchedOff();
@@ -102,6 +104,7 @@ void XServerCheck::startQuery()
         if (answerFile.isEmpty())
             throw FailureError(badFileName);
         CommandLine command(program);
+        command.foundAt(found);
         command.addFragment(QStringLiteral(" -queryX "));
         command.addFile(answerFile);
         auto* run = new ProgramRun(command, this);
@@ -132,6 +135,7 @@ void XServerCheck::answerArrived(ProgramRun& run, const QString& answerFile)
     if (run.stopRequested()) {
         // Stopped by the user: not a failure. The commands keep their state.
         safeKill(answerFile);
+        m_names.release(answerFile);
         finish();
         return;
     }
@@ -144,6 +148,7 @@ void XServerCheck::answerArrived(ProgramRun& run, const QString& answerFile)
         if (down && fields.size() < 2)
             throw FailureError(inputPastEnd);
         safeKill(answerFile);
+        m_names.release(answerFile);
         if (!down) {
             finish();
             return;
@@ -161,6 +166,7 @@ void XServerCheck::queryFailed(const Failure& failure, const QString& answerFile
     m_timeout.stop();
     showError(m_dialogs, report::serverForm(failure));
     safeKill(answerFile);
+    m_names.release(answerFile);
     Q_EMIT animationSwitchedOff();
     finish();
 }
@@ -169,12 +175,13 @@ void XServerCheck::serverDown(const QString& message)
 {
     ServerQueryDialog dialog(m_dialogParent);
     dialog.setMessage(message);
-    connect(&dialog, &ServerQueryDialog::startServerRequested, &dialog, [this, &dialog] {
-        if (startServer())
+    WindowDialogs dialogs(m_dialogs, &dialog);
+    connect(&dialog, &ServerQueryDialog::startServerRequested, &dialog, [this, &dialog, &dialogs] {
+        if (startServer(dialogs))
             dialog.accept();
     });
-    connect(&dialog, &ServerQueryDialog::setDisplayRequested, &dialog, [this, &dialog] {
-        if (setDisplay())
+    connect(&dialog, &ServerQueryDialog::setDisplayRequested, &dialog, [this, &dialog, &dialogs] {
+        if (setDisplay(dialogs))
             dialog.accept();
     });
     if (dialog.exec() != QDialog::Accepted) {
@@ -187,7 +194,7 @@ void XServerCheck::serverDown(const QString& message)
     startQuery();
 }
 
-bool XServerCheck::startServer()
+bool XServerCheck::startServer(Dialogs& dialogs)
 {
     try {
         FileDialogSpec spec;
@@ -197,25 +204,25 @@ bool XServerCheck::startServer()
         spec.filterIndex = programs.index;
         spec.fileName = readFileSetting(m_settings, fileSettings::xServer());
         // A cancelled choice starts nothing and stores nothing; the check still runs again.
-        if (const auto chosen = m_dialogs.openFile(spec)) {
+        if (const auto chosen = dialogs.openFile(spec)) {
             startProgram(CommandLine(*chosen));
             m_settings.write(Settings::files, Settings::xServer, *chosen);
         }
-        m_dialogs.setRememberedFileName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+        dialogs.setRememberedFileName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
         return true;
     } catch (const FailureError& error) {
-        showError(m_dialogs, report::serverForm(error.failure()));
+        showError(dialogs, report::serverForm(error.failure()));
         Q_EMIT runtimeControlPanelSwitchedOff();
         Q_EMIT animationSwitchedOff();
         return false;
     }
 }
 
-bool XServerCheck::setDisplay()
+bool XServerCheck::setDisplay(Dialogs& dialogs)
 {
     const auto answer =
-        m_dialogs.inputText(QStringLiteral("Display Variable"),
-                            QStringLiteral("Enter DISPLAY name in the form name:0.0"), display());
+        dialogs.inputText(QStringLiteral("Display Variable"),
+                          QStringLiteral("Enter DISPLAY name in the form name:0.0"), display());
     if (!answer || answer->isEmpty())
         return false;
     qputenv("DISPLAY", answer->toLocal8Bit());

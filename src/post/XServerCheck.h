@@ -57,9 +57,10 @@ private:
     void serverDown(const QString& message);
     void finish();
     void prepareDisplay();
-    // Start Server and Set Display: true when the check is to run again.
-    bool startServer();
-    bool setDisplay();
+    // Start Server and Set Display: true when the check is to run again. Their boxes go over the Server
+    // Query dialog (dialogs).
+    bool startServer(Dialogs& dialogs);
+    bool setDisplay(Dialogs& dialogs);
 
     Settings& m_settings;
     Dialogs& m_dialogs;

@@ -1,10 +1,22 @@
 #include "run/CommandLine.h"
 
 #include "run/EnginePath.h"
+#include "run/ProgramRunner.h"
 
 namespace kelvane {
 
 CommandLine::CommandLine(QString program) : m_program(std::move(program)) {}
+
+CommandLine& CommandLine::foundAt(const QString& path)
+{
+    m_location = path;
+    return *this;
+}
+
+QString CommandLine::location() const
+{
+    return m_location.isEmpty() ? findProgram(m_program) : m_location;
+}
 
 CommandLine& CommandLine::addFragment(const QString& fragment)
 {

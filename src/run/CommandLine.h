@@ -23,6 +23,12 @@ public:
     // The fragments and files of other, after those already here (its program is not used).
     CommandLine& append(const CommandLine& other);
 
+    // Where the program was found (locateProgram); a command not told so finds its program with
+    // findProgram when it starts.
+    CommandLine& foundAt(const QString& path);
+    // The file that is started: empty when the program is found nowhere.
+    QString location() const;
+
     const QString& program() const { return m_program; }
     const QStringList& arguments() const { return m_arguments; }
     // The program as stored, unquoted, followed by the fragments and quoted files.
@@ -32,6 +38,7 @@ public:
 
 private:
     QString m_program;
+    QString m_location;
     QStringList m_arguments;
     QString m_tail;
 };

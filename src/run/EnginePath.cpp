@@ -4,6 +4,9 @@ namespace kelvane {
 
 QString toEnginePath(const QString& path)
 {
+#ifndef Q_OS_WIN
+    return path;
+#else
     QString result;
     qsizetype from = 0;
     if (path.size() >= 3 && path.at(1) == QLatin1Char(':') && path.at(2) == QLatin1Char('\\')) {
@@ -19,6 +22,7 @@ QString toEnginePath(const QString& path)
         result += c == QLatin1Char('\\') ? QLatin1Char('/') : c;
     }
     return result;
+#endif
 }
 
 QString quoteArg(const QString& argument)

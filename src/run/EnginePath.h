@@ -4,8 +4,9 @@
 
 namespace kelvane {
 
-// The slash form the external programs expect on their command lines: C:\TEMP\x becomes //C/TEMP/x,
-// D:data becomes //D/./data, every backslash a slash. Other paths pass through unchanged.
+// The slash form the external programs expect on their command lines. On Windows C:\TEMP\x becomes
+// //C/TEMP/x, D:data becomes //D/./data, every backslash a slash. Elsewhere a path passes through
+// unchanged: a backslash is an ordinary character of a file name there.
 QString toEnginePath(const QString& path);
 
 // The argument between two double-quote characters; embedded quotes are not escaped.

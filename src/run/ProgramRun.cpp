@@ -6,7 +6,52 @@
 #include <QProcess>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kelvane {
+
+namespace {
+
+// Every run leads a process group of its own, so that ending it ends what it started too (an engine that is
+// a wrapper script leaves its children otherwise). Where there are no groups, the program alone. With
+// privateFiles, what the program creates is the user's alone.
+void startInOwnProcessGroup(QProcess& process, bool privateFiles)
+{
+#ifdef Q_OS_UNIX
+    process.setChildProcessModifier([privateFiles] {
+        ::setpgid(0, 0);
+        if (privateFiles)
+            ::umask(077);
+    });
+#else
+    Q_UNUSED(process);
+    Q_UNUSED(privateFiles);
+#endif
+}
+
+void signalGroup(qint64 leader, bool force, QProcess* process)
+{
+#ifdef Q_OS_UNIX
+    if (leader > 0) {
+        ::kill(-pid_t(leader), force ? SIGKILL : SIGTERM);
+        return;
+    }
+#else
+    Q_UNUSED(leader);
+#endif
+    if (process && process->state() != QProcess::NotRunning) {
+        if (force)
+            process->kill();
+        else
+            process->terminate();
+    }
+}
+
+} // namespace
 
 ProgramRun::ProgramRun(CommandLine command, QObject* parent, Output output)
     : QObject(parent), m_command(std::move(command)), m_output(output), m_decoder(QStringDecoder::System)
@@ -15,10 +60,10 @@ ProgramRun::ProgramRun(CommandLine command, QObject* parent, Output output)
 
 ProgramRun::~ProgramRun()
 {
-    // A run that goes with its owner takes its program with it; the process object itself is a child and
-    // reaps it.
+    // A run that goes with its owner takes its program and what that started with it; the process object
+    // itself is a child and reaps it.
     if (m_process && m_process->state() != QProcess::NotRunning)
-        m_process->kill();
+        signalGroup(m_group, true, m_process);
 }
 
 QString ProgramRun::displayName() const
@@ -41,7 +86,7 @@ void ProgramRun::start()
     if (m_process || m_ended)
         return;
     m_clock.start();
-    const QString program = findProgram(m_command.program());
+    const QString program = m_command.location();
     if (program.isEmpty()) {
         end(true, Failure{int(QProcess::FailedToStart),
                           QStringLiteral("program not found: ") + m_command.program()});
@@ -52,6 +97,7 @@ void ProgramRun::start()
     process->setProgram(program);
     process->setArguments(m_command.arguments());
     process->setStandardInputFile(QProcess::nullDevice());
+    startInOwnProcessGroup(*process, m_privateFiles);
     if (m_output == Output::Capture) {
         process->setProcessChannelMode(QProcess::MergedChannels);
         connect(process, &QProcess::readyReadStandardOutput, this, &ProgramRun::readOutput);
@@ -59,8 +105,17 @@ void ProgramRun::start()
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
     }
-    connect(process, &QProcess::started, this, &ProgramRun::started);
-    connect(process, &QProcess::finished, this, [this] {
+    connect(process, &QProcess::started, this, [this, process] {
+        m_group = process->processId();
+        Q_EMIT started();
+    });
+    connect(process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        m_crashed = status == QProcess::CrashExit;
+        m_exitCode = exitCode;
+        // A stopped program's group goes with it: a child that outlived its parent's end is not left
+        // running.
+        if (m_stopRequested)
+            signalGroup(m_group, true, nullptr);
         readOutput();
         end(false);
     });
@@ -76,10 +131,10 @@ void ProgramRun::stop()
     if (!isRunning())
         return;
     m_stopRequested = true;
-    m_process->terminate();
-    QTimer::singleShot(killAfterMilliseconds, m_process, [process = m_process] {
+    signalGroup(m_group, false, m_process);
+    QTimer::singleShot(killAfterMilliseconds, m_process, [this, process = m_process] {
         if (process && process->state() != QProcess::NotRunning)
-            process->kill();
+            signalGroup(m_group, true, process);
     });
 }
 
@@ -89,7 +144,7 @@ void ProgramRun::kill()
         return;
     m_stopRequested = true;
     m_killed = true;
-    m_process->kill();
+    signalGroup(m_group, true, m_process);
 }
 
 void ProgramRun::readOutput()

@@ -24,8 +24,9 @@ namespace kelvane {
 // runs (a progress display); then exactly one of finished and failedToStart is emitted, always from the event
 // loop (never from inside start()), and the run deletes itself after that signal has been delivered; hold it
 // in a QPointer. Its exit status is not looked at: every caller judges success by the files it expects.
-// stop() asks the program to end and kills it when it is still there killAfterMilliseconds later. A run that
-// is destroyed (its parent goes) kills its program.
+// The program leads a process group of its own: stop() asks the group to end and kills it when the program
+// is still there killAfterMilliseconds later (and whatever of the group is left once a stopped program has
+// ended); kill() and a run that is destroyed (its parent goes) kill the group.
 class ProgramRun : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     explicit ProgramRun(CommandLine command, QObject* parent = nullptr, Output output = Output::Discard);
     ~ProgramRun() override;
 
+    // Files the program creates are its user's alone (mode 0600): for programs that write private text into
+    // a shared folder. Before start().
+    void setPrivateFiles() { m_privateFiles = true; }
     void start();
     // Terminate, then kill after killAfterMilliseconds. Does nothing when the program is not running.
     void stop();
@@ -56,6 +60,10 @@ public:
     bool stopRequested() const { return m_stopRequested; }
     // Since start(); 0 before it.
     qint64 elapsedMilliseconds() const;
+    // How the program ended, once finished has been emitted: whether it crashed (on Unix, ended by a
+    // signal) and its exit code, or the signal's number when it crashed.
+    bool crashed() const { return m_crashed; }
+    int exitCode() const { return m_exitCode; }
 
 Q_SIGNALS:
     void started();
@@ -72,11 +80,15 @@ private:
     CommandLine m_command;
     Output m_output;
     QPointer<QProcess> m_process;
+    qint64 m_group = 0; // the program's process id, which is its group's
     QStringDecoder m_decoder;
     QElapsedTimer m_clock;
+    bool m_privateFiles = false;
     bool m_stopRequested = false;
     bool m_killed = false;
     bool m_ended = false;
+    bool m_crashed = false;
+    int m_exitCode = 0;
 };
 
 } // namespace kelvane

@@ -1,6 +1,8 @@
 #include "run/ProgramRunner.h"
 
 #include "core/Failure.h"
+#include "core/FileSettings.h"
+#include "core/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,32 +11,54 @@
 
 namespace kelvane {
 
+namespace {
+
+bool isBare(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QDir::separator());
+}
+
+QString inOwnFolderOnly(const QString& name)
+{
+    return QStandardPaths::findExecutable(name, {ownFolder()});
+}
+
+} // namespace
+
 QString findProgram(const QString& name)
 {
     if (name.isEmpty())
         return QString();
-    const QFileInfo info(name);
-    if (info.isFile())
-        return info.absoluteFilePath();
-    const bool bare = !name.contains(QLatin1Char('/')) && !name.contains(QDir::separator());
-    if (!bare)
-        return QString();
-    return QStandardPaths::findExecutable(name);
+    if (isBare(name)) {
+        const QString own = inOwnFolderOnly(name);
+        return own.isEmpty() ? QStandardPaths::findExecutable(name) : own;
+    }
+    const QFileInfo info(inOwnFolder(name));
+    return info.isFile() ? info.absoluteFilePath() : QString();
 }
 
-QString programLookupText(const QString& name)
+QString locateProgram(const Settings& settings, const FileSetting& setting)
 {
-    const QString found = findProgram(name);
+    if (settings.contains(Settings::files, setting.key))
+        return findProgram(settings.file(setting.key, QString()));
+    const QString own = inOwnFolderOnly(setting.readDefault);
+    if (!own.isEmpty() || !setting.defaultOnPath)
+        return own;
+    return QStandardPaths::findExecutable(setting.readDefault);
+}
+
+QString programLookupText(const QString& found)
+{
     return found.isEmpty() ? QStringLiteral("not found")
                            : QStringLiteral("found: ") + QDir::toNativeSeparators(found);
 }
 
 namespace {
 
-// A process without a window: the program found as findProgram finds it, no standard streams.
+// A process without a window: the program where the command says it was found, no standard streams.
 void prepareHidden(QProcess& process, const CommandLine& command)
 {
-    const QString program = findProgram(command.program());
+    const QString program = command.location();
     if (program.isEmpty())
         throw FailureError(int(QProcess::FailedToStart),
                            QStringLiteral("program not found: ") + command.program());

@@ -7,12 +7,20 @@
 
 namespace kelvane {
 
-// Where a program named by a setting is found: a name with a directory part as it is; a bare name in the
-// working directory when a file of that name is there, otherwise on PATH. Empty when there is none.
+class Settings;
+struct FileSetting;
+
+// Where a program the user named is found, never in the process's working directory: an absolute path as
+// it is; a relative path with a directory part in Kelvane's own folder; a bare name in Kelvane's own folder,
+// then on PATH. Empty when there is none.
 QString findProgram(const QString& name);
 
-// What Setup shows beside a program field: "found: " and the full path findProgram gives, or "not found".
-QString programLookupText(const QString& name);
+// The program a command runs for a setting: the stored name as findProgram finds it; when the key is
+// absent, the setting's default in Kelvane's own folder only, or on PATH too where the setting allows it.
+QString locateProgram(const Settings& settings, const FileSetting& setting);
+
+// What Setup shows beside a program field: "found: " and the full path, or "not found".
+QString programLookupText(const QString& found);
 
 // Why a program did not start, from QProcess's text ("execvp: Permission denied"): the system's error
 // number and its reason where the text names one.

@@ -17,7 +17,7 @@ FindDialog::FindDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent)
 }
 
 FindDialog::FindDialog(TextEditor& editor, Dialogs& dialogs, QString& findText, QWidget* parent)
-    : QDialog(parent), m_editor(editor), m_dialogs(dialogs), m_findText(findText)
+    : QDialog(parent), m_editor(editor), m_dialogs(dialogs, this), m_findText(findText)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WindowDialogs.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -37,7 +39,7 @@ protected:
 
 private:
     TextEditor& m_editor;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     QString m_ownText;
     QString& m_findText;
     QLineEdit* m_find = nullptr;

@@ -1,5 +1,6 @@
 #include "search/ReplaceDialog.h"
 
+#include "core/Named.h"
 #include "search/EditorSearch.h"
 
 #include <QCheckBox>
@@ -12,16 +13,8 @@
 
 namespace kelvane {
 
-namespace {
-template <typename W> W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-} // namespace
-
 ReplaceDialog::ReplaceDialog(TextEditor& editor, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_editor(editor), m_dialogs(dialogs)
+    : QDialog(parent), m_editor(editor), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmReplace"));
     setWindowTitle(QStringLiteral("Replace"));

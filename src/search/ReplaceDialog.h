@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WindowDialogs.h"
 #include "search/TextSearch.h"
 
 #include <QDialog>
@@ -41,7 +42,7 @@ private:
     void updateButtons();
 
     TextEditor& m_editor;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     QLineEdit* m_find = nullptr;
     QLineEdit* m_replace = nullptr;
     QCheckBox* m_whole = nullptr;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -13,22 +14,6 @@ namespace kelvane {
 
 namespace {
 constexpr int flushMilliseconds = 250;
-// Text waiting for the next batch is cut to this much; the view keeps fewer lines anyway.
-constexpr qsizetype pendingLimit = 4 * 1024 * 1024;
-
-// The index just after the line end that starts the last `lines` lines of text, or -1 when it has fewer.
-qsizetype startOfLastLines(const QString& text, int lines)
-{
-    qsizetype from = text.size() - 1;
-    for (int seen = 0; seen < lines; ++seen) {
-        if (from <= 0) // a negative start would search from the end again
-            return -1;
-        from = text.lastIndexOf(QLatin1Char('\n'), from - 1);
-        if (from < 0)
-            return -1;
-    }
-    return from + 1;
-}
 } // namespace
 
 EngineOutputWindow::EngineOutputWindow(EngineRunner& runner, QWidget* parent)
@@ -50,7 +35,6 @@ EngineOutputWindow::EngineOutputWindow(EngineRunner& runner, QWidget* parent)
     m_output->setReadOnly(true);
     m_output->setUndoRedoEnabled(false);
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_output->setMaximumBlockCount(maximumLines);
     m_output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_stop = new QPushButton(QStringLiteral("S&top"), this);
     m_stop->setObjectName(QStringLiteral("cmdStop"));
@@ -104,8 +88,10 @@ QString EngineOutputWindow::statusText() const
 
 void EngineOutputWindow::runStarted(const QString& commandText)
 {
-    m_pending.clear();
+    m_tail.clear();
+    m_tail.takeChanges();
     m_output->clear();
+    m_shownNote.clear();
     m_command->setText(commandText);
     m_status->setText(QStringLiteral("Running"));
     m_stop->setEnabled(true);
@@ -120,30 +106,42 @@ void EngineOutputWindow::runStarted(const QString& commandText)
 
 void EngineOutputWindow::append(const QString& text)
 {
-    m_pending += text;
-    if (m_pending.size() > pendingLimit) {
-        const qsizetype cut = m_pending.indexOf(QLatin1Char('\n'), m_pending.size() - pendingLimit);
-        m_pending.remove(0, cut < 0 ? m_pending.size() - pendingLimit : cut + 1);
-    }
+    m_tail.append(text);
 }
 
 void EngineOutputWindow::flush()
 {
-    if (m_pending.isEmpty())
-        return;
+    const OutputTail::Changes changes = m_tail.takeChanges();
     QScrollBar* bar = m_output->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    // A batch longer than the view keeps replaces the text outright: lines that would be trimmed at once
-    // never reach the document.
-    const qsizetype tail = startOfLastLines(m_pending, maximumLines);
-    if (tail >= 0) {
-        m_output->setPlainText(m_pending.mid(tail));
+    if (changes.rebuild) {
+        m_output->setPlainText(m_tail.text());
+        m_shownNote = m_tail.noteLine();
     } else {
-        QTextCursor cursor(m_output->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(m_pending);
+        auto* const document = m_output->document();
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        const QString note = m_tail.noteLine();
+        if (note != m_shownNote) {
+            const bool replace = !m_shownNote.isEmpty();
+            if (replace)
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.insertText(replace ? note : note + QLatin1Char('\n'));
+            m_shownNote = note;
+        }
+        if (changes.removedLines > 0) {
+            cursor.setPosition(document->firstBlock().position());
+            if (!m_shownNote.isEmpty())
+                cursor.movePosition(QTextCursor::NextBlock);
+            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(changes.removedLines));
+            cursor.removeSelectedText();
+        }
+        cursor.setPosition(document->lastBlock().position());
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        if (document->lastBlock().text() != changes.newText)
+            cursor.insertText(changes.newText);
+        cursor.endEditBlock();
     }
-    m_pending.clear();
     if (atEnd)
         bar->setValue(bar->maximum());
 }
@@ -154,20 +152,10 @@ void EngineOutputWindow::tick()
         m_elapsed->setText(QStringLiteral("Elapsed: %1 s").arg(m_runTime.elapsed() / 1000));
 }
 
-void EngineOutputWindow::runEnded(EngineOutcome outcome)
+void EngineOutputWindow::runEnded(EngineOutcome outcome, const EngineExit& exit)
 {
     flush();
-    switch (outcome) {
-    case EngineOutcome::ResultWritten:
-        m_status->setText(QStringLiteral("Finished: result written"));
-        break;
-    case EngineOutcome::NoResult:
-        m_status->setText(QStringLiteral("Finished: no result"));
-        break;
-    case EngineOutcome::Stopped:
-        m_status->setText(QStringLiteral("Stopped"));
-        break;
-    }
+    m_status->setText(engineEndText(outcome, exit));
 }
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "solve/EngineRunner.h"
+#include "solve/OutputTail.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -14,8 +15,9 @@ namespace kelvane {
 
 // The window in which the cable engine's run is seen: the command line, the time it has run, what it
 // writes on its standard output and error, and how it ended. Output is added in batches on a timer and
-// the view keeps a bounded number of lines, so a chatty engine cannot slow the interface down. The text
-// of the last run stays until the next one starts.
+// the view keeps the newest of it in bounded lines of bounded length, saying where output was dropped,
+// so that a chatty engine, or one that writes without line breaks, cannot slow the interface down or
+// fill the memory. The text of the last run stays until the next one starts.
 class EngineOutputWindow : public QWidget
 {
     Q_OBJECT
@@ -23,7 +25,10 @@ class EngineOutputWindow : public QWidget
 public:
     explicit EngineOutputWindow(EngineRunner& runner, QWidget* parent = nullptr);
 
+    // The lines kept, the unfinished last one included; a note line above them tells of earlier ones.
     static constexpr int maximumLines = 5000;
+    // The characters kept of one line: its newest, behind a note of how many were dropped.
+    static constexpr qsizetype maximumLineLength = 2000;
 
     QString outputText() const;
     QString commandText() const;
@@ -33,7 +38,7 @@ private:
     void runStarted(const QString& commandText);
     void append(const QString& text);
     void flush();
-    void runEnded(EngineOutcome outcome);
+    void runEnded(EngineOutcome outcome, const EngineExit& exit);
     void tick();
 
     EngineRunner& m_runner;
@@ -42,7 +47,8 @@ private:
     QLabel* m_status = nullptr;
     QPlainTextEdit* m_output = nullptr;
     QPushButton* m_stop = nullptr;
-    QString m_pending;
+    OutputTail m_tail{maximumLines, maximumLineLength};
+    QString m_shownNote; // the view's first line when it tells of dropped lines
     QTimer m_flushTimer;
     QTimer m_clock;
     QElapsedTimer m_runTime;

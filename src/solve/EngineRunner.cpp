@@ -5,6 +5,7 @@
 #include "run/RunningPrograms.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace kelvane {
 
@@ -54,13 +55,18 @@ void EngineRunner::start(const CommandLine& command, const QString& inputFile)
     if (m_run)
         disconnect(m_run, nullptr, this, nullptr);
     m_stopRequested = false;
+    m_exit.reset();
+    m_outcome.reset();
     m_inputFile = inputFile;
     auto* run = new ProgramRun(command, this, ProgramRun::Output::Capture);
     m_run = run;
 
     connect(run, &ProgramRun::output, this, &EngineRunner::output);
-    connect(run, &ProgramRun::finished, this, [this] {
+    connect(run, &ProgramRun::finished, this, [this, run] {
+        m_exit = EngineExit{run->crashed(), run->exitCode()};
         Q_EMIT processEnded();
+        if (m_outcome)
+            Q_EMIT outcome(*std::exchange(m_outcome, std::nullopt), *m_exit);
         endWait();
     });
     connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
@@ -87,7 +93,10 @@ void EngineRunner::endWait()
 
 void EngineRunner::announceOutcome(EngineOutcome result)
 {
-    Q_EMIT outcome(result);
+    if (m_exit || !m_run)
+        Q_EMIT outcome(result, m_exit.value_or(EngineExit()));
+    else
+        m_outcome = result;
 }
 
 } // namespace kelvane

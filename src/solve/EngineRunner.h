@@ -2,19 +2,18 @@
 
 #include "core/Failure.h"
 #include "run/CommandLine.h"
+#include "solve/EngineEnd.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 namespace kelvane {
 
 class ProgramRun;
 class RunningPrograms;
-
-// How a run of the cable engine ended, as the output window tells it.
-enum class EngineOutcome { ResultWritten, NoResult, Stopped };
 
 // Runs the cable engine: starts it through ProgramRun without a console, passes on what it writes on its
 // standard output and error as it arrives, and watches in the background until it has removed its input
@@ -40,7 +39,8 @@ public:
     void stop();
     bool stopRequested() const { return m_stopRequested; }
 
-    // Told by the solve once it has looked for the result.
+    // Told by the solve once it has looked for the result. The outcome signal follows when the engine
+    // process has ended too, so that it tells how: an engine may go on after removing its input.
     void announceOutcome(EngineOutcome outcome);
 
 Q_SIGNALS:
@@ -49,7 +49,7 @@ Q_SIGNALS:
     void processEnded();
     // The engine could not be started; the reason as the system gives it.
     void failedToStart(const QString& reason);
-    void outcome(kelvane::EngineOutcome outcome);
+    void outcome(kelvane::EngineOutcome outcome, const kelvane::EngineExit& exit);
     // The engine has removed its input file or has exited: the solve takes its result.
     void waitOver();
     // The engine could not be started (after failedToStart).
@@ -61,6 +61,8 @@ private:
     QPointer<ProgramRun> m_run;
     QPointer<RunningPrograms> m_programs;
     bool m_stopRequested = false;
+    std::optional<EngineExit> m_exit;       // once the engine process of this run has ended
+    std::optional<EngineOutcome> m_outcome; // announced while the process still ran
     QString m_inputFile;
     // Looks for the input file while the wait lasts.
     QTimer m_poll;

@@ -50,7 +50,7 @@ const QList<Row>& rows()
 } // namespace
 
 SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_dialogs(dialogs)
+    : QDialog(parent), m_settings(settings), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmFiles"));
     setWindowTitle(QStringLiteral("Setup "));
@@ -64,6 +64,9 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
         auto* label = new QLabel(QLatin1String(row.caption), frame);
         auto* box = new QLineEdit(frame);
         box->setObjectName(QLatin1String(row.box));
+        // Named by its caption: a box in a group box is otherwise read by the group's title.
+        box->setAccessibleName(label->text());
+        label->setBuddy(box);
         auto* browseButton = new QPushButton(QStringLiteral("..."), frame);
         browseButton->setObjectName(QStringLiteral("cmdBrowse%1").arg(i + 1));
         browseButton->setAutoDefault(false);
@@ -81,11 +84,9 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
             found->setObjectName(QStringLiteral("lbl%1Found").arg(QLatin1String(row.box).mid(3)));
             found->setTextInteractionFlags(Qt::TextSelectableByMouse);
             found->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            found->setFullText(programLookupText(QString()));
             captionRow->addWidget(found, 1);
-            connect(box, &QLineEdit::textChanged, found,
-                    [found](const QString& text) { found->setFullText(programLookupText(text)); });
             m_found << found;
+            connect(box, &QLineEdit::textChanged, found, [this, i] { showFound(i); });
         } else {
             m_found << nullptr;
         }
@@ -132,6 +133,22 @@ void SetupDialog::apply()
     for (const int i : order)
         m_settings.write(Settings::files, rows().at(i).setting.key, m_boxes.at(i)->text());
     m_settings.sync();
+    for (int i = 0; i < rowCount; ++i)
+        showFound(i);
+}
+
+void SetupDialog::showFound(int index)
+{
+    ElidedLabel* found = m_found.at(index);
+    if (!found)
+        return;
+    const FileSetting& setting = rows().at(index).setting;
+    const QString text = m_boxes.at(index)->text();
+    // The default shown for an absent key is looked for where the commands look for it then.
+    const bool absentDefault =
+        text == setting.setupDefault && !m_settings.contains(Settings::files, setting.key);
+    found->setFullText(
+        programLookupText(absentDefault ? locateProgram(m_settings, setting) : findProgram(text)));
 }
 
 void SetupDialog::browse(int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/WindowDialogs.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -39,8 +41,10 @@ protected:
     void reject() override;
 
 private:
+    // Whether the program of a row is found, and where, as the commands will look for it.
+    void showFound(int index);
     Settings& m_settings;
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     QList<QLineEdit*> m_boxes;
     QList<ElidedLabel*> m_found;
 };

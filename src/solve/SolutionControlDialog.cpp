@@ -5,6 +5,7 @@
 #include "core/Failure.h"
 #include "core/ListEntries.h"
 #include "core/Messages.h"
+#include "core/Named.h"
 #include "solve/NodeListBox.h"
 #include "solve/ResultFiles.h"
 #include "solve/SolveOptions.h"
@@ -29,12 +30,6 @@ namespace kelvane {
 
 namespace {
 
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // A typed character, as opposed to a control key (Tab, Enter, Backspace, Ctrl+...), which passes.
 bool isTypedCharacter(const QKeyEvent& key)
 {
@@ -55,7 +50,7 @@ SolutionControlDialog::SolutionControlDialog(Dialogs& dialogs, QWidget* parent)
 }
 
 SolutionControlDialog::SolutionControlDialog(Dialogs& dialogs, SolveChoices& choices, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs), m_choices(choices)
+    : QDialog(parent), m_dialogs(dialogs, this), m_choices(choices)
 {
     setObjectName(QStringLiteral("frmControl"));
     setWindowTitle(QStringLiteral("Solution Control"));

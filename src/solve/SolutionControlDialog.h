@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WindowDialogs.h"
 #include "solve/SolveChoices.h"
 
 #include <QDialog>
@@ -52,7 +53,7 @@ private:
     void showChoices();
     SolveChoices readControls() const;
 
-    Dialogs& m_dialogs;
+    WindowDialogs m_dialogs;
     SolveChoices m_ownChoices;
     SolveChoices& m_choices;
     QRadioButton* m_2D = nullptr;

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
@@ -24,7 +25,8 @@ namespace kelvane {
 CommandLine preprocessorCommand(const QString& cpp, const QString& libDir, const QString& input,
                                 const QString& output)
 {
-    const QString include = libDir.isEmpty() ? QDir::toNativeSeparators(QDir::currentPath()) : libDir;
+    // Never empty, or the preprocessor would take the input file for the include directory.
+    const QString include = inOwnFolder(libDir);
     CommandLine command(cpp);
     command.addFragment(QStringLiteral(" -nostdinc "))
         .addFile(include, QStringLiteral("-I"))
@@ -87,7 +89,11 @@ bool SolveCommand::askAboutPreviousResults()
                 return false;
             }
         }
-        m_results.saveResultCopy();
+        if (!m_results.saveResultCopy()) {
+            // The earlier result stays tracked; a new solve would take its place.
+            setSolveEnabled(true);
+            return false;
+        }
         return true;
     case Button::No:
         safeKill(m_state.tempResultFile());
@@ -107,7 +113,7 @@ void SolveCommand::run(const QString& editorText, TextEncoding encoding, const S
                 const SolveSetup setup = SolveSetup::read(m_settings);
                 if (!options.error.isEmpty())
                     showError(m_dialogs, options.error);
-                else if (findProgram(setup.engine).isEmpty())
+                else if (setup.engineFound.isEmpty())
                     showError(m_dialogs, QStringLiteral("could not find cable egine"));
                 else
                     goesOn = solve(editorText, encoding, choices, options.fragments, setup);
@@ -117,7 +123,21 @@ void SolveCommand::run(const QString& editorText, TextEncoding encoding, const S
         }
     }
     if (!goesOn)
-        Q_EMIT ended();
+        end();
+}
+
+QString SolveCommand::takeName()
+{
+    const QString name = makeTempName(m_tempNames, m_settings, m_dialogs);
+    if (!name.isEmpty())
+        m_names << name;
+    return name;
+}
+
+void SolveCommand::end()
+{
+    m_tempNames.release(std::exchange(m_names, QStringList()));
+    Q_EMIT ended();
 }
 
 void SolveCommand::reportFailure(const Failure& failure)
@@ -131,10 +151,11 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
 {
     Files files;
     files.engine = setup.engine;
+    files.engineFound = setup.engineFound;
     files.options = options;
     files.tmpDir = setup.tmpDir;
-    files.input = makeTempName(m_tempNames, m_settings, m_dialogs);
-    files.preprocessed = makeTempName(m_tempNames, m_settings, m_dialogs);
+    files.input = takeName();
+    files.preprocessed = takeName();
 
     writeNewFile(files.input, toFileBytes(editorText, encoding));
 
@@ -142,12 +163,13 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
         runEngine(files);
         return true;
     }
-    if (findProgram(setup.cpp).isEmpty()) {
+    if (setup.cppFound.isEmpty()) {
         showError(m_dialogs, QStringLiteral("could not find C pre-processor"));
         return false;
     }
-    auto* run =
-        new ProgramRun(preprocessorCommand(setup.cpp, setup.libDir, files.input, files.preprocessed), this);
+    auto* run = new ProgramRun(
+        preprocessorCommand(setup.cpp, setup.libDir, files.input, files.preprocessed).foundAt(setup.cppFound),
+        this);
     m_preprocessor = run;
     m_preprocessorFiles = {files.input, files.preprocessed};
     connect(run, &ProgramRun::finished, this, [this, run, files] {
@@ -160,15 +182,17 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
             reportFailure(error.failure());
         }
         if (!goesOn)
-            Q_EMIT ended();
+            end();
     });
     connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
         m_preprocessor = nullptr;
         for (const QString& name : std::exchange(m_preprocessorFiles, {}))
             safeKill(name);
         reportFailure(failure);
-        Q_EMIT ended();
+        end();
     });
+    // Its output is the problem text, preprocessed: the user's alone.
+    run->setPrivateFiles();
     run->start();
     Q_EMIT programStarted(run);
     return true;
@@ -201,11 +225,12 @@ bool SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)
 
 void SolveCommand::runEngine(const Files& files)
 {
-    const QString result = makeTempName(m_tempNames, m_settings, m_dialogs);
+    const QString result = takeName();
     m_state.setTempResultFile(result);
     if (result.isEmpty())
         throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));
-    const CommandLine command = engineCommand(files.engine, files.options, files.input, result, files.tmpDir);
+    CommandLine command = engineCommand(files.engine, files.options, files.input, result, files.tmpDir);
+    command.foundAt(files.engineFound);
 
     m_engineInput = files.input;
     m_engineResult = result;
@@ -233,7 +258,7 @@ void SolveCommand::afterEngine()
                                                                : EngineOutcome::NoResult);
     safeKill(std::exchange(m_engineInput, QString()));
     m_engineResult.clear();
-    Q_EMIT ended();
+    end();
 }
 
 void SolveCommand::engineNotStarted(const Failure& failure)
@@ -243,7 +268,7 @@ void SolveCommand::engineNotStarted(const Failure& failure)
     safeKill(std::exchange(m_engineInput, QString()));
     m_engineResult.clear();
     reportFailure(failure);
-    Q_EMIT ended();
+    end();
 }
 
 } // namespace kelvane

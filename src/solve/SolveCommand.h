@@ -65,6 +65,7 @@ private:
     struct Files
     {
         QString engine;
+        QString engineFound;
         CommandLine options;
         QString tmpDir;
         QString input;
@@ -72,7 +73,7 @@ private:
     };
 
     bool askAboutPreviousResults();
-    // False when the solve ended; true when it goes on after the preprocessor.
+    // False when the solve ended; true when it goes on in the background.
     bool solve(const QString& editorText, TextEncoding encoding, const SolveChoices& choices,
                const CommandLine& options, const SolveSetup& setup);
     // False when the solve ended; true when it goes on after the engine.
@@ -82,6 +83,10 @@ private:
     void engineNotStarted(const Failure& failure);
     void reportFailure(const Failure& failure);
     void setSolveEnabled(bool enabled);
+    // A temporary name for this solve, held until the solve ends.
+    QString takeName();
+    // Lets the solve's names go and announces the end.
+    void end();
 
     SharedState& m_state;
     Settings& m_settings;
@@ -91,6 +96,8 @@ private:
     EngineRunner& m_engine;
     std::function<void(bool)> m_setSolveEnabled;
     QPointer<ProgramRun> m_preprocessor;
+    // The temporary names the solve holds until it ends.
+    QStringList m_names;
     // The temporary files of the solve waiting for the preprocessor.
     QStringList m_preprocessorFiles;
     // The engine's input and result while the solve waits for the engine; empty otherwise. However the

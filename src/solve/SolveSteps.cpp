@@ -3,6 +3,7 @@
 #include "core/FileSettings.h"
 #include "core/Settings.h"
 #include "run/FileMove.h"
+#include "run/ProgramRunner.h"
 #include "run/TempNames.h"
 
 #include <QFileInfo>
@@ -12,7 +13,8 @@ namespace kelvane {
 SolveSetup SolveSetup::read(const Settings& settings)
 {
     return {readFileSetting(settings, fileSettings::engine()), readFileSetting(settings, fileSettings::cpp()),
-            readFileSetting(settings, fileSettings::libDir()), TempNames::directory(settings)};
+            readFileSetting(settings, fileSettings::libDir()), TempNames::directory(settings),
+            locateProgram(settings, fileSettings::engine()),   locateProgram(settings, fileSettings::cpp())};
 }
 
 QString problemText(const TextFileContent& content)

@@ -12,10 +12,12 @@ class Settings;
 // The programs and folders a solve uses, as the settings store gives them when the solve starts.
 struct SolveSetup
 {
-    QString engine; // "Engine", default "cable"
-    QString cpp;    // "Cpp", default "cpp"
-    QString libDir; // "LibDir", default empty
-    QString tmpDir; // "TmpDir"; absent or empty is the current directory
+    QString engine;      // "Engine", default "cable"
+    QString cpp;         // "Cpp", default "cpp"
+    QString libDir;      // "LibDir", default empty
+    QString tmpDir;      // "TmpDir"; absent or empty is the system's temporary folder
+    QString engineFound; // where the engine is (locateProgram); empty when nowhere
+    QString cppFound;    // where the preprocessor is; empty when nowhere
 
     static SolveSetup read(const Settings& settings);
 };

@@ -5,6 +5,8 @@
 #include "support/FakePrograms.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTest>
@@ -110,20 +112,61 @@ private Q_SLOTS:
         QCOMPARE(fileItems.indexOf(entries.at(1)) + 1, fileItems.indexOf(f.window->actions().exitSeparator));
     }
 
+    // The name comes from the command line's bytes; bytes that are not UTF-8 cannot be held, and no
+    // decoded stand-in (another name) is taken for them.
     void commandLineNames_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("startFolder");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("absolute") << QStringLiteral("/data/a b.cab") << QStringLiteral("/data/a b.cab");
-        QTest::newRow("relative") << QStringLiteral("runs/a.cab") << QStringLiteral("/home/u/runs/a.cab");
+        QTest::addColumn<bool>("keepable");
+        QTest::newRow("empty") << QByteArray() << QByteArray("/home/u") << QString() << true;
+        QTest::newRow("absolute") << QByteArray("/data/a b.cab") << QByteArray("/home/u")
+                                  << QStringLiteral("/data/a b.cab") << true;
+        QTest::newRow("relative") << QByteArray("runs/a.cab") << QByteArray("/home/u")
+                                  << QStringLiteral("/home/u/runs/a.cab") << true;
+        QTest::newRow("UTF-8 letters") << QByteArray("/data/\xc3\x96l.cab") << QByteArray("/home/u")
+                                       << QStringLiteral("/data/\u00d6l.cab") << true;
+        QTest::newRow("Latin-1 byte in the name")
+            << QByteArray("/data/\xd6l.cab") << QByteArray("/home/u") << QString() << false;
+        QTest::newRow("Latin-1 byte in the start folder")
+            << QByteArray("a.cab") << QByteArray("/home/\xe9t\xe9") << QString() << false;
     }
 
     void commandLineNames()
     {
-        QFETCH(QString, text);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, startFolder);
         QFETCH(QString, expected);
-        QCOMPARE(resolveCommandLineFile(text, QStringLiteral("/home/u")), expected);
+        QFETCH(bool, keepable);
+        StartupOptions options;
+        takeCommandLineFile(text, startFolder, options);
+        QCOMPARE(options.commandLineFile, expected);
+        QCOMPARE(options.unkeepableCommandLineFile.isEmpty(), keepable);
+    }
+
+    // A name that cannot be kept is reported; the document stays without a name, so Save asks for one
+    // instead of creating a file under the decoded name.
+    void unkeepableCommandLineName()
+    {
+        MainWindowFixture f;
+        f.state.recentFiles().load(f.settings);
+        StartupOptions options;
+        takeCommandLineFile(QFile::encodeName(f.dir.path()) + "/\xd6l.cab", QByteArray("/"), options);
+        options.showAboutBox = false;
+        options.checkXServer = false;
+        options.tellMissingPrograms = false;
+        runStartup(*f.window, f.state, f.settings, options);
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        const MessageSpec& box = f.dialogs.shown().constFirst().message;
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("could not open ") + f.dir.path() + QLatin1Char('/')),
+                 qPrintable(box.text));
+        QVERIFY(box.text.contains(QStringLiteral("not valid UTF-8")));
+        QCOMPARE(f.state.problemFile(), QString());
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
+        QVERIFY(f.window->recentFiles().entries().isEmpty());
+        QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("*.cab")}, QDir::Files), QStringList());
     }
 
     // A first start with no engine set says once which programs are missing and where to set them.

@@ -1,7 +1,14 @@
 // Shell quoting against bash's own reading: any bytes but NUL come back exactly.
+#include "batch/BatchPlan.h"
+#include "batch/JobFiles.h"
 #include "batch/ShellQuote.h"
+#include "batch/SlurmCommands.h"
+#include "support/FakePrograms.h"
+#include "support/RunWaits.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -14,6 +21,32 @@ class TestShellQuote : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A cluster job's script hands the engine its files as named: on Linux a backslash is part of a
+    // folder's name, not a separator.
+    void jobScriptKeepsNamesAsTheyAre()
+    {
+        QTemporaryDir dir;
+        const QString work = dir.filePath(QStringLiteral("a\\b/"));
+        QVERIFY(QDir().mkpath(work));
+        test::FakePrograms fakes(dir.path());
+        BatchPlan plan;
+        plan.engine = test::FakePrograms::path(QStringLiteral("engine"));
+        const JobFiles files{work + QStringLiteral("kvtf101.tm0"), work + QStringLiteral("kvtf102.tm0"),
+                             work + QStringLiteral("run.crs")};
+        QVERIFY(test::writeBytes(files.input, "SECTION line\r\n"));
+        const QString script = dir.filePath(QStringLiteral("job.sh"));
+        QVERIFY(
+            test::writeBytes(script, jobScript(plan, files, dir.filePath(QStringLiteral("job.log")), work)));
+        QProcess sh;
+        sh.start(QStringLiteral("/bin/sh"), {script});
+        QVERIFY(sh.waitForFinished(test::patience));
+        const QStringList arguments = fakes.lastArguments(QStringLiteral("engine"));
+        QCOMPARE(arguments.mid(arguments.indexOf(QStringLiteral("-in"))),
+                 (QStringList{QStringLiteral("-in"), files.input, QStringLiteral("-out"), files.result,
+                              QStringLiteral("-tmpdir"), work}));
+        QVERIFY(QFileInfo::exists(files.result));
+    }
+
     void bashReadsBackEveryArgument()
     {
         QList<QByteArray> arguments = {"",

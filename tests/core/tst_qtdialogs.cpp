@@ -1,6 +1,8 @@
 // The real dialogs, offscreen: what each shows, and what each answer gives back.
 #include "core/QtDialogs.h"
+#include "core/WindowDialogs.h"
 #include "support/LiveDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
@@ -162,55 +164,97 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{spec.title, spec.text, spec.title, spec.text}));
     }
 
-    // A box or file dialog belongs to the window that raised it, so that the focus goes back there when
-    // it closes (a window manager's part; there is none offscreen).
-    void ownedByTheActiveWindow()
+    // A box or file dialog belongs to the window whose command raised it, whichever window is active, so
+    // that the focus goes back there when it closes (a window manager's part; there is none offscreen).
+    // A hidden window hands its boxes to the nearest shown window above it; no window, to the main one.
+    void ownedByTheWindowOfTheCommand()
     {
         QWidget main;
         main.setWindowTitle(QStringLiteral("main"));
-        QWidget other;
-        other.setWindowTitle(QStringLiteral("Results Controls"));
-        QtDialogs dialogs(&main);
+        QWidget controls(&main, Qt::Window);
+        controls.setWindowTitle(QStringLiteral("Results Controls"));
+        QWidget find(&main, Qt::Window);
+        find.setWindowTitle(QStringLiteral("Find"));
+        QtDialogs shared(&main);
+        WindowDialogs ofControls(shared, &controls);
+        WindowDialogs ofFind(shared, &find);
         main.show();
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        controls.show();
+        // Another window is active, as none is just after a box has closed: it must not matter.
+        QWidget stranger;
+        stranger.show();
+        stranger.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stranger));
 
         QWidget* parentSeen = nullptr;
-        m_live->then([&](QWidget& w) {
-            parentSeen = w.parentWidget();
-            LiveDialogs::key(w, Qt::Key_Escape);
-        });
-        dialogs.message(
-            MessageSpec{QStringLiteral("Kelvane"), MessageIcon::Information, QStringLiteral("x")});
-        QCOMPARE(parentSeen, &other);
-
-        other.activateWindow(); // offscreen, no window manager gives it back
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        parentSeen = nullptr;
-        m_live->then([&](QWidget& w) {
+        const auto note = [&](QWidget& w) {
             parentSeen = w.parentWidget();
             static_cast<QDialog&>(w).reject();
-        });
-        QVERIFY(!dialogs.openFile(fileSpec(QStringLiteral("Open"), QStringLiteral("All Files (*.*)|*.*"))));
-        QCOMPARE(parentSeen, &other);
+        };
+        const MessageSpec box{QStringLiteral("Kelvane"), MessageIcon::Information, QStringLiteral("x")};
+        m_live->then(note);
+        ofControls.message(box);
+        QCOMPARE(parentSeen, &controls);
+
+        m_live->then(note);
+        QVERIFY(
+            !ofControls.saveFile(fileSpec(QStringLiteral("Save As"), QStringLiteral("All Files (*.*)|*.*"))));
+        QCOMPARE(parentSeen, &controls);
+
+        m_live->then(note);
+        QVERIFY(!ofControls.inputText(QStringLiteral("Display Variable"), QStringLiteral("name"), QString()));
+        QCOMPARE(parentSeen, &controls);
+
+        // Find Next from the menu with the Find dialog hidden: over the main window.
+        m_live->then(note);
+        ofFind.message(box);
+        QCOMPARE(parentSeen, &main);
+
+        m_live->then(note);
+        shared.message(box);
+        QCOMPARE(parentSeen, &main);
+
+        // The window is gone: its boxes go over the main window.
+        auto* gone = new QWidget(&main, Qt::Window);
+        WindowDialogs ofGone(shared, gone);
+        gone->show();
+        delete gone;
+        m_live->then(note);
+        ofGone.message(box);
+        QCOMPARE(parentSeen, &main);
 
         // From a modal dialog (as Tabulate Results is), the box belongs to that dialog.
         QDialog modal(&main);
         modal.setWindowTitle(QStringLiteral("Tabulate Results"));
+        WindowDialogs ofModal(shared, &modal);
         parentSeen = nullptr;
         m_live
             ->then([&](QWidget& w) {
-                dialogs.message(
+                ofModal.message(
                     MessageSpec{QStringLiteral("Kelvane"), MessageIcon::Exclamation, QStringLiteral("y")});
                 static_cast<QDialog&>(w).accept();
             })
-            .then([&](QWidget& w) {
-                parentSeen = w.parentWidget();
-                LiveDialogs::key(w, Qt::Key_Return);
-            });
+            .then(note);
         modal.exec();
         QCOMPARE(parentSeen, &modal);
+    }
+
+    // The windows share one dialog component: the name one window's file dialog chose is the preset
+    // of the next, whichever window shows it, and so is the printer.
+    void windowsShareTheRememberedNameAndPrinter()
+    {
+        test::ScriptedDialogs shared;
+        QWidget table;
+        WindowDialogs ofTable(shared, &table);
+        WindowDialogs ofMain(shared, nullptr);
+        shared.chooseFile(QStringLiteral("/tmp/t.txt")).cancelFile();
+        QCOMPARE(ofTable.saveFile(fileSpec(QStringLiteral("Save As"), QStringLiteral("All Files (*.*)|*.*"))),
+                 std::optional<QString>(QStringLiteral("/tmp/t.txt")));
+        QVERIFY(!ofMain.openFile(fileSpec(QStringLiteral("Open"), QStringLiteral("All Files (*.*)|*.*"))));
+        QCOMPARE(shared.shown().at(1).presetName, QStringLiteral("/tmp/t.txt"));
+        QCOMPARE(shared.shown().at(0).window.data(), &table);
+        QCOMPARE(shared.shown().at(1).window.data(), nullptr);
+        QCOMPARE(&ofTable.printer(), &shared.printer());
     }
 
     // Save As asks before replacing a file: No keeps the dialog open, Yes takes the name.
@@ -250,6 +294,50 @@ private Q_SLOTS:
         spec.overwritePrompt = false;
         m_live->then([](QWidget& w) { static_cast<QDialog&>(w).accept(); });
         QCOMPARE(dialogs.saveFile(spec), std::optional<QString>(existing));
+    }
+
+    // A dialog that settles the name: the filter chosen gives a bare name its ending, and the question
+    // before replacing names that file, not the typed one; No goes back to the dialog.
+    void saveSettlesTheNameBeforeAsking()
+    {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("fig.svg"));
+        test::writeBytes(existing, "x");
+        QtDialogs dialogs;
+        FileDialogSpec spec = fileSpec(QStringLiteral("Save Image"),
+                                       QStringLiteral("PNG Image (*.png)|*.png|SVG Drawing (*.svg)|*.svg"));
+        spec.fileName = dir.filePath(QStringLiteral("fig"));
+        spec.overwritePrompt = true;
+        spec.addFilterSuffix = true;
+
+        QStringList questions;
+        QString presetAfterNo;
+        m_live
+            ->then([](QWidget& w) {
+                auto& dialog = static_cast<QFileDialog&>(w);
+                dialog.selectNameFilter(dialog.nameFilters().at(1));
+                static_cast<QDialog&>(dialog).accept();
+            })
+            .then([&](QWidget& w) {
+                questions << static_cast<QMessageBox&>(w).text();
+                static_cast<QMessageBox&>(w).button(QMessageBox::No)->click();
+            })
+            .then([&](QWidget& w) {
+                auto& dialog = static_cast<QFileDialog&>(w);
+                presetAfterNo = dialog.selectedFiles().value(0);
+                static_cast<QDialog&>(dialog).accept();
+            })
+            .then([&](QWidget& w) {
+                questions << static_cast<QMessageBox&>(w).text();
+                static_cast<QMessageBox&>(w).button(QMessageBox::Yes)->click();
+            });
+        const auto chosen = dialogs.chooseSaveFile(spec);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->name, existing);
+        QCOMPARE(chosen->filterIndex, 2);
+        QCOMPARE(presetAfterNo, existing);
+        QCOMPARE(questions,
+                 QStringList(2, QStringLiteral("fig.svg already exists.\nDo you want to replace it?")));
     }
 
     // The open dialogs take a name that does not exist; the command that asked says what happens next.

@@ -14,11 +14,19 @@
 //   FAKE_ENGINE_RUNS      a file to which the engine appends "start" when it starts and "end" when it ends
 //   FAKE_ENGINE_FAIL_ON   the engine writes no result when its input file holds this text
 //   FAKE_ENGINE_UNTIL     after its progress lines, the engine waits until this file exists (a test's
-//   go-ahead) FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing FAKE_ANIMATE_ANSWER   the answer file's
-//   text (default "up") FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file FAKE_TESSARY_NO_OUTPUT the
+//   go-ahead)
+//   FAKE_ENGINE_FLOOD     after its progress lines, the engine writes this many bytes without a line end,
+//   the last of them "flood end"
+//   FAKE_ENGINE_SIGNAL    the engine kills itself with this signal after writing its result, before it
+//   removes its input
+//   FAKE_ENGINE_EXIT      the engine's exit code (default 0)
+//   FAKE_ENGINE_LINGER    after removing its input, the engine waits until this file exists
+//   FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing FAKE_ANIMATE_ANSWER   the answer file's text
+//   (default "up") FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file FAKE_TESSARY_NO_OUTPUT the
 //   tabulator writes nothing FAKE_TESSARY_LINES    how many table rows it writes (default 5)
 //   FAKE_TESSARY_TABLE    a file whose bytes the tabulator writes as its table (for the benchmarks)
 //   FAKE_TESSARY_OUTPUT_KIND "fifo" or "folder": the tabulator leaves that at its output name
+//   FAKE_TESSARY_SIZE     the tabulator's table is a sparse file of this many bytes
 //   FAKE_HANG             roles, separated by blanks, that hang after recording their arguments: they
 //   sleep FAKE_HANG_SECONDS and then do their work, or for ever when it is not set
 //   FAKE_IGNORE_TERM      a hanging program ignores the request to terminate (only a kill ends it)
@@ -33,6 +41,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -161,6 +170,18 @@ int engine(const std::vector<std::string>& args)
     }
     if (lines <= 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (const char* flood = env("FAKE_ENGINE_FLOOD")) {
+        const std::string end = "flood end";
+        long long left = std::max(0LL, std::atoll(flood) - static_cast<long long>(end.size()));
+        const std::string block(1 << 20, 'x');
+        while (left > 0) {
+            const long long part = std::min<long long>(left, static_cast<long long>(block.size()));
+            std::cout.write(block.data(), part);
+            left -= part;
+        }
+        std::cout << end;
+        std::cout.flush();
+    }
     if (const char* until = env("FAKE_ENGINE_UNTIL")) {
         while (!std::filesystem::exists(until))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -168,10 +189,19 @@ int engine(const std::vector<std::string>& args)
     std::cerr << "engine: done" << std::endl;
     if (!env("FAKE_ENGINE_NO_RESULT") && !fail && !out.empty())
         writeFile(out, "cable results (stand-in)\r\n");
+    if (const char* signal = env("FAKE_ENGINE_SIGNAL")) {
+        const rlimit noCore{0, 0}; // a crash, without a core file
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::raise(std::atoi(signal));
+    }
     if (has(args, "-unlink") && !env("FAKE_ENGINE_KEEP_INPUT") && !in.empty())
         std::filesystem::remove(in);
+    if (const char* linger = env("FAKE_ENGINE_LINGER")) {
+        while (!std::filesystem::exists(linger))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     appendLine(env("FAKE_ENGINE_RUNS"), "end");
-    return 0;
+    return env("FAKE_ENGINE_EXIT") ? std::atoi(env("FAKE_ENGINE_EXIT")) : 0;
 }
 
 int cpp(const std::vector<std::string>& args)
@@ -217,6 +247,12 @@ int tessary(const std::vector<std::string>& args)
         if (std::string(kind) == "fifo")
             return mkfifo(out.c_str(), 0600) == 0 ? 0 : 1;
         return std::filesystem::create_directory(out, failed) ? 0 : 1;
+    }
+    if (const char* size = env("FAKE_TESSARY_SIZE")) {
+        writeFile(out, "");
+        std::error_code failed;
+        std::filesystem::resize_file(out, std::stoull(size), failed);
+        return failed ? 1 : 0;
     }
     if (const char* table = env("FAKE_TESSARY_TABLE")) {
         std::error_code failed;

@@ -3,6 +3,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEditor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,10 +38,11 @@ private Q_SLOTS:
         QTest::newRow("trailing separator") << QStringLiteral("lib/") << QStringLiteral("buoy from lib\n");
         QTest::newRow("no separator runs together")
             << QStringLiteral("lib") << QStringLiteral("buoy run together\n");
-        QTest::newRow("unset means the working directory")
-            << QStringLiteral("-") << QStringLiteral("buoy in working dir\n");
-        QTest::newRow("empty means the working directory")
-            << QString() << QStringLiteral("buoy in working dir\n");
+        // Kelvane's own folder (the test's, which holds no template), never the working directory.
+        QTest::newRow("unset means the own folder")
+            << QStringLiteral("-") << QStringLiteral("could not open template <own>/buoy.ctm");
+        QTest::newRow("empty means the own folder")
+            << QString() << QStringLiteral("could not open template <own>/buoy.ctm");
         QTest::newRow("missing file")
             << QStringLiteral("nowhere") << QStringLiteral("could not open template <dir>/nowherebuoy.ctm");
         QTest::newRow("directory in place of the file")
@@ -75,7 +77,9 @@ private Q_SLOTS:
             const MessageSpec& box = dialogs.shown().constFirst().message;
             QCOMPARE(box.title, QStringLiteral("Error"));
             QCOMPARE(box.icon, MessageIcon::Exclamation);
-            QCOMPARE(box.text, QString(expected).replace(QLatin1String("<dir>"), dir.path()));
+            QCOMPARE(box.text, QString(expected)
+                                   .replace(QLatin1String("<dir>"), dir.path())
+                                   .replace(QLatin1String("<own>"), QCoreApplication::applicationDirPath()));
             QCOMPARE(editor.text(), QString());
             QVERIFY(!editor.canUndo());
         } else {

@@ -16,6 +16,18 @@ QString q(const QString& path)
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
+// A fixture path in engine form: the slash form with drive letters on Windows, the path itself elsewhere.
+QString ep(const char* windowsForm, const char* path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return QString::fromUtf8(windowsForm);
+#else
+    Q_UNUSED(windowsForm);
+    return QString::fromUtf8(path);
+#endif
+}
+
 } // namespace
 
 class PostCommandLines : public QObject
@@ -93,10 +105,10 @@ void PostCommandLines::animate()
     const CommandLine command =
         animateCommand(QStringLiteral("C:\\cable\\animate.exe"), values, QStringLiteral("C:\\work\\run.crs"));
     QCOMPARE(command.text(), QStringLiteral("C:\\cable\\animate.exe") + options + QStringLiteral(" -in ") +
-                                 q(QStringLiteral("//C/work/run.crs")));
+                                 q(ep("//C/work/run.crs", "C:\\work\\run.crs")));
     QCOMPARE(command.program(), QStringLiteral("C:\\cable\\animate.exe"));
     const QStringList expected =
-        optionArguments + QStringList{QStringLiteral("-in"), QStringLiteral("//C/work/run.crs")};
+        optionArguments + QStringList{QStringLiteral("-in"), ep("//C/work/run.crs", "C:\\work\\run.crs")};
     QCOMPARE(command.arguments(), expected);
 }
 
@@ -125,11 +137,12 @@ void PostCommandLines::matlab()
         matlabCommand(QStringLiteral("/opt/cable/quillon"), values, QStringLiteral("C:\\work\\run.crs"),
                       QStringLiteral("D:out\\run.mat"));
     QCOMPARE(command.text(), QStringLiteral("/opt/cable/quillon") + options + QStringLiteral(" -in ") +
-                                 q(QStringLiteral("//C/work/run.crs")) + QStringLiteral(" -out ") +
-                                 q(QStringLiteral("//D/./out/run.mat")));
-    const QStringList expected = options.split(QLatin1Char(' '), Qt::SkipEmptyParts) +
-                                 QStringList{QStringLiteral("-in"), QStringLiteral("//C/work/run.crs"),
-                                             QStringLiteral("-out"), QStringLiteral("//D/./out/run.mat")};
+                                 q(ep("//C/work/run.crs", "C:\\work\\run.crs")) + QStringLiteral(" -out ") +
+                                 q(ep("//D/./out/run.mat", "D:out\\run.mat")));
+    const QStringList expected =
+        options.split(QLatin1Char(' '), Qt::SkipEmptyParts) +
+        QStringList{QStringLiteral("-in"), ep("//C/work/run.crs", "C:\\work\\run.crs"),
+                    QStringLiteral("-out"), ep("//D/./out/run.mat", "D:out\\run.mat")};
     QCOMPARE(command.arguments(), expected);
 }
 
@@ -141,13 +154,15 @@ void PostCommandLines::tabulator_data()
     TabulationOptions worked;
     worked.symbols = {QStringLiteral("T"), QStringLiteral("Sn")};
     QTest::newRow("static T Sn") << worked
-                                 << QStringLiteral(" -static ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                 << QStringLiteral(" -static ") +
+                                        q(ep("//C/TEMP/kvtf101.tm0", "C:\\TEMP\\kvtf101.tm0")) +
                                         QStringLiteral(" -variables T Sn ");
 
     TabulationOptions time = worked;
     time.table = TabulationOptions::Table::TimeSeries;
     QTest::newRow("time series") << time
-                                 << QStringLiteral(" -time ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                 << QStringLiteral(" -time ") +
+                                        q(ep("//C/TEMP/kvtf101.tm0", "C:\\TEMP\\kvtf101.tm0")) +
                                         QStringLiteral(" -variables T Sn ");
 
     TabulationOptions snap;
@@ -156,13 +171,14 @@ void PostCommandLines::tabulator_data()
     snap.global = snap.totals = snap.pounds = snap.feet = true;
     QTest::newRow("snapshot, every option: two blanks before -global")
         << snap
-        << QStringLiteral(" -snap ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+        << QStringLiteral(" -snap ") + q(ep("//C/TEMP/kvtf101.tm0", "C:\\TEMP\\kvtf101.tm0")) +
                QStringLiteral(" -variables Fz phi  -global -totals -lbs -ft");
 
     TabulationOptions feet = worked;
     feet.feet = true;
     QTest::newRow("feet alone") << feet
-                                << QStringLiteral(" -static ") + q(QStringLiteral("//C/TEMP/kvtf101.tm0")) +
+                                << QStringLiteral(" -static ") +
+                                       q(ep("//C/TEMP/kvtf101.tm0", "C:\\TEMP\\kvtf101.tm0")) +
                                        QStringLiteral(" -variables T Sn  -ft");
 }
 
@@ -174,10 +190,10 @@ void PostCommandLines::tabulator()
     const CommandLine command =
         tabulatorCommand(QStringLiteral("C:\\cable\\tessary.exe"), options,
                          QStringLiteral("C:\\work\\run.crs"), QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
-    QCOMPARE(command.text(),
-             QStringLiteral("C:\\cable\\tessary.exe -in ") + q(QStringLiteral("//C/work/run.crs")) + tail);
-    QStringList expected{QStringLiteral("-in"), QStringLiteral("//C/work/run.crs")};
-    expected << tail.section(QLatin1Char(' '), 1, 1) << QStringLiteral("//C/TEMP/kvtf101.tm0");
+    QCOMPARE(command.text(), QStringLiteral("C:\\cable\\tessary.exe -in ") +
+                                 q(ep("//C/work/run.crs", "C:\\work\\run.crs")) + tail);
+    QStringList expected{QStringLiteral("-in"), ep("//C/work/run.crs", "C:\\work\\run.crs")};
+    expected << tail.section(QLatin1Char(' '), 1, 1) << ep("//C/TEMP/kvtf101.tm0", "C:\\TEMP\\kvtf101.tm0");
     expected << tail.section(QLatin1Char(' '), 3).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QCOMPARE(command.arguments(), expected);
 }

@@ -15,6 +15,7 @@
 #include "support/FakePrograms.h"
 #include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void xServerOutcomes_data();
     void xServerOutcomes();
     void menuCommands();
+    void boxesGoOverTheWindowOfTheCommand();
 
 private:
     QToolButton* animateButton() const;
@@ -162,6 +164,38 @@ void ResultsCommandsTest::menuCommands()
     auto* table = m_window->findChild<TableWindow*>(QStringLiteral("frmTable"));
     QVERIFY(table && !table->isVisible());
     QCOMPARE(table->table().font(), font);
+}
+
+// Each command's boxes go over the window it was started from: Quillon in Results Controls asks for the
+// file name and reports the missing converter over Results Controls, the menu's Matlab item over the main
+// window, Tabulate over Tabulate Results.
+void ResultsCommandsTest::boxesGoOverTheWindowOfTheCommand()
+{
+    const QString result = m_dir->filePath(QStringLiteral("run.crs"));
+    test::writeBytes(result, "result");
+    m_state.setTempResultFile(result);
+    m_settings->write(Settings::files, Settings::quillon, m_dir->filePath(QStringLiteral("no-quillon")));
+    MainActions& actions = m_window->actions();
+    QWidget* main = m_window.get();
+
+    actions.resultsControls->trigger();
+    auto* controls = m_window->findChild<ResultsControlsDialog*>(QStringLiteral("frmAnimate"));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("run.mat")));
+    controls->findChild<QPushButton*>(QStringLiteral("cmdQuillon"))->click();
+    QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("could not find quillon converter")});
+    QCOMPARE(m_dialogs.windows(), (QList<QWidget*>{controls, controls}));
+
+    m_dialogs.clear();
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("run.mat")));
+    actions.resultsMatlab->trigger();
+    QCOMPARE(m_dialogs.windows(), (QList<QWidget*>{main, main}));
+
+    m_dialogs.clear();
+    actions.resultsTabulate->trigger();
+    auto* tabulate = m_window->findChild<TabulateDialog*>(QStringLiteral("frmTabulate"));
+    tabulate->tabulateButton().click();
+    QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("must select variables to tabulate")});
+    QCOMPARE(m_dialogs.windows(), QList<QWidget*>{tabulate});
 }
 
 QTEST_MAIN(ResultsCommandsTest)

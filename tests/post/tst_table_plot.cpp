@@ -7,12 +7,14 @@
 #include "post/PostProcessors.h"
 #include "post/TableWindow.h"
 #include "post/TabulateDialog.h"
+#include "robustness/FailingDisks.h"
 #include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEditor.h"
 #include "support/TestFiles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void tabulationShowsItsPlot();
+    void screenReaderNames();
     void newTabulationKeepsMatchingChoices();
     void replotUsesTheEditedText();
     void showingAndHiding();
@@ -53,6 +57,11 @@ private Q_SLOTS:
     void imageExports_data();
     void imageExports();
     void imageExportDialogsAndFailures();
+    void imageNamesAndFilters_data();
+    void imageNamesAndFilters();
+    void bigImageKeepsTheWindowAnswering();
+    void cancelledOrFailedImageLeavesNoFile();
+    void exportMenu();
     void copyImage();
     void csvExports();
 
@@ -64,6 +73,10 @@ private:
     void tabulate(const QStringList& choiceRows);
     void waitForPlot(QSignalSpy& spy);
     bool plotShown() { return pane().isVisibleTo(&window()); }
+    // Save Image as the user gives it, until its end.
+    void runImageExport();
+    // A table of one curve with this many rows.
+    static QString bigTable(int rows);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Settings> m_settings;
@@ -111,6 +124,24 @@ void TablePlotTest::showTable(const QString& text, const QStringList& symbols)
     waitForPlot(plotted);
 }
 
+void TablePlotTest::runImageExport()
+{
+    QSignalSpy ended(&pane(), &PlotPane::exportEnded);
+    pane().exportImage();
+    if (pane().isExporting())
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 120000);
+}
+
+QString TablePlotTest::bigTable(int rows)
+{
+    QString text = QStringLiteral("t  u\n");
+    text.reserve(rows * 24);
+    for (int i = 0; i < rows; ++i)
+        text += QString::number(i) + QLatin1Char(' ') + QString::number(std::sin(i * 0.001) * 100, 'g', 6) +
+                QLatin1Char('\n');
+    return text;
+}
+
 void TablePlotTest::tabulate(const QStringList& choiceRows)
 {
     TabulateDialog& dialog = m_post->tabulate();
@@ -141,6 +172,41 @@ void TablePlotTest::tabulationShowsItsPlot()
     QCOMPARE(pane().plot().legend->visible(), true);
     QCOMPARE(pane().plot().xAxis->range(), QCPRange(1, 5));
     QCOMPARE(pane().plot().yAxis->range(), QCPRange(0.5, 5));
+}
+
+namespace {
+// Whether a screen reader walking the window's children reaches the object.
+bool reachable(QAccessibleInterface* from, const QObject* object)
+{
+    if (!from)
+        return false;
+    if (from->object() == object)
+        return true;
+    for (int i = 0; i < from->childCount(); ++i) {
+        if (reachable(from->child(i), object))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+// A screen reader reads what the Plot button and the plot are, and reaches the plot.
+void TablePlotTest::screenReaderNames()
+{
+    tabulate({QStringLiteral("4"), QStringLiteral("5")}); // T, Sn
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&window());
+    auto* button = window().findChild<QToolButton*>(QStringLiteral("cmdPlot"));
+    QAccessibleInterface* buttonReader = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(buttonReader->text(QAccessible::Name), QStringLiteral("Plot"));
+    QCOMPARE(buttonReader->role(), QAccessible::CheckBox); // Qt's role for a button that stays down
+    QVERIFY(buttonReader->state().checkable);
+    QVERIFY(buttonReader->state().checked);
+
+    QAccessibleInterface* plot = QAccessible::queryAccessibleInterface(&pane().plot());
+    QCOMPARE(plot->role(), QAccessible::Chart);
+    QCOMPARE(plot->text(QAccessible::Name), QStringLiteral("Plot"));
+    QCOMPARE(plot->text(QAccessible::Description), QStringLiteral("T, Sn against node"));
+    QVERIFY(reachable(root, &pane().plot()));
 }
 
 void TablePlotTest::newTabulationKeepsMatchingChoices()
@@ -314,7 +380,7 @@ void TablePlotTest::imageExportDialogsAndFailures()
     };
     const QString chosen = m_dir->filePath(QStringLiteral("shape"));
     m_dialogs.chooseFile(chosen);
-    pane().exportImage();
+    runImageExport();
     QCOMPARE(m_dialogs.shown().size(), 1);
     const ShownDialog& save = m_dialogs.shown().first();
     QCOMPARE(save.kind, ShownDialog::Kind::SaveFile);
@@ -329,7 +395,7 @@ void TablePlotTest::imageExportDialogsAndFailures()
     answer.reset();
     const QString second = m_dir->filePath(QStringLiteral("second.svg"));
     m_dialogs.chooseFile(second);
-    pane().exportImage();
+    runImageExport();
     QCOMPARE(m_dialogs.shown().first().presetName, chosen + QStringLiteral(".png"));
     QCOMPARE(asked.last(), QSize(200, 100));
     QVERIFY(!QFile::exists(second));
@@ -338,12 +404,211 @@ void TablePlotTest::imageExportDialogsAndFailures()
     m_dialogs.clear();
     answer = QSize(50, 50);
     m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("no/such/folder/plot.png")));
-    pane().exportImage();
+    runImageExport();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(m_dialogs.messages().first().startsWith(
                  QStringLiteral("error occurred in plot procedures\nreport code ")),
              qPrintable(m_dialogs.messages().first()));
     QCOMPARE(m_dialogs.shown().last().message.title, QStringLiteral("Error"));
+    QCOMPARE(m_dialogs.windows(), (QList<QWidget*>{&window(), &window()})); // over the table window
+}
+
+void TablePlotTest::imageNamesAndFilters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("existing"); // a file there before
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start"); // of the written file
+
+    const QByteArray png("\x89PNG"), svg("<?xml"), pdf("%PDF-");
+    QTest::newRow("no ending, PNG chosen, the PNG there") << "fig" << 1 << "fig.png"
+                                                          << "fig.png" << png;
+    QTest::newRow("no ending, SVG chosen") << "fig" << 2 << ""
+                                           << "fig.svg" << svg;
+    QTest::newRow("SVG ending, PNG chosen") << "fig.svg" << 1 << ""
+                                            << "fig.svg" << svg;
+    QTest::newRow("ending in capitals") << "fig.PDF" << 1 << "fig.PDF"
+                                        << "fig.PDF" << pdf;
+    QTest::newRow("another ending") << "fig.v2" << 3 << ""
+                                    << "fig.v2.pdf" << pdf;
+    QTest::newRow("the typed name there, another written") << "fig" << 1 << "fig"
+                                                           << "fig.png" << png;
+}
+
+// The file asked about is the file written, in the type that its name says.
+void TablePlotTest::imageNamesAndFilters()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, existing);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    showTable(QStringLiteral("x y\n1 2\n2 3\n"));
+    pane().askImageSize = [](QSize) { return QSize(64, 48); };
+    const QDir folder(m_dir->filePath(QStringLiteral("images")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    if (!existing.isEmpty())
+        kelvane::test::writeBytes(folder.filePath(existing), "old");
+
+    m_dialogs.chooseFile(folder.filePath(typed), filter);
+    const bool asked = existing == written;
+    if (asked)
+        m_dialogs.answer(Button::Yes);
+    runImageExport();
+    if (asked) {
+        const MessageSpec& question = m_dialogs.shown().last().message;
+        QCOMPARE(question.title, QStringLiteral("Save Image"));
+        QCOMPARE(question.text, written + QStringLiteral(" already exists.\nDo you want to replace it?"));
+        QCOMPARE(question.icon, MessageIcon::Exclamation);
+        QCOMPARE(question.buttons, (QList<Button>{Button::Yes, Button::No}));
+        QCOMPARE(question.defaultButton, Button::No);
+    }
+    QCOMPARE(m_dialogs.messages().size(), asked ? 1 : 0);
+    QVERIFY2(fileBytes(folder.filePath(written)).startsWith(start),
+             fileBytes(folder.filePath(written)).left(8).toHex().constData());
+    QStringList files{written};
+    if (!existing.isEmpty() && existing != written) {
+        files << existing;
+        QCOMPARE(fileBytes(folder.filePath(existing)), QByteArray("old"));
+    }
+    files.sort();
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), files);
+
+    // The next export offers the settled name and the filter last chosen.
+    m_dialogs.clear();
+    m_dialogs.cancelFile();
+    pane().exportImage();
+    QCOMPARE(m_dialogs.shown().first().presetName, folder.filePath(written));
+    QCOMPARE(m_dialogs.shown().first().file.filterIndex, filter);
+}
+
+void TablePlotTest::bigImageKeepsTheWindowAnswering()
+{
+    showTable(bigTable(500000));
+    const QSize size(3000, 4000); // several bands of rows
+    pane().askImageSize = [size](QSize) { return size; };
+    const QString file = m_dir->filePath(QStringLiteral("big.png"));
+    m_dialogs.chooseFile(file);
+
+    // A timer of the window's event loop goes on firing while the image is drawn.
+    int answeredWhileExporting = 0;
+    bool controlsLocked = true;
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, this, [&] {
+        if (!pane().isExporting())
+            return;
+        ++answeredWhileExporting;
+        controlsLocked =
+            controlsLocked && !pane().findChild<QToolButton*>(QStringLiteral("cmdPlotExport"))->isEnabled() &&
+            !pane().findChild<QComboBox*>(QStringLiteral("cmbPlotX"))->isEnabled() &&
+            pane().findChild<QWidget*>(QStringLiteral("fraExportProgress"))->isVisibleTo(&pane());
+    });
+    tick.start();
+    QSignalSpy ended(&pane(), &PlotPane::exportEnded);
+    pane().exportImage();
+    QVERIFY(pane().isExporting());
+    QVERIFY(!QFile::exists(file));
+    QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 120000);
+    QVERIFY2(answeredWhileExporting >= 2, qPrintable(QString::number(answeredWhileExporting)));
+    QVERIFY(controlsLocked);
+    QVERIFY(pane().findChild<QToolButton*>(QStringLiteral("cmdPlotExport"))->isEnabled());
+    QVERIFY(!pane().findChild<QWidget*>(QStringLiteral("fraExportProgress"))->isVisibleTo(&pane()));
+    QCOMPARE(m_dialogs.messages(), QStringList());
+
+    // Drawn a band at a time, the image is the one drawn whole, but for the antialiasing of lines that
+    // the bands' offsets round a little differently.
+    const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), size);
+    const QImage whole =
+        pane().plot().toPixmap(size.width(), size.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    qsizetype differing = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* drawn = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* expected = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            if (drawn[x] == expected[x])
+                continue;
+            ++differing;
+            largest = std::max({largest, std::abs(qRed(drawn[x]) - qRed(expected[x])),
+                                std::abs(qGreen(drawn[x]) - qGreen(expected[x])),
+                                std::abs(qBlue(drawn[x]) - qBlue(expected[x]))});
+        }
+    }
+    QVERIFY2(largest <= 96 && differing < qsizetype(size.width()) * size.height() / 1000,
+             qPrintable(QStringLiteral("%1 pixels differ, by up to %2").arg(differing).arg(largest)));
+}
+
+void TablePlotTest::cancelledOrFailedImageLeavesNoFile()
+{
+    showTable(bigTable(20000));
+    pane().askImageSize = [](QSize) { return QSize(2500, 6000); };
+    const QDir folder(m_dir->filePath(QStringLiteral("images")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString file = folder.filePath(QStringLiteral("plot.png"));
+    kelvane::test::writeBytes(file, "old");
+
+    // Cancelled after its first band: the old file stays, nothing else is left. A table that comes
+    // meanwhile is drawn only once the export has ended.
+    auto* progress = pane().findChild<QProgressBar*>(QStringLiteral("prgExport"));
+    QMetaObject::Connection once = connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+        if (value <= 0)
+            return;
+        disconnect(once);
+        pane().findChild<QPushButton*>(QStringLiteral("cmdCancelExport"))->click();
+    });
+    QList<bool> plottedWhileExporting;
+    connect(&pane(), &PlotPane::plotted, this, [&] { plottedWhileExporting << pane().isExporting(); });
+    window().setTable(QByteArray("a b\n1 2\n2 4\n"), {});
+    m_dialogs.chooseFile(file).answer(Button::Yes);
+    runImageExport();
+    QCOMPARE(fileBytes(file), QByteArray("old"));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plot.png")});
+    QCOMPARE(m_dialogs.messages().size(), 1); // the replace question only
+    QTRY_COMPARE_WITH_TIMEOUT(plottedWhileExporting, QList<bool>{false}, 120000);
+    QCOMPARE(pane().curveNames(), QStringList{QStringLiteral("b")});
+
+    // A disk too small for the image: reported, and the old file as it was.
+    kelvane::test::SmallDisk disk("16k");
+    if (!disk.mounted())
+        QSKIP("a small disk needs root");
+    showTable(bigTable(20000));
+    const QString onDisk = disk.filePath(QStringLiteral("plot.png"));
+    kelvane::test::writeBytes(onDisk, "old");
+    m_dialogs.clear();
+    m_dialogs.chooseFile(onDisk).answer(Button::Yes);
+    runImageExport();
+    QCOMPARE(m_dialogs.messages().size(), 2);
+    QVERIFY2(m_dialogs.messages().last().startsWith(QStringLiteral("error occurred in plot procedures\n")),
+             qPrintable(m_dialogs.messages().last()));
+    QCOMPARE(fileBytes(onDisk), QByteArray("old"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("plot.png")});
+    QVERIFY(pane().findChild<QToolButton*>(QStringLiteral("cmdPlotExport"))->isEnabled());
+}
+
+void TablePlotTest::exportMenu()
+{
+    showTable(QStringLiteral("no numbers here\n"));
+    auto* button = pane().findChild<QToolButton*>(QStringLiteral("cmdPlotExport"));
+    QVERIFY(!button->isEnabled());
+    showTable(QStringLiteral("x y\n1 2\n"));
+    QVERIFY(button->isEnabled());
+
+    // Each command has an access key of its own.
+    QStringList keys;
+    for (const QAction* action : button->menu()->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString text = action->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+        keys << text.mid(amp + 1, 1).toLower();
+    }
+    QCOMPARE(keys.size(), 4);
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 void TablePlotTest::copyImage()
@@ -385,16 +650,46 @@ void TablePlotTest::csvExports()
     QCOMPARE(
         m_dialogs.messages(),
         QStringList{QStringLiteral("Some of these files exist already: each-2-node_2.csv. Replace them?")});
+    QCOMPARE(m_dialogs.shown().last().message.defaultButton, Button::No);
     QCOMPARE(fileBytes(second), QByteArray("keep"));
     QVERIFY(!QFile::exists(first));
+
+    // A bare name gets the filter's ending, and every file to be replaced is named.
+    m_dialogs.clear();
+    showTable(QStringLiteral("t T\na\n0 1\nb\n0 2\nc\n0 3\nd\n0 4\ne\n0 5\n"));
+    const QStringList blocks{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                             QStringLiteral("d"), QStringLiteral("e")};
+    QStringList names;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        names << QStringLiteral("five-%1-%2.csv").arg(i + 1).arg(blocks[i]);
+        kelvane::test::writeBytes(m_dir->filePath(names.back()), "old");
+    }
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("five"))).answer(Button::Yes);
+    pane().exportCsvPerBlock();
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{QStringLiteral("Some of these files exist already: %1. Replace them?")
+                             .arg(names.join(QStringLiteral(", ")))});
+    QCOMPARE(fileBytes(m_dir->filePath(names.last())), QByteArray("t,T\r\n0,5\r\n"));
 
     // One block: no block column, and no file per block.
     m_dialogs.clear();
     showTable(QStringLiteral("x y\n1 2\n"));
     QVERIFY(!pane().findChild<QAction*>(QStringLiteral("actPlotCsvPerBlock"))->isEnabled());
-    m_dialogs.chooseFile(one);
+    m_dialogs.chooseFile(one).answer(Button::Yes);
     pane().exportCsv();
+    QCOMPARE(m_dialogs.messages(),
+             QStringList{QStringLiteral("all.csv already exists.\nDo you want to replace it?")});
     QCOMPARE(fileBytes(one), QByteArray("x,y\r\n1,2\r\n"));
+
+    // The typed name, settled by the filter, is the file written: "All Files" adds nothing.
+    m_dialogs.clear();
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("data")), 1);
+    pane().exportCsv();
+    QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("data.csv"))), QByteArray("x,y\r\n1,2\r\n"));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("data")), 2);
+    pane().exportCsv();
+    QCOMPARE(fileBytes(m_dir->filePath(QStringLiteral("data"))), QByteArray("x,y\r\n1,2\r\n"));
+    QCOMPARE(m_dialogs.messages(), QStringList());
 }
 
 QTEST_MAIN(TablePlotTest)

@@ -149,6 +149,8 @@ void TableWindowTest::saveFailureIsReported()
                  QStringLiteral("error occurred in table menu procedures\nreport code ")),
              qPrintable(m_dialogs.messages().first()));
     QCOMPARE(m_dialogs.shown().last().message.title, QStringLiteral("Error"));
+    // Save As and its error both go over the table window: the focus comes back to it after each.
+    QCOMPARE(m_dialogs.windows(), (QList<QWidget*>{m_window.get(), m_window.get()}));
 }
 
 void TableWindowTest::latin1TableIsWrittenBackAsLatin1()

@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -173,12 +175,26 @@ void XServerCheckTest::missingViewerSwitchesAnimationOffOnly_data()
     QTest::addColumn<QString>("animate");
     QTest::newRow("missing file") << QStringLiteral("/no/such/dir/animate");
     QTest::newRow("empty setting") << QString();
+    // Another package's "animate" on PATH is not the viewer: an absent setting's default is looked for in
+    // Kelvane's own folder only.
+    QTest::newRow("absent setting, an animate on PATH") << QStringLiteral("<absent>");
 }
 
 void XServerCheckTest::missingViewerSwitchesAnimationOffOnly()
 {
     QFETCH(QString, animate);
-    m_settings->write(Settings::files, Settings::animate, animate);
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    if (animate == QLatin1String("<absent>")) {
+        const QString bin = m_dir->filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QFile::link(FakePrograms::path(QStringLiteral("animate")), bin + QStringLiteral("/animate")));
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("logs/absent.ini")));
+        m_settings->write(Settings::files, Settings::tmpDir, m_dir->path() + QLatin1Char('/'));
+    } else {
+        m_settings->write(Settings::files, Settings::animate, animate);
+    }
     const Outcome outcome = runCheck();
     QCOMPARE(outcome.animationOff, 1);
     QCOMPARE(outcome.runtimeOff, 0);
@@ -279,12 +295,20 @@ void XServerCheckTest::startServerCancelledStartsAndStoresNothing()
     qputenv("FAKE_ANIMATE_ANSWER", "down,gone");
     m_settings->write(Settings::files, Settings::xServer, QStringLiteral("/opt/x/xserver"));
     m_dialogs.cancelFile();
+    // The file dialog goes over the Server Query dialog, whose button asked for it.
+    bool overServerQuery = false;
+    m_dialogs.onShown([&overServerQuery](const test::ShownDialog& shown) {
+        auto* over = qobject_cast<ServerQueryDialog*>(shown.window.data());
+        overServerQuery = over && over == QApplication::activeModalWidget();
+    });
     ServerDialogScript script({[](ServerQueryDialog& d) {
         qputenv("FAKE_ANIMATE_ANSWER", "up");
         click(d, "cmdServer");
     }});
     const Outcome outcome = runCheck();
+    m_dialogs.onShown({});
     QCOMPARE(script.shown(), 1);
+    QVERIFY(overServerQuery);
     const auto& open = m_dialogs.shown().first();
     QCOMPARE(open.kind, test::ShownDialog::Kind::OpenFile);
     QCOMPARE(open.file.title, QStringLiteral("Start X Server"));

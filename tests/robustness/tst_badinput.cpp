@@ -5,6 +5,7 @@
 
 #include "app/ProblemDocument.h"
 #include "app/Startup.h"
+#include "core/ReadLimits.h"
 #include "core/TextFile.h"
 #include "library/KeywordHelp.h"
 #include "library/KeywordHelpWindow.h"
@@ -53,6 +54,14 @@ QString editorTextOf(BadKind kind)
 QString heldText(const TextEditor& editor)
 {
     return editor.text();
+}
+
+// The reason under a reader's message for the 100 MB file, which is over the library files' limits.
+QString tooLarge(const QString& path, const ReadLimit& limit)
+{
+    return QLatin1Char('\n') + path + QStringLiteral(" is ") + sizeText(hugeBytes().size()) +
+           QStringLiteral(", more than the ") + sizeText(limit.bytes) + QStringLiteral(" allowed for ") +
+           QLatin1String(limit.what);
 }
 
 void verifyNothingRanAShell(const QString& folder)
@@ -161,15 +170,16 @@ private Q_SLOTS:
         if (isSpecial(kind)) {
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") + path});
             QCOMPARE(f.editor().text(), QStringLiteral("before|after"));
+        } else if (kind == BadKind::Huge) {
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") + path +
+                                                       tooLarge(path, readLimits::templateFile)});
+            QCOMPARE(f.editor().text(), QStringLiteral("before|after"));
         } else {
             QVERIFY(f.dialogs.messages().isEmpty());
             const QString text = heldText(f.editor());
             QVERIFY(text.startsWith(QStringLiteral("before|")));
             QVERIFY(text.endsWith(QStringLiteral("after")));
-            if (kind == BadKind::Huge)
-                QCOMPARE(f.editor().lineCount(), hugeLineCount + 1);
-            else
-                QCOMPARE(text.mid(7, text.size() - 12), editorTextOf(kind));
+            QCOMPARE(text.mid(7, text.size() - 12), editorTextOf(kind));
         }
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
         verifyNothingRanAShell(f.dir.path());
@@ -223,6 +233,9 @@ private Q_SLOTS:
         if (isSpecial(kind)) {
             QCOMPARE(f.dialogs.messages(),
                      QStringList{QStringLiteral("could not find keyword help file ") + path});
+        } else if (kind == BadKind::Huge) {
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find keyword help file ") +
+                                                       path + tooLarge(path, readLimits::keywordHelp)});
         } else if (kind == BadKind::Named) {
             QVERIFY(f.dialogs.messages().isEmpty());
             QVERIFY(help.window() && help.window()->isVisible());
@@ -243,18 +256,24 @@ private Q_SLOTS:
         MainWindowFixture f;
         const QString library = f.path(name) + QStringLiteral(".lib/");
         QVERIFY(QDir().mkpath(library));
-        QVERIFY(createBadInput(library + QStringLiteral("material.db"), kind));
+        const QString path = library + QStringLiteral("material.db");
+        QVERIFY(createBadInput(path, kind));
         f.settings.write(Settings::files, Settings::libDir, library);
         const auto before = snapshot(f.dir.path(), fixtureFiles);
 
         ObjectBrowser browser(f.settings, f.dialogs, f.editor(), editorFactory());
         browser.readDatabaseFiles();
 
-        const ObjectDatabase expected = parseObjectDatabase(decodeText(contentOf(kind)).text);
+        const ObjectDatabase expected =
+            parseObjectDatabase(decodeText(kind == BadKind::Huge ? QByteArray() : contentOf(kind)).text);
         const auto* sections = browser.findChild<QComboBox*>(QStringLiteral("cmbSection"));
         QVERIFY(sections);
         QCOMPARE(sections->count(), expected.sections().size());
-        QVERIFY(f.dialogs.messages().isEmpty());
+        if (kind == BadKind::Huge)
+            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not read object database ") +
+                                                       path + tooLarge(path, readLimits::objectDatabase)});
+        else
+            QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
 

@@ -3,11 +3,14 @@
 #include "run/ProgramRun.h"
 #include "support/FakePrograms.h"
 #include "support/RunWaits.h"
+#include "support/TestFiles.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -32,7 +35,7 @@ private Q_SLOTS:
         QTest::newRow("a program that runs") << FakePrograms::path(QStringLiteral("quillon")) << true;
         QTest::newRow("no such program") << QStringLiteral("/no/such/program") << false;
         QTest::newRow("a bare name found nowhere") << QStringLiteral("kelvane-no-such-program") << false;
-        QTest::newRow("a file that cannot be run") << QStringLiteral("notes.txt") << false;
+        QTest::newRow("a file that cannot be run") << QStringLiteral("<dir>/notes.txt") << false;
     }
     void endsOnceAndCleansUp()
     {
@@ -43,7 +46,7 @@ private Q_SLOTS:
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.close();
 
-        CommandLine command(program);
+        CommandLine command(program.replace(QLatin1String("<dir>"), m_dir->path()));
         command.addFragment(QStringLiteral(" -out ")).addFile(m_dir->filePath(QStringLiteral("out.mat")));
         QPointer<ProgramRun> run = new ProgramRun(command);
         QSignalSpy finished(run.data(), &ProgramRun::finished);
@@ -57,6 +60,31 @@ private Q_SLOTS:
         if (!starts)
             QVERIFY(!failed.first().first().value<Failure>().description.isEmpty());
         QCOMPARE(QFileInfo::exists(m_dir->filePath(QStringLiteral("out.mat"))), starts);
+    }
+
+    // A program that writes private text into a shared folder creates its files for its user alone; any
+    // other keeps the usual mode of a new file.
+    void privateFiles_data()
+    {
+        QTest::addColumn<bool>("privateFiles");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private") << true << 0600;
+        QTest::newRow("usual") << false << 0644;
+    }
+    void privateFiles()
+    {
+        QFETCH(bool, privateFiles);
+        QFETCH(int, mode);
+        const mode_t previousMask = ::umask(022);
+        CommandLine command(FakePrograms::path(QStringLiteral("quillon")));
+        command.addFragment(QStringLiteral(" -out ")).addFile(m_dir->filePath(QStringLiteral("out.mat")));
+        QPointer<ProgramRun> run = new ProgramRun(command);
+        if (privateFiles)
+            run->setPrivateFiles();
+        run->start();
+        ::umask(previousMask);
+        QTRY_VERIFY_WITH_TIMEOUT(!run, patience);
+        QCOMPARE(fileMode(m_dir->filePath(QStringLiteral("out.mat"))), mode);
     }
 
     void stopEndsAHangingProgram_data()
@@ -117,7 +145,52 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
     }
 
+    // A program that is a wrapper script: what it started goes with it, however the run ends.
+    void theProgramsChildrenEndWithTheRun_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("stop") << "stop";
+        QTest::newRow("kill (the program is ending)") << "kill";
+        QTest::newRow("the owner goes") << "owner";
+    }
+    void theProgramsChildrenEndWithTheRun()
+    {
+        QFETCH(QString, end);
+        const QString script = m_dir->filePath(QStringLiteral("wrapper"));
+        const QString childFile = m_dir->filePath(QStringLiteral("child"));
+        QVERIFY(
+            writeBytes(script, "#!/bin/sh\nsleep 600 &\necho $! > \"$1.new\"\nmv \"$1.new\" \"$1\"\nwait\n"));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        auto owner = std::make_unique<QObject>();
+        CommandLine command(script);
+        command.addArgument(childFile);
+        QPointer<ProgramRun> run = new ProgramRun(command, owner.get());
+        run->start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(childFile), patience);
+        const QByteArray child = fileBytes(childFile).trimmed();
+        QVERIFY(alive(child));
+        if (end == QLatin1String("stop"))
+            run->stop();
+        else if (end == QLatin1String("kill"))
+            run->kill();
+        else
+            owner.reset();
+        QVERIFY(waitUntilOver(run));
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(child), patience);
+    }
+
 private:
+    // A process that still runs: it exists and is not a zombie waiting to be reaped.
+    static bool alive(const QByteArray& pid)
+    {
+        const QByteArray stat =
+            fileBytes(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+        if (stat == "<missing>")
+            return false;
+        const qsizetype close = stat.lastIndexOf(')');
+        return close < 0 || stat.mid(close + 2, 1) != "Z";
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakePrograms> m_fakes;
 };

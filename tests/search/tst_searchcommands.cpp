@@ -26,6 +26,7 @@ private Q_SLOTS:
     void closeBoxDiscards();
     void replaceAllMarksTheProblemChanged();
     void keywordHelpFromTheMenu();
+    void boxesGoOverTheWindowOfTheCommand();
 };
 
 namespace {
@@ -151,6 +152,38 @@ void TestSearchCommands::keywordHelpFromTheMenu()
     QVERIFY(text);
     QCOMPARE(text->selectedText(), QStringLiteral(":buoy"));
     QVERIFY(f.dialogs.shown().isEmpty());
+}
+
+// The question at the end of the text and the "text not found" after it go over the window whose button
+// or menu item started the search, so the focus comes back there after each.
+void TestSearchCommands::boxesGoOverTheWindowOfTheCommand()
+{
+    MainWindowFixture f;
+    f.editor().setText(QStringLiteral("anchor"));
+    f.window->actions().searchFind->trigger();
+    auto* find = dialogOf<FindDialog>(f, "frmFind");
+    findField(*find).setText(QStringLiteral("buoy"));
+    f.dialogs.answer(Button::Yes);
+    find->findChild<QPushButton*>(QStringLiteral("cmdFindNext"))->click();
+    QCOMPARE(f.dialogs.messages(),
+             (QStringList{QStringLiteral("reached end of file, continue from beginning?"),
+                          QStringLiteral("text not found")}));
+    QCOMPARE(f.dialogs.windows(), (QList<QWidget*>{find, find}));
+
+    // Find Next from the menu is the main window's command, the Find dialog shown or not.
+    f.dialogs.clear();
+    f.dialogs.answer(Button::Yes);
+    f.window->actions().searchFindNext->trigger();
+    QCOMPARE(f.dialogs.windows(), (QList<QWidget*>{f.window.get(), f.window.get()}));
+
+    f.window->actions().searchReplace->trigger();
+    auto* replace = dialogOf<ReplaceDialog>(f, "frmReplace");
+    findField(*replace).setText(QStringLiteral("buoy"));
+    f.dialogs.clear();
+    replace->findChild<QPushButton*>(QStringLiteral("cmdAll"))->click();
+    QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("text not found")});
+    QCOMPARE(f.dialogs.windows(), QList<QWidget*>{replace});
+    QVERIFY(f.dialogs.problems().isEmpty());
 }
 
 QTEST_MAIN(TestSearchCommands)

@@ -8,6 +8,7 @@
 #include "support/FakePrograms.h"
 #include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,18 @@
 using namespace kelvane;
 using kelvane::test::FakePrograms;
 using kelvane::test::ScriptedDialogs;
+
+namespace {
+// The engine form of a path: the slash form with drive letters on Windows; elsewhere the path unchanged.
+QString onWindowsElse([[maybe_unused]] const char* windows, [[maybe_unused]] const char* elsewhere)
+{
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(windows);
+#else
+    return QString::fromUtf8(elsewhere);
+#endif
+}
+} // namespace
 
 class TestEnginePaths : public QObject
 {
@@ -34,6 +47,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
+#ifndef Q_OS_WIN
+        // A backslash is an ordinary character of a file name: a\b is another folder than a/b.
+        QTest::newRow("backslash in a name") << "/tmp/a\\b/kvtf101.tm0"
+                                             << "/tmp/a\\b/kvtf101.tm0";
+        QTest::newRow("drive-like name") << "C:\\TEMP\\"
+                                         << "C:\\TEMP\\";
+        QTest::newRow("relative with backslashes") << "results\\a.crs"
+                                                   << "results\\a.crs";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("native path unchanged") << "/tmp/run 1/a..b/./x.crs"
+                                               << "/tmp/run 1/a..b/./x.crs";
+#else
         QTest::newRow("drive root path") << "C:\\TEMP\\kvtf101.tm0"
                                          << "//C/TEMP/kvtf101.tm0";
         QTest::newRow("lower-case drive, blanks") << "c:\\Program Files\\cable\\lib"
@@ -56,6 +82,7 @@ private Q_SLOTS:
                                                << "/tmp/run 1/a..b/./x.crs";
         QTest::newRow("one character") << "C"
                                        << "C";
+#endif
     }
     void engineForm()
     {
@@ -66,8 +93,10 @@ private Q_SLOTS:
 
     void quoting()
     {
-        QCOMPARE(engineArg(QStringLiteral("C:\\TEMP\\")), QStringLiteral("\"//C/TEMP/\""));
+        QCOMPARE(engineArg(QStringLiteral("C:\\TEMP\\")), onWindowsElse("\"//C/TEMP/\"", "\"C:\\TEMP\\\""));
+#ifdef Q_OS_WIN
         QCOMPARE(engineArg(QStringLiteral("C:\\TEMP\\")).size(), 11);
+#endif
         QCOMPARE(quoteArg(QString()), QStringLiteral("\"\""));
         QCOMPARE(quoteArg(QStringLiteral("a\"b")), QStringLiteral("\"a\"b\""));
     }
@@ -129,9 +158,66 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString directory = dir.path();
         TempNames names;
+        // Each name used and let go, as a run's files are.
         for (int i = 0; i < takenBefore; ++i)
-            names.next(directory);
+            names.release(names.next(directory));
         QCOMPARE(QFileInfo(names.next(directory)).fileName(), expected);
+    }
+
+    // Two windows share the temporary folder, each with its own series: a name one of them holds is never
+    // the other's, also while no file of that name exists yet (a result the engine has still to write).
+    // Let go, a name is free again and no claim is left behind.
+    void windowsSharingAFolderNeverShareAName()
+    {
+        QTemporaryDir dir;
+        const QString directory = dir.path() + QLatin1Char('/');
+        TempNames first;
+        TempNames second;
+        const QString input = first.next(directory);
+        touch(input);
+        const QString result = first.next(directory); // not written yet
+        const QString other = second.next(directory);
+        QCOMPARE(QFileInfo(other).fileName(), QStringLiteral("kvtf103.tm0"));
+        QVERIFY(QFileInfo::exists(TempNames::claimName(result)));
+        QCOMPARE(kelvane::test::fileMode(TempNames::claimName(result)), 0600);
+
+        QFile::remove(input);
+        first.release({input, result});
+        second.release(other);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        TempNames third;
+        QCOMPARE(third.next(directory), directory + QStringLiteral("kvtf101.tm0"));
+    }
+
+    // A name is held until it is let go, or until its window goes.
+    void namesGoWithTheirWindow()
+    {
+        QTemporaryDir dir;
+        QString held;
+        {
+            TempNames names;
+            held = names.next(dir.path());
+            TempNames other;
+            QVERIFY(other.next(dir.path()) != held);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A folder where no claim can be made ends the search with the system's reason.
+    void folderWithoutClaims()
+    {
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(QStringLiteral("k.conf")));
+        settings.write(Settings::files, Settings::tmpDir, dir.filePath(QStringLiteral("missing")));
+        TempNames names;
+        ScriptedDialogs dialogs;
+        dialogs.answer(Button::Ok);
+        QCOMPARE(makeTempName(names, settings, dialogs), QString());
+        QCOMPARE(dialogs.shown().size(), 1);
+        const QString text = dialogs.shown().first().message.text;
+        QVERIFY2(text.startsWith(QStringLiteral("error occurred generating temp names\nreport code: ")) &&
+                     text.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(text));
     }
 
     void directoryWithoutSeparatorGetsOne()
@@ -210,10 +296,14 @@ private Q_SLOTS:
                 .addFile(QStringLiteral("C:\\CABLE\\LIB"), QStringLiteral("-I"));
             c.addFragment(QStringLiteral(" ")).addFile(QStringLiteral("C:\\TEMP\\kvtf101.tm0"));
             QTest::newRow("include prefix")
-                << c.text() << "C:\\CABLE\\cpp.exe -nostdinc -I\"//C/CABLE/LIB\" \"//C/TEMP/kvtf101.tm0\""
+                << c.text()
+                << onWindowsElse(
+                       "C:\\CABLE\\cpp.exe -nostdinc -I\"//C/CABLE/LIB\" \"//C/TEMP/kvtf101.tm0\"",
+                       "C:\\CABLE\\cpp.exe -nostdinc -I\"C:\\CABLE\\LIB\" \"C:\\TEMP\\kvtf101.tm0\"")
                 << c.arguments()
-                << QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I//C/CABLE/LIB"),
-                               QStringLiteral("//C/TEMP/kvtf101.tm0")};
+                << QStringList{QStringLiteral("-nostdinc"),
+                               onWindowsElse("-I//C/CABLE/LIB", "-IC:\\CABLE\\LIB"),
+                               onWindowsElse("//C/TEMP/kvtf101.tm0", "C:\\TEMP\\kvtf101.tm0")};
         }
         {
             CommandLine options;
@@ -247,9 +337,10 @@ private Q_SLOTS:
         c.addFragment(QStringLiteral(" -nostdinc ")).addFile(QStringLiteral("C:\\L"), QStringLiteral("-I"));
         c.addFragment(QStringLiteral(" -sample  0.5")).addFile(QStringLiteral("a b"));
         QCOMPARE(c.arguments(),
-                 (QStringList{QStringLiteral("-nostdinc"), QStringLiteral("-I//C/L"),
+                 (QStringList{QStringLiteral("-nostdinc"), onWindowsElse("-I//C/L", "-IC:\\L"),
                               QStringLiteral("-sample"), QStringLiteral("0.5"), QStringLiteral("a b")}));
-        QCOMPARE(c.tail(), QStringLiteral(" -nostdinc -I\"//C/L\" -sample  0.5\"a b\""));
+        QCOMPARE(c.tail(), onWindowsElse(" -nostdinc -I\"//C/L\" -sample  0.5\"a b\"",
+                                         " -nostdinc -I\"C:\\L\" -sample  0.5\"a b\""));
     }
 
     // A file name that a shell would split or expand reaches the program as one unchanged argument.
@@ -282,20 +373,6 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("-in"), dir.filePath(name), QStringLiteral("-out"),
                               dir.filePath(QStringLiteral("out.m"))}));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
-    }
-
-    void programLookup()
-    {
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        touch(dir.filePath(QStringLiteral("local")));
-        QCOMPARE(findProgram(QStringLiteral("local")), dir.filePath(QStringLiteral("local")));
-        QVERIFY(!findProgram(QStringLiteral("sh")).isEmpty());    // a bare name is looked up on PATH
-        QCOMPARE(findProgram(QStringLiteral("./sh")), QString()); // a name with a directory part is not
-        QCOMPARE(findProgram(QStringLiteral("no-such-program-here")), QString());
-        QCOMPARE(findProgram(QString()), QString());
-        QDir::setCurrent(previous);
     }
 
     void programThatCannotStart()

@@ -7,6 +7,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -436,6 +438,25 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("/opt/cable/x.exe"));
     }
 
+    // A screen reader names each box by its caption, not by the group they stand in.
+    void setupBoxesReadByTheirCaptions()
+    {
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(QStringLiteral("k.conf")));
+        ScriptedDialogs dialogs;
+        SetupDialog setup(settings, dialogs);
+        QStringList names;
+        for (const char* box :
+             {"txtEngine", "txtAnimate", "txtQuillon", "txtTessary", "txtCpp", "txtLib", "txtTemp"})
+            names << QAccessible::queryAccessibleInterface(child<QLineEdit>(setup, QLatin1String(box)))
+                         ->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{QStringLiteral("Cable Engine"), QStringLiteral("Animate Post-Processor"),
+                                     QStringLiteral("Quillon Converter"), QStringLiteral("Tessary Converter"),
+                                     QStringLiteral("C Pre-processor"),
+                                     QStringLiteral("Directory for Database Files"),
+                                     QStringLiteral("Directory for Temporary Files")}));
+    }
+
     void setupApplyWithoutChecksAndHiding()
     {
         QTemporaryDir dir;
@@ -470,8 +491,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown"); // "%1" is the test's folder
         QTest::newRow("a bare name on PATH")
             << "sh" << QStringLiteral("found: ") + QStandardPaths::findExecutable(QStringLiteral("sh"));
-        QTest::newRow("a bare name in the working folder") << "local"
-                                                           << "found: %1/local";
+        QTest::newRow("a bare name only in the working folder") << "local"
+                                                                << "not found";
         QTest::newRow("a full path") << "%1/local"
                                      << "found: %1/local";
         QTest::newRow("a bare name found nowhere") << "kelvane-no-such-program"
@@ -539,6 +560,33 @@ private Q_SLOTS:
         QVERIFY(found->fontMetrics().horizontalAdvance(program) > 2 * width);
         QVERIFY2(setup.width() <= width, qPrintable(QStringLiteral("%1 > %2").arg(setup.width()).arg(width)));
         QVERIFY(found->text().contains(QChar(0x2026))); // shortened where it is shown
+    }
+
+    // Before anything is stored, the defaults shown are looked for as the commands look for them: the
+    // viewer's only in Kelvane's own folder, the preprocessor's on PATH too. Once applied, a name is the
+    // user's and found on PATH as well.
+    void setupLooksForAbsentDefaultsAsTheCommandsDo()
+    {
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        for (const char* name : {"animate", "cpp"}) {
+            const QString file = bin + QLatin1Char('/') + QLatin1String(name);
+            QVERIFY(writeBytes(file, "#!/bin/sh\n"));
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+        qputenv("PATH", QFile::encodeName(bin));
+        Settings settings(dir.filePath(QStringLiteral("k.conf")));
+        ScriptedDialogs dialogs;
+        SetupDialog setup(settings, dialogs);
+        setup.fill();
+        QCOMPARE(setup.box(1).text(), QStringLiteral("animate"));
+        QCOMPARE(setup.foundText(1), QStringLiteral("not found"));
+        QCOMPARE(setup.foundText(4), QStringLiteral("found: ") + bin + QStringLiteral("/cpp"));
+        setup.apply();
+        QCOMPARE(setup.foundText(1), QStringLiteral("found: ") + bin + QStringLiteral("/animate"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "run/ProgramRun.h"
 #include "run/TempNames.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
@@ -17,15 +18,19 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace kelvane;
 using kelvane::test::FakePrograms;
 using kelvane::test::fileBytes;
+using kelvane::test::fileMode;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::writeBytes;
 
@@ -75,6 +80,16 @@ struct SolveFixture
     }
 
     QString temp(const QString& name) const { return tmp + name; }
+
+    // The engine may still be ending when the solve has handed its result over; the window tells how it
+    // ended once it has.
+    bool waitForStatus(const QString& text)
+    {
+        if (QTest::qWaitFor([&] { return output.statusText() == text; }, kelvane::test::patience))
+            return true;
+        qWarning("status: %s", qPrintable(output.statusText()));
+        return false;
+    }
     QStringList tmpFiles() const { return QDir(tmp).entryList(QDir::Files, QDir::Name); }
 };
 
@@ -87,8 +102,10 @@ class TestSolveRun : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        for (const char* name : {"FAKE_ENGINE_SECONDS", "FAKE_ENGINE_LINES", "FAKE_ENGINE_NO_RESULT",
-                                 "FAKE_ENGINE_KEEP_INPUT", "FAKE_CPP_NO_OUTPUT"})
+        for (const char* name :
+             {"FAKE_ENGINE_SECONDS", "FAKE_ENGINE_LINES", "FAKE_ENGINE_NO_RESULT", "FAKE_ENGINE_KEEP_INPUT",
+              "FAKE_CPP_NO_OUTPUT", "FAKE_ENGINE_SIGNAL", "FAKE_ENGINE_EXIT", "FAKE_ENGINE_FLOOD",
+              "FAKE_ENGINE_UNTIL", "FAKE_ENGINE_LINGER", "FAKE_HANG"})
             qunsetenv(name);
     }
 
@@ -154,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(f.tmpFiles(), QStringList{QStringLiteral("kvtf103.tm0")});
         QCOMPARE(f.enabledCalls, (QList<bool>{false, true}));
         QVERIFY(!f.state.solveRunning());
-        QCOMPARE(f.output.statusText(), QStringLiteral("Finished: result written"));
+        QVERIFY(f.waitForStatus(QStringLiteral("Finished: result written")));
         QVERIFY(f.output.outputText().contains(QStringLiteral("engine: done")));
     }
 
@@ -167,6 +184,9 @@ private Q_SLOTS:
         QTest::newRow("shell characters") << "$(touch pwned);a&b|c`id`";
         QTest::newRow("newline") << "two\nlines";
         QTest::newRow("non-ASCII letters") << "Ölplattform ÆØÅ";
+#ifndef Q_OS_WIN
+        QTest::newRow("backslash, an ordinary character here") << "a\\b";
+#endif
     }
     void oddNamesReachThePrograms()
     {
@@ -200,10 +220,11 @@ private Q_SLOTS:
         QVERIFY(!f.state.resultsSaved());
     }
 
-    // The include option always names a directory: an empty library directory is the current one.
+    // The include option always names a directory: an empty library directory is Kelvane's own folder,
+    // never the working directory.
     void emptyLibraryDirectory()
     {
-        const QString cwd = QDir::toNativeSeparators(QDir::currentPath());
+        const QString cwd = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
         const CommandLine c = preprocessorCommand(QStringLiteral("cpp"), QString(), QStringLiteral("in"),
                                                   QStringLiteral("out"));
         QCOMPARE(c.text(), QStringLiteral("cpp -nostdinc -I\"") + cwd + QStringLiteral("\" \"in\" \"out\""));
@@ -384,7 +405,7 @@ private Q_SLOTS:
         QVERIFY(f.state.resultsSaved());
         QCOMPARE(f.state.tempResultFile(), QString());
         QCOMPARE(f.state.resultFileName(), QStringLiteral("/earlier/run.crs"));
-        QCOMPARE(f.output.statusText(), QStringLiteral("Finished: no result"));
+        QVERIFY(f.waitForStatus(QStringLiteral("Finished: no result")));
     }
 
     // An engine that ends without removing its input: the wait ends with the process. The input file
@@ -451,7 +472,117 @@ private Q_SLOTS:
         const QString text = f.output.outputText();
         QVERIFY(text.contains(QStringLiteral("step 200000 of 200000")));
         QVERIFY(!text.contains(QStringLiteral("step 1 of 200000:")));
-        QVERIFY(f.output.findChild<QPlainTextEdit*>()->blockCount() <= EngineOutputWindow::maximumLines);
+        // The lines kept and the note above them that tells of the earlier ones.
+        QVERIFY(f.output.findChild<QPlainTextEdit*>()->blockCount() <= EngineOutputWindow::maximumLines + 1);
+        QVERIFY(text.startsWith(QStringLiteral("[")));
+        QVERIFY(text.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" earlier lines dropped]")));
+    }
+
+    // 100 MB on one line: the window keeps its newest characters and says how many went; its text stays
+    // small and the interface keeps turning while the output pours in.
+    void outputWithoutLineBreaks()
+    {
+        SolveFixture f;
+        constexpr qint64 flood = 100'000'000;
+        const QString goAhead = f.dir.filePath(QStringLiteral("go-ahead"));
+        qputenv("FAKE_ENGINE_LINES", "0");
+        qputenv("FAKE_ENGINE_SECONDS", "0");
+        qputenv("FAKE_ENGINE_FLOOD", QByteArray::number(flood));
+        qputenv("FAKE_ENGINE_UNTIL", QFile::encodeName(goAhead));
+        auto* view = f.output.findChild<QPlainTextEdit*>();
+        qint64 received = 0;
+        QObject::connect(&f.engine, &EngineRunner::output, &f.engine,
+                         [&](const QString& text) { received += text.size(); });
+        // A heartbeat on the interface thread: it records the view's size while the flood comes in, and
+        // lets the engine end once all of it has arrived.
+        int beatsDuringFlood = 0;
+        qsizetype largestView = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(10);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            largestView = qMax(largestView, view->document()->characterCount());
+            if (received > 0 && received < flood)
+                ++beatsDuringFlood;
+            if (received >= flood && !QFileInfo::exists(goAhead))
+                QFile(goAhead).open(QIODevice::WriteOnly);
+        });
+        heartbeat.start();
+        SolveChoices choices;
+        choices.cpp = false;
+        f.run(choices);
+        QVERIFY(f.waitForStatus(QStringLiteral("Finished: result written")));
+        heartbeat.stop();
+
+        QCOMPARE(received, flood + QStringLiteral("cable engine (stand-in): solving ").size() +
+                               f.temp(QStringLiteral("kvtf101.tm0")).size() + 1 +
+                               QStringLiteral("engine: done\n").size());
+        QVERIFY2(beatsDuringFlood > 1, "no timer fired while the output came in");
+        const QStringList lines = f.output.outputText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        const QString kept = QString(EngineOutputWindow::maximumLineLength - 9, QLatin1Char('x')) +
+                             QStringLiteral("flood end");
+        const qint64 dropped = flood + 12 - EngineOutputWindow::maximumLineLength;
+        // "engine: done" comes on the flood's line: no line end came between them.
+        QCOMPARE(lines.at(1), QStringLiteral("[%1 characters dropped] ").arg(dropped) + kept.mid(12) +
+                                  QStringLiteral("engine: done"));
+        QVERIFY2(largestView < 3 * EngineOutputWindow::maximumLineLength,
+                 qPrintable(QString::number(largestView)));
+    }
+
+    // An engine that crashes or fails after writing its result: the result is the current, unsaved one
+    // as always, and the window says how the engine ended and that the result may be incomplete.
+    void engineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("killed by a signal") << QByteArray("FAKE_ENGINE_SIGNAL") << QByteArray("11") << true
+                                            << "Ended by signal 11 (Segmentation fault): result written, but "
+                                               "it may be incomplete";
+        QTest::newRow("exit code 3") << QByteArray("FAKE_ENGINE_EXIT") << QByteArray("3") << true
+                                     << "Ended with exit code 3: result written, but it may be incomplete";
+        QTest::newRow("exit code 3, no result") << QByteArray("FAKE_ENGINE_EXIT") << QByteArray("3") << false
+                                                << "Ended with exit code 3: no result";
+    }
+    void engineEnds()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, result);
+        QFETCH(QString, status);
+        SolveFixture f;
+        qputenv(variable.constData(), value);
+        if (!result)
+            qputenv("FAKE_ENGINE_NO_RESULT", "1");
+        f.run();
+        QVERIFY(f.waitForStatus(status));
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QVERIFY(!f.state.solveRunning());
+        const QString out = f.temp(QStringLiteral("kvtf103.tm0"));
+        QCOMPARE(f.state.tempResultFile(), result ? out : QString());
+        QCOMPARE(f.state.resultsSaved(), !result);
+        QCOMPARE(f.tmpFiles(), result ? QStringList{QStringLiteral("kvtf103.tm0")} : QStringList());
+    }
+
+    // An engine that goes on after removing its input: the solve hands the result over at once, and the
+    // window tells how the engine ended only when it has.
+    void engineEndsAfterTheHandOver()
+    {
+        SolveFixture f;
+        const QString goAhead = f.dir.filePath(QStringLiteral("go-ahead"));
+        qputenv("FAKE_ENGINE_LINGER", QFile::encodeName(goAhead));
+        qputenv("FAKE_ENGINE_EXIT", "3");
+        QSignalSpy ended(&f.engine, &EngineRunner::processEnded);
+        f.run();
+        QVERIFY(ended.isEmpty());
+        QVERIFY(f.engine.isRunning());
+        QVERIFY(!f.state.resultsSaved());
+        QCOMPARE(f.output.statusText(), QStringLiteral("Running"));
+        QFile(goAhead).open(QIODevice::WriteOnly);
+        QVERIFY(f.waitForStatus(
+            QStringLiteral("Ended with exit code 3: result written, but it may be incomplete")));
+        QCOMPARE(ended.size(), 1);
     }
 
     // An engine file that exists but cannot be started: the run-form report, triggers enabled again,
@@ -492,6 +623,43 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FailureError, writeNewFile(name, "text"));
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY_THROWS_EXCEPTION(FailureError, writeNewFile(QString(), "text"));
+    }
+
+    // Two windows share the temporary folder: while the first one's preprocessor runs, the second one's
+    // solve takes other names, so no program gets the other window's files. The engine's input is the
+    // user's alone under the usual umask, and when both are over only the result is left.
+    void windowsSharingTheTemporaryFolder()
+    {
+        const mode_t previousMask = ::umask(022);
+        const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+        SolveFixture first;
+        QSignalSpy firstEnded(&first.solve, &SolveCommand::ended);
+        qputenv("FAKE_HANG", "cpp");
+        first.solve.run(problem, TextEncoding::Utf8, SolveChoices());
+        QVERIFY(QTest::qWaitFor([&first] { return first.fakes.runCount(QStringLiteral("cpp")) == 1; },
+                                kelvane::test::patience));
+        qunsetenv("FAKE_HANG");
+        const QStringList firstFiles = first.fakes.lastArguments(QStringLiteral("cpp")).mid(2);
+
+        SolveFixture second;
+        second.settings.write(Settings::files, Settings::tmpDir, first.tmp);
+        SolveChoices noPreprocessor;
+        noPreprocessor.cpp = false;
+        second.run(noPreprocessor);
+        QVERIFY2(second.dialogs.shown().isEmpty(),
+                 qPrintable(second.dialogs.messages().join(QLatin1Char('\n'))));
+        const QStringList engine = second.fakes.lastArguments(QStringLiteral("engine"));
+        const QString input = engine.at(engine.indexOf(QStringLiteral("-in")) + 1);
+        const QString result = engine.at(engine.indexOf(QStringLiteral("-out")) + 1);
+        QVERIFY2(!firstFiles.contains(input) && !firstFiles.contains(result),
+                 qPrintable(firstFiles.join(QLatin1Char(' ')) + QStringLiteral(" / ") + input +
+                            QLatin1Char(' ') + result));
+        QCOMPARE(fileMode(second.fakes.logFile() + QStringLiteral(".engine-input")), 0600);
+
+        first.solve.preprocessor()->stop();
+        QVERIFY(QTest::qWaitFor([&firstEnded] { return !firstEnded.isEmpty(); }, kelvane::test::patience));
+        QCOMPARE(QDir(first.tmp).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(result).fileName()});
     }
 
     // The real GNU preprocessor, with an include from the library directory and a definition.

@@ -179,6 +179,30 @@ private Q_SLOTS:
         QVERIFY(!f.state.resultsSaved());
     }
 
+    // The solve's boxes, and the save dialog of its question about earlier results, go over the window
+    // whose Solve started it.
+    void solveBoxesGoOverTheWindowItWasStartedFrom()
+    {
+        Fixture f;
+        f.editor().setText(QStringLiteral("SECTION line"));
+        f.solveToEnd();
+        f.settings.write(Settings::files, Settings::engine, f.dir.filePath(QStringLiteral("no-engine")));
+        f.window->actions().solutionsControls->trigger();
+        SolutionControlDialog& control = f.solving().control();
+        f.dialogs.clear();
+        f.dialogs.answer(Button::Yes).chooseFile(f.dir.filePath(QStringLiteral("run.crs")));
+        control.findChild<QPushButton*>(QStringLiteral("cmdSolve"))->click();
+        QCOMPARE(f.dialogs.messages(), (QStringList{QStringLiteral("previous results not saved, save now?"),
+                                                    QStringLiteral("could not find cable egine")}));
+        QCOMPARE(f.dialogs.windows(), (QList<QWidget*>{&control, &control, &control}));
+
+        f.dialogs.clear();
+        f.solveAction().trigger();
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find cable egine")});
+        QCOMPARE(f.dialogs.windows(), QList<QWidget*>{f.window.get()});
+        QVERIFY(f.dialogs.problems().isEmpty());
+    }
+
     void setupFromTheMenu()
     {
         Fixture f;
@@ -314,7 +338,9 @@ private Q_SLOTS:
         if (Button(answer) == Button::No) {
             QVERIFY(!ended);
             QVERIFY(runningAfter);
-            QCOMPARE(f.solving().engineOutput().statusText(), QStringLiteral("Finished: result written"));
+            // The engine may still be ending after it removed its input; the window tells how it ended.
+            QTRY_COMPARE_WITH_TIMEOUT(f.solving().engineOutput().statusText(),
+                                      QStringLiteral("Finished: result written"), kelvane::test::patience);
             QVERIFY(!f.state.resultsSaved());
         } else {
             QVERIFY(ended);

@@ -22,9 +22,9 @@ ScriptedDialogs& ScriptedDialogs::answer(Button button)
     return *this;
 }
 
-ScriptedDialogs& ScriptedDialogs::chooseFile(const QString& name)
+ScriptedDialogs& ScriptedDialogs::chooseFile(const QString& name, int filterIndex)
 {
-    m_answers.append(FileAnswer{name});
+    m_answers.append(FileAnswer{name, filterIndex});
     return *this;
 }
 
@@ -68,6 +68,14 @@ QStringList ScriptedDialogs::messages() const
     return texts;
 }
 
+QList<QWidget*> ScriptedDialogs::windows() const
+{
+    QList<QWidget*> all;
+    for (const ShownDialog& d : m_shown)
+        all << d.window.data();
+    return all;
+}
+
 QStringList ScriptedDialogs::problems() const
 {
     QStringList all = m_unexpected;
@@ -105,9 +113,10 @@ void ScriptedDialogs::record(const ShownDialog& dialog)
         m_onShown(dialog);
 }
 
-Button ScriptedDialogs::message(const MessageSpec& spec)
+Button ScriptedDialogs::showMessage(QWidget* owner, const MessageSpec& spec)
 {
     ShownDialog d;
+    d.window = owner;
     d.kind = ShownDialog::Kind::Message;
     d.message = spec;
     record(d);
@@ -122,22 +131,26 @@ Button ScriptedDialogs::message(const MessageSpec& spec)
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : Button::No;
 }
 
-std::optional<QString> ScriptedDialogs::fileDialog(FileMode mode, const FileDialogSpec& spec,
-                                                   const QString& presetName)
+std::optional<ChosenFile> ScriptedDialogs::fileDialog(QWidget* owner, FileMode mode,
+                                                      const FileDialogSpec& spec, const QString& presetName)
 {
     ShownDialog d;
+    d.window = owner;
     d.kind = mode == FileMode::Open ? ShownDialog::Kind::OpenFile : ShownDialog::Kind::SaveFile;
     d.file = spec;
     d.presetName = presetName;
     record(d);
     const auto answer = take<FileAnswer>(QStringLiteral("file dialog: ") + spec.title);
-    return answer ? answer->name : std::nullopt;
+    if (!answer || !answer->name)
+        return std::nullopt;
+    return ChosenFile{*answer->name, answer->filterIndex > 0 ? answer->filterIndex : spec.filterIndex};
 }
 
-std::optional<QString> ScriptedDialogs::inputText(const QString& title, const QString& prompt,
+std::optional<QString> ScriptedDialogs::showInput(QWidget* owner, const QString& title, const QString& prompt,
                                                   const QString& initial)
 {
     ShownDialog d;
+    d.window = owner;
     d.kind = ShownDialog::Kind::Input;
     d.title = title;
     d.prompt = prompt;
@@ -147,18 +160,20 @@ std::optional<QString> ScriptedDialogs::inputText(const QString& title, const QS
     return answer ? answer->text : std::nullopt;
 }
 
-bool ScriptedDialogs::printSetup()
+bool ScriptedDialogs::showPrintSetup(QWidget* owner)
 {
     ShownDialog d;
+    d.window = owner;
     d.kind = ShownDialog::Kind::PrintSetup;
     record(d);
     const auto answer = take<PrintSetupAnswer>(QStringLiteral("print setup"));
     return answer && answer->accepted;
 }
 
-std::optional<PrintChoice> ScriptedDialogs::print(bool selectionAvailable)
+std::optional<PrintChoice> ScriptedDialogs::showPrint(QWidget* owner, bool selectionAvailable)
 {
     ShownDialog d;
+    d.window = owner;
     d.kind = ShownDialog::Kind::Print;
     d.selectionAvailable = selectionAvailable;
     record(d);
@@ -166,9 +181,10 @@ std::optional<PrintChoice> ScriptedDialogs::print(bool selectionAvailable)
     return answer ? answer->choice : std::nullopt;
 }
 
-std::optional<QFont> ScriptedDialogs::chooseFont()
+std::optional<QFont> ScriptedDialogs::showFontDialog(QWidget* owner)
 {
     ShownDialog d;
+    d.window = owner;
     d.kind = ShownDialog::Kind::Font;
     record(d);
     const auto answer = take<FontAnswer>(QStringLiteral("font dialog"));

@@ -4,7 +4,9 @@
 
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +28,7 @@ struct ShownDialog
     QString prompt;                  // Input
     QString initial;                 // Input
     bool selectionAvailable = false; // Print
+    QPointer<QWidget> window;        // the window it was raised over; null when none was named
 };
 
 // Dialogs for tests: records everything shown and answers from a queue filled by the test. A dialog
@@ -39,7 +42,8 @@ public:
 
     // Answers, consumed in order.
     ScriptedDialogs& answer(Button button);
-    ScriptedDialogs& chooseFile(const QString& name);
+    // A filter index of 0 keeps the entry the dialog preselected.
+    ScriptedDialogs& chooseFile(const QString& name, int filterIndex = 0);
     ScriptedDialogs& cancelFile();
     ScriptedDialogs& input(std::optional<QString> text);
     ScriptedDialogs& printSetupAnswer(bool accepted);
@@ -52,6 +56,8 @@ public:
     const QList<ShownDialog>& shown() const { return m_shown; }
     // Texts of the message boxes shown, in order.
     QStringList messages() const;
+    // The windows the dialogs were raised over, in order (null where none was named).
+    QList<QWidget*> windows() const;
     // Descriptions of dialogs that had no scripted answer, and answers left unused.
     QStringList problems() const;
     void clear();
@@ -59,22 +65,23 @@ public:
     // Prints go to this PDF file.
     void setPdfOutput(const QString& fileName);
 
-    Button message(const MessageSpec& spec) override;
-    std::optional<QString> inputText(const QString& title, const QString& prompt,
-                                     const QString& initial) override;
-    bool printSetup() override;
-    std::optional<PrintChoice> print(bool selectionAvailable) override;
-    std::optional<QFont> chooseFont() override;
     QPrinter& printer() override;
 
 protected:
-    std::optional<QString> fileDialog(FileMode mode, const FileDialogSpec& spec,
-                                      const QString& presetName) override;
+    Button showMessage(QWidget* owner, const MessageSpec& spec) override;
+    std::optional<ChosenFile> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
+                                         const QString& presetName) override;
+    std::optional<QString> showInput(QWidget* owner, const QString& title, const QString& prompt,
+                                     const QString& initial) override;
+    bool showPrintSetup(QWidget* owner) override;
+    std::optional<PrintChoice> showPrint(QWidget* owner, bool selectionAvailable) override;
+    std::optional<QFont> showFontDialog(QWidget* owner) override;
 
 private:
     struct FileAnswer
     {
         std::optional<QString> name;
+        int filterIndex = 0;
     };
     struct InputAnswer
     {
