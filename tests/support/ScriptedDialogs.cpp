@@ -34,6 +34,18 @@ ScriptedDialogs& ScriptedDialogs::cancelFile()
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::filesAnswer(const QStringList& names)
+{
+    m_answers.append(FilesAnswer{names});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::folderAnswer(std::optional<QString> folder)
+{
+    m_answers.append(FolderAnswer{std::move(folder)});
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::input(std::optional<QString> text)
 {
     m_answers.append(InputAnswer{std::move(text)});
@@ -144,6 +156,30 @@ std::optional<ChosenFile> ScriptedDialogs::fileDialog(QWidget* owner, FileMode m
     if (!answer || !answer->name)
         return std::nullopt;
     return ChosenFile{*answer->name, answer->filterIndex > 0 ? answer->filterIndex : spec.filterIndex};
+}
+
+QStringList ScriptedDialogs::showOpenFiles(QWidget* owner, const FileDialogSpec& spec)
+{
+    ShownDialog d;
+    d.window = owner;
+    d.kind = ShownDialog::Kind::OpenFiles;
+    d.file = spec;
+    record(d);
+    const auto answer = take<FilesAnswer>(QStringLiteral("files dialog: ") + spec.title);
+    return answer ? answer->names : QStringList();
+}
+
+std::optional<QString> ScriptedDialogs::showFolderDialog(QWidget* owner, const QString& title,
+                                                         const QString& start)
+{
+    ShownDialog d;
+    d.window = owner;
+    d.kind = ShownDialog::Kind::Folder;
+    d.title = title;
+    d.initial = start;
+    record(d);
+    const auto answer = take<FolderAnswer>(QStringLiteral("folder dialog: ") + title);
+    return answer ? answer->folder : std::nullopt;
 }
 
 std::optional<QString> ScriptedDialogs::showInput(QWidget* owner, const QString& title, const QString& prompt,
