@@ -414,6 +414,25 @@ private Q_SLOTS:
         QCOMPARE(shared.dialogFolder(), QString());
     }
 
+    // The scripted twin fails the running test at a question nobody scripted, even if the test clears
+    // the record before it ends; a plain report with only OK passes unscripted.
+    void unscriptedQuestionFailsTheTest()
+    {
+        test::ScriptedDialogs dialogs;
+        QCOMPARE(
+            dialogs.message({QStringLiteral("Kelvane"), MessageIcon::Information, QStringLiteral("done")}),
+            Button::Ok);
+        QVERIFY(dialogs.problems().isEmpty());
+        QEXPECT_FAIL("", "the question was not scripted", Continue);
+        const Button answer = dialogs.message({QStringLiteral("Kelvane"),
+                                               MessageIcon::Question,
+                                               QStringLiteral("replace?"),
+                                               {Button::Yes, Button::No},
+                                               Button::No});
+        QCOMPARE(answer, Button::No);
+        dialogs.clear();
+    }
+
     void filters_data()
     {
         QTest::addColumn<QString>("filter");

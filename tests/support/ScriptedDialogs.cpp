@@ -111,11 +111,18 @@ void ScriptedDialogs::setPdfOutput(const QString& fileName)
 
 template <typename T> std::optional<T> ScriptedDialogs::take(const QString& what)
 {
-    if (m_answers.isEmpty() || !std::holds_alternative<T>(m_answers.constFirst())) {
-        m_unexpected << QStringLiteral("unexpected ") + what;
-        return std::nullopt;
-    }
-    return std::get<T>(m_answers.takeFirst());
+    if (!m_answers.isEmpty() && std::holds_alternative<T>(m_answers.constFirst()))
+        return std::get<T>(m_answers.takeFirst());
+    unexpected(what);
+    return std::nullopt;
+}
+
+void ScriptedDialogs::unexpected(const QString& what)
+{
+    m_unexpected << QStringLiteral("unexpected ") + what;
+    // The test fails where the dialog came, so that a record cleared later in the test cannot hide it.
+    if (QTest::currentTestFunction() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(m_unexpected.constLast()), __FILE__, __LINE__);
 }
 
 void ScriptedDialogs::record(const ShownDialog& dialog)
@@ -132,14 +139,12 @@ Button ScriptedDialogs::showMessage(QWidget* owner, const MessageSpec& spec)
     d.kind = ShownDialog::Kind::Message;
     d.message = spec;
     record(d);
-    const auto button = take<Button>(QStringLiteral("message: ") + spec.text);
-    if (button)
-        return *button;
     // Unscripted boxes with only OK are plain reports; anything else is a question nobody expected.
-    if (spec.buttons == QList<Button>{Button::Ok}) {
-        m_unexpected.removeLast();
+    const bool scripted = !m_answers.isEmpty() && std::holds_alternative<Button>(m_answers.constFirst());
+    if (!scripted && spec.buttons == QList<Button>{Button::Ok})
         return Button::Ok;
-    }
+    if (const auto button = take<Button>(QStringLiteral("message: ") + spec.text))
+        return *button;
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : Button::No;
 }
 

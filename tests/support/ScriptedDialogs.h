@@ -32,8 +32,9 @@ struct ShownDialog
 };
 
 // Dialogs for tests: records everything shown and answers from a queue filled by the test. A dialog
-// that nobody scripted, or one of another kind than the next answer, is recorded as unexpected and
-// cancelled.
+// that nobody scripted, or one of another kind than the next answer, is recorded as unexpected,
+// cancelled, and fails the running test at once; a scripted answer left unused fails it when the
+// dialogs end (fixtures that outlive a test check problems() in cleanup).
 class ScriptedDialogs final : public Dialogs
 {
 public:
@@ -118,6 +119,7 @@ private:
                                 PrintAnswer, FontAnswer>;
 
     template <typename T> std::optional<T> take(const QString& what);
+    void unexpected(const QString& what);
     void record(const ShownDialog& dialog);
 
     QList<Answer> m_answers;
