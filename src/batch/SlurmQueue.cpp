@@ -104,6 +104,7 @@ void SlurmQueue::submitNext()
     } catch (const FailureError& error) {
         submitted.files.remove();
         safeKill(submitted.script);
+        m_names.release(submitted.script);
         m_jobs.setState(row, JobState::Failed, error.failure().description);
         checkFinished();
         submitNext();
@@ -237,6 +238,7 @@ void SlurmQueue::finish(int row, JobState state, const QString& line)
     if (found != m_submitted.end()) {
         found->second.files.remove();
         safeKill(found->second.script);
+        m_names.release(found->second.script);
         m_submitted.erase(found);
     }
     m_jobs.setState(row, state, line);
