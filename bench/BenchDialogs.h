@@ -31,6 +31,11 @@ protected:
     {
         return std::nullopt;
     }
+    QStringList showOpenFiles(QWidget*, const FileDialogSpec&) override { return {}; }
+    std::optional<QString> showFolderDialog(QWidget*, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
 
 private:
     QStringList m_messages;

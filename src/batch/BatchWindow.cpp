@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -118,10 +117,10 @@ void BatchWindow::buildControls()
     results->addWidget(browseResults);
     form->addRow(QStringLiteral("Results:"), results);
     connect(browseResults, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Folder for the Results"), m_resultFolder->text());
-        if (!folder.isEmpty()) {
-            m_resultFolder->setText(QDir::toNativeSeparators(folder));
+        const auto folder =
+            m_dialogs.chooseFolder(QStringLiteral("Folder for the Results"), m_resultFolder->text());
+        if (folder) {
+            m_resultFolder->setText(QDir::toNativeSeparators(*folder));
             m_intoFolder->setChecked(true);
         }
     });
@@ -176,10 +175,9 @@ void BatchWindow::buildControls()
     connect(m_slurm, &QRadioButton::toggled, slurmBox, &QWidget::setEnabled);
     connect(m_slurm, &QRadioButton::toggled, m_maxJobs, [this](bool on) { m_maxJobs->setEnabled(!on); });
     connect(browseWork, &QPushButton::clicked, this, [this] {
-        const QString folder =
-            QFileDialog::getExistingDirectory(this, QStringLiteral("Working Folder"), m_workFolder->text());
-        if (!folder.isEmpty())
-            m_workFolder->setText(QDir::toNativeSeparators(folder));
+        const auto folder = m_dialogs.chooseFolder(QStringLiteral("Working Folder"), m_workFolder->text());
+        if (folder)
+            m_workFolder->setText(QDir::toNativeSeparators(*folder));
     });
 
     m_table = named(new QTableView(this), QStringLiteral("tblJobs"));
@@ -251,18 +249,17 @@ void BatchWindow::addProblems(const QStringList& files)
 
 void BatchWindow::addFiles()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, QStringLiteral("Add Problem Files"), QString(),
-        QStringLiteral("Cable Problems (*.cab);;Text Files (*.txt);;All Files (*)"));
-    addProblems(files);
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Add Problem Files");
+    spec.filter = QStringLiteral("Cable Problems (*.cab)|*.cab|Text Files (*.txt)|*.txt|All Files (*)|*");
+    addProblems(m_dialogs.openFiles(spec));
 }
 
 void BatchWindow::addFolder()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Add the Problems of a Folder"));
-    if (!folder.isEmpty())
-        addProblems(problemFilesIn(folder));
+    const auto folder = m_dialogs.chooseFolder(QStringLiteral("Add the Problems of a Folder"));
+    if (folder)
+        addProblems(problemFilesIn(*folder));
 }
 
 void BatchWindow::updateOptions()

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QPrinter;
@@ -72,6 +73,14 @@ public:
     std::optional<QString> saveFile(const FileDialogSpec& spec);
     // The same with the filter chosen.
     std::optional<ChosenFile> chooseSaveFile(const FileDialogSpec& spec);
+    // Existing files, several at once; empty when cancelled. Only the title and filter are used, and the
+    // remembered name and folder stay as they are.
+    QStringList openFiles(const FileDialogSpec& spec) { return showOpenFiles(window(), spec); }
+    // An existing folder, starting at `start`; nullopt when cancelled. The remembered name and folder stay.
+    std::optional<QString> chooseFolder(const QString& title, const QString& start = QString())
+    {
+        return showFolderDialog(window(), title, start);
+    }
 
     // nullopt when cancelled.
     std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial)
@@ -105,6 +114,9 @@ protected:
     virtual Button showMessage(QWidget* owner, const MessageSpec& spec) = 0;
     virtual std::optional<ChosenFile> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
                                                  const QString& presetName) = 0;
+    virtual QStringList showOpenFiles(QWidget* owner, const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> showFolderDialog(QWidget* owner, const QString& title,
+                                                    const QString& start) = 0;
     virtual std::optional<QString> showInput(QWidget* owner, const QString& title, const QString& prompt,
                                              const QString& initial) = 0;
     virtual bool showPrintSetup(QWidget* owner) = 0;

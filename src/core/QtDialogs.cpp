@@ -154,6 +154,33 @@ std::optional<ChosenFile> QtDialogs::fileDialog(QWidget* owner, FileMode mode, c
     return ChosenFile{dialog.selectedFiles().constFirst(), filter >= 0 ? int(filter) + 1 : spec.filterIndex};
 }
 
+QStringList QtDialogs::showOpenFiles(QWidget* owner, const FileDialogSpec& spec)
+{
+    QFileDialog dialog(parentFor(owner), spec.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList filters = nameFilters(spec.filter);
+    dialog.setNameFilters(filters);
+    if (spec.filterIndex >= 1 && spec.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(spec.filterIndex - 1));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+std::optional<QString> QtDialogs::showFolderDialog(QWidget* owner, const QString& title, const QString& start)
+{
+    QFileDialog dialog(parentFor(owner), title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString folder = dialog.selectedFiles().constFirst();
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
 std::optional<QString> QtDialogs::showInput(QWidget* owner, const QString& title, const QString& prompt,
                                             const QString& initial)
 {

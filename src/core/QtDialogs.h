@@ -30,6 +30,9 @@ protected:
     Button showMessage(QWidget* owner, const MessageSpec& spec) override;
     std::optional<ChosenFile> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
                                          const QString& presetName) override;
+    QStringList showOpenFiles(QWidget* owner, const FileDialogSpec& spec) override;
+    std::optional<QString> showFolderDialog(QWidget* owner, const QString& title,
+                                            const QString& start) override;
     std::optional<QString> showInput(QWidget* owner, const QString& title, const QString& prompt,
                                      const QString& initial) override;
     bool showPrintSetup(QWidget* owner) override;

@@ -34,6 +34,15 @@ protected:
     {
         return m_shared.fileDialog(owner, mode, spec, presetName);
     }
+    QStringList showOpenFiles(QWidget* owner, const FileDialogSpec& spec) override
+    {
+        return m_shared.showOpenFiles(owner, spec);
+    }
+    std::optional<QString> showFolderDialog(QWidget* owner, const QString& title,
+                                            const QString& start) override
+    {
+        return m_shared.showFolderDialog(owner, title, start);
+    }
     std::optional<QString> showInput(QWidget* owner, const QString& title, const QString& prompt,
                                      const QString& initial) override
     {

@@ -5,8 +5,10 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QAccessible>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -129,6 +131,74 @@ private Q_SLOTS:
         f.window.hide();
         f.window.show();
         QCOMPARE(f.optionsText(), QStringLiteral("-static +twoD"));
+    }
+
+    // Add Files and Add Folder ask over the window; what is chosen joins the list once, a cancel adds
+    // nothing.
+    void addingProblemsAsks()
+    {
+        WindowFixture f;
+        const QStringList files = f.makeProblems(3);
+        auto* list = f.window.findChild<QListWidget*>(QStringLiteral("lstFiles"));
+
+        f.dialogs.filesAnswer({files.at(0), files.at(1)}).filesAnswer({});
+        f.button("cmdAddFiles")->click();
+        f.button("cmdAddFiles")->click();
+        QCOMPARE(list->count(), 2);
+        const ShownDialog& shown = f.dialogs.shown().first();
+        QCOMPARE(shown.kind, ShownDialog::Kind::OpenFiles);
+        QCOMPARE(shown.file.title, QStringLiteral("Add Problem Files"));
+        QCOMPARE(shown.file.filter,
+                 QStringLiteral("Cable Problems (*.cab)|*.cab|Text Files (*.txt)|*.txt|All Files (*)|*"));
+
+        f.dialogs.folderAnswer(f.problems).folderAnswer(std::nullopt);
+        f.button("cmdAddFolder")->click();
+        f.button("cmdAddFolder")->click();
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(f.dialogs.shown().at(2).kind, ShownDialog::Kind::Folder);
+        QCOMPARE(f.dialogs.shown().at(2).title, QStringLiteral("Add the Problems of a Folder"));
+        QCOMPARE(f.dialogs.windows(), QList<QWidget*>(4, &f.window));
+    }
+
+    // The folder buttons open at the folder the field names and fill it in; a cancel leaves it.
+    void folderButtonsAsk_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("results") << "cmdResultFolder"
+                                 << "txtResultFolder"
+                                 << "Folder for the Results";
+        QTest::addRow("working") << "cmdWorkFolder"
+                                 << "txtWorkFolder"
+                                 << "Working Folder";
+    }
+    void folderButtonsAsk()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(QString, fieldName);
+        QFETCH(QString, title);
+        WindowFixture f;
+        auto* field = f.window.findChild<QLineEdit*>(fieldName);
+        const QString chosen = f.dir.filePath(QStringLiteral("chosen"));
+        field->setText(QDir::toNativeSeparators(f.problems));
+        // The Slurm settings are open to edit only with Slurm chosen, which needs sbatch here.
+        f.window.findChild<QGroupBox*>(QStringLiteral("fraSlurm"))->setEnabled(true);
+
+        f.dialogs.folderAnswer(std::nullopt).folderAnswer(chosen);
+        f.button(qPrintable(buttonName))->click();
+        QCOMPARE(field->text(), QDir::toNativeSeparators(f.problems));
+        QVERIFY(f.window.request().resultFolder.isEmpty());
+        f.button(qPrintable(buttonName))->click();
+        QCOMPARE(field->text(), QDir::toNativeSeparators(chosen));
+
+        const ShownDialog& shown = f.dialogs.shown().first();
+        QCOMPARE(shown.kind, ShownDialog::Kind::Folder);
+        QCOMPARE(shown.title, title);
+        QCOMPARE(shown.initial, QDir::toNativeSeparators(f.problems));
+        QCOMPARE(shown.window.data(), &f.window);
+        // Choosing a folder for the results also chooses to put them there.
+        QCOMPARE(f.window.request().resultFolder.isEmpty(), buttonName != QStringLiteral("cmdResultFolder"));
     }
 
     // The working folder's field is read by its caption, and its access key leads to it.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -354,6 +355,82 @@ private Q_SLOTS:
             static_cast<QDialog&>(dialog).accept();
         });
         QCOMPARE(dialogs.openFile(spec), std::optional<QString>(missing));
+    }
+
+    // Several files at once: only existing ones, over the window that asked; a cancel gives none.
+    // The folder dialog lists folders only, opens at the given one and gives the folder chosen.
+    // Neither moves the remembered name or the folder the next file dialog opens at.
+    void severalFilesAndAFolder()
+    {
+        QTemporaryDir dir;
+        const QStringList files{dir.filePath(QStringLiteral("a.cab")), dir.filePath(QStringLiteral("b.cab"))};
+        for (const QString& file : files)
+            kelvane::test::writeBytes(file, "x");
+        const QString sub = dir.filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(sub));
+        QWidget main;
+        QWidget batch(&main, Qt::Window);
+        main.show();
+        batch.show();
+        QtDialogs shared(&main);
+        WindowDialogs dialogs(shared, &batch);
+
+        m_live
+            ->then([&](QWidget& w) {
+                auto& dialog = static_cast<QFileDialog&>(w);
+                QCOMPARE(dialog.parentWidget(), &batch);
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("Add Problem Files"));
+                QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
+                QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Cable Problems (*.cab)"));
+                dialog.setDirectory(dir.path());
+                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QStringLiteral("\"a.cab\" \"b.cab\""));
+                static_cast<QDialog&>(dialog).accept();
+            })
+            .then([](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+        const FileDialogSpec spec = fileSpec(QStringLiteral("Add Problem Files"),
+                                             QStringLiteral("Cable Problems (*.cab)|*.cab|All Files (*)|*"));
+        QStringList chosen = dialogs.openFiles(spec);
+        chosen.sort();
+        QCOMPARE(chosen, files);
+        QCOMPARE(dialogs.openFiles(spec), QStringList());
+
+        m_live
+            ->then([&](QWidget& w) {
+                auto& dialog = static_cast<QFileDialog&>(w);
+                QCOMPARE(dialog.parentWidget(), &batch);
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("Working Folder"));
+                QCOMPARE(dialog.fileMode(), QFileDialog::Directory);
+                QVERIFY(dialog.testOption(QFileDialog::ShowDirsOnly));
+                QCOMPARE(dialog.directory().absolutePath(), dir.path());
+                dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("sub"));
+                static_cast<QDialog&>(dialog).accept();
+            })
+            .then([](QWidget& w) { static_cast<QDialog&>(w).reject(); });
+        QCOMPARE(dialogs.chooseFolder(QStringLiteral("Working Folder"), dir.path()),
+                 std::optional<QString>(sub));
+        QCOMPARE(dialogs.chooseFolder(QStringLiteral("Working Folder"), dir.path()), std::nullopt);
+        QCOMPARE(shared.rememberedFileName(), QString());
+        QCOMPARE(shared.dialogFolder(), QString());
+    }
+
+    // The scripted twin fails the running test at a question nobody scripted, even if the test clears
+    // the record before it ends; a plain report with only OK passes unscripted.
+    void unscriptedQuestionFailsTheTest()
+    {
+        test::ScriptedDialogs dialogs;
+        QCOMPARE(
+            dialogs.message({QStringLiteral("Kelvane"), MessageIcon::Information, QStringLiteral("done")}),
+            Button::Ok);
+        QVERIFY(dialogs.problems().isEmpty());
+        QEXPECT_FAIL("", "the question was not scripted", Continue);
+        const Button answer = dialogs.message({QStringLiteral("Kelvane"),
+                                               MessageIcon::Question,
+                                               QStringLiteral("replace?"),
+                                               {Button::Yes, Button::No},
+                                               Button::No});
+        QCOMPARE(answer, Button::No);
+        dialogs.clear();
     }
 
     void filters_data()

@@ -34,6 +34,18 @@ ScriptedDialogs& ScriptedDialogs::cancelFile()
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::filesAnswer(const QStringList& names)
+{
+    m_answers.append(FilesAnswer{names});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::folderAnswer(std::optional<QString> folder)
+{
+    m_answers.append(FolderAnswer{std::move(folder)});
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::input(std::optional<QString> text)
 {
     m_answers.append(InputAnswer{std::move(text)});
@@ -99,11 +111,18 @@ void ScriptedDialogs::setPdfOutput(const QString& fileName)
 
 template <typename T> std::optional<T> ScriptedDialogs::take(const QString& what)
 {
-    if (m_answers.isEmpty() || !std::holds_alternative<T>(m_answers.constFirst())) {
-        m_unexpected << QStringLiteral("unexpected ") + what;
-        return std::nullopt;
-    }
-    return std::get<T>(m_answers.takeFirst());
+    if (!m_answers.isEmpty() && std::holds_alternative<T>(m_answers.constFirst()))
+        return std::get<T>(m_answers.takeFirst());
+    unexpected(what);
+    return std::nullopt;
+}
+
+void ScriptedDialogs::unexpected(const QString& what)
+{
+    m_unexpected << QStringLiteral("unexpected ") + what;
+    // The test fails where the dialog came, so that a record cleared later in the test cannot hide it.
+    if (QTest::currentTestFunction() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(m_unexpected.constLast()), __FILE__, __LINE__);
 }
 
 void ScriptedDialogs::record(const ShownDialog& dialog)
@@ -120,14 +139,12 @@ Button ScriptedDialogs::showMessage(QWidget* owner, const MessageSpec& spec)
     d.kind = ShownDialog::Kind::Message;
     d.message = spec;
     record(d);
-    const auto button = take<Button>(QStringLiteral("message: ") + spec.text);
-    if (button)
-        return *button;
     // Unscripted boxes with only OK are plain reports; anything else is a question nobody expected.
-    if (spec.buttons == QList<Button>{Button::Ok}) {
-        m_unexpected.removeLast();
+    const bool scripted = !m_answers.isEmpty() && std::holds_alternative<Button>(m_answers.constFirst());
+    if (!scripted && spec.buttons == QList<Button>{Button::Ok})
         return Button::Ok;
-    }
+    if (const auto button = take<Button>(QStringLiteral("message: ") + spec.text))
+        return *button;
     return spec.buttons.contains(Button::Cancel) ? Button::Cancel : Button::No;
 }
 
@@ -144,6 +161,30 @@ std::optional<ChosenFile> ScriptedDialogs::fileDialog(QWidget* owner, FileMode m
     if (!answer || !answer->name)
         return std::nullopt;
     return ChosenFile{*answer->name, answer->filterIndex > 0 ? answer->filterIndex : spec.filterIndex};
+}
+
+QStringList ScriptedDialogs::showOpenFiles(QWidget* owner, const FileDialogSpec& spec)
+{
+    ShownDialog d;
+    d.window = owner;
+    d.kind = ShownDialog::Kind::OpenFiles;
+    d.file = spec;
+    record(d);
+    const auto answer = take<FilesAnswer>(QStringLiteral("files dialog: ") + spec.title);
+    return answer ? answer->names : QStringList();
+}
+
+std::optional<QString> ScriptedDialogs::showFolderDialog(QWidget* owner, const QString& title,
+                                                         const QString& start)
+{
+    ShownDialog d;
+    d.window = owner;
+    d.kind = ShownDialog::Kind::Folder;
+    d.title = title;
+    d.initial = start;
+    record(d);
+    const auto answer = take<FolderAnswer>(QStringLiteral("folder dialog: ") + title);
+    return answer ? answer->folder : std::nullopt;
 }
 
 std::optional<QString> ScriptedDialogs::showInput(QWidget* owner, const QString& title, const QString& prompt,

@@ -19,21 +19,22 @@ namespace kelvane::test {
 // What a dialog showed the user.
 struct ShownDialog
 {
-    enum class Kind { Message, OpenFile, SaveFile, Input, PrintSetup, Print, Font };
+    enum class Kind { Message, OpenFile, SaveFile, OpenFiles, Folder, Input, PrintSetup, Print, Font };
     Kind kind = Kind::Message;
     MessageSpec message;             // Message
-    FileDialogSpec file;             // OpenFile, SaveFile
+    FileDialogSpec file;             // OpenFile, SaveFile, OpenFiles
     QString presetName;              // OpenFile, SaveFile: the name the dialog showed
-    QString title;                   // Input
+    QString title;                   // Input, Folder
     QString prompt;                  // Input
-    QString initial;                 // Input
+    QString initial;                 // Input; Folder: the folder it opened at
     bool selectionAvailable = false; // Print
     QPointer<QWidget> window;        // the window it was raised over; null when none was named
 };
 
 // Dialogs for tests: records everything shown and answers from a queue filled by the test. A dialog
-// that nobody scripted, or one of another kind than the next answer, is recorded as unexpected and
-// cancelled.
+// that nobody scripted, or one of another kind than the next answer, is recorded as unexpected,
+// cancelled, and fails the running test at once; a scripted answer left unused fails it when the
+// dialogs end (fixtures that outlive a test check problems() in cleanup).
 class ScriptedDialogs final : public Dialogs
 {
 public:
@@ -45,6 +46,10 @@ public:
     // A filter index of 0 keeps the entry the dialog preselected.
     ScriptedDialogs& chooseFile(const QString& name, int filterIndex = 0);
     ScriptedDialogs& cancelFile();
+    // The files chosen in a dialog for several files; none cancels it.
+    ScriptedDialogs& filesAnswer(const QStringList& names);
+    // The folder chosen in a folder dialog; nullopt cancels it.
+    ScriptedDialogs& folderAnswer(std::optional<QString> folder);
     ScriptedDialogs& input(std::optional<QString> text);
     ScriptedDialogs& printSetupAnswer(bool accepted);
     ScriptedDialogs& printAnswer(std::optional<PrintChoice> choice);
@@ -71,6 +76,9 @@ protected:
     Button showMessage(QWidget* owner, const MessageSpec& spec) override;
     std::optional<ChosenFile> fileDialog(QWidget* owner, FileMode mode, const FileDialogSpec& spec,
                                          const QString& presetName) override;
+    QStringList showOpenFiles(QWidget* owner, const FileDialogSpec& spec) override;
+    std::optional<QString> showFolderDialog(QWidget* owner, const QString& title,
+                                            const QString& start) override;
     std::optional<QString> showInput(QWidget* owner, const QString& title, const QString& prompt,
                                      const QString& initial) override;
     bool showPrintSetup(QWidget* owner) override;
@@ -82,6 +90,14 @@ private:
     {
         std::optional<QString> name;
         int filterIndex = 0;
+    };
+    struct FilesAnswer
+    {
+        QStringList names;
+    };
+    struct FolderAnswer
+    {
+        std::optional<QString> folder;
     };
     struct InputAnswer
     {
@@ -99,9 +115,11 @@ private:
     {
         std::optional<QFont> font;
     };
-    using Answer = std::variant<Button, FileAnswer, InputAnswer, PrintSetupAnswer, PrintAnswer, FontAnswer>;
+    using Answer = std::variant<Button, FileAnswer, FilesAnswer, FolderAnswer, InputAnswer, PrintSetupAnswer,
+                                PrintAnswer, FontAnswer>;
 
     template <typename T> std::optional<T> take(const QString& what);
+    void unexpected(const QString& what);
     void record(const ShownDialog& dialog);
 
     QList<Answer> m_answers;
