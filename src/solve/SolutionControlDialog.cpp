@@ -1,5 +1,6 @@
 #include "solve/SolutionControlDialog.h"
 
+#include "core/CloseBox.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,6 +53,7 @@ SolutionControlDialog::SolutionControlDialog(Dialogs& dialogs, SolveChoices& cho
     : QDialog(parent), m_dialogs(dialogs, this), m_choices(choices)
 {
     setObjectName(QStringLiteral("frmControl"));
+    keepOnClose(*this);
     setWindowTitle(QStringLiteral("Solution Control"));
     setModal(false);
     buildControls();
@@ -334,13 +335,6 @@ void SolutionControlDialog::disableRuntimeControlPanel()
 {
     m_runtimePanel->setChecked(false);
     m_runtimePanel->setEnabled(false);
-}
-
-void SolutionControlDialog::closeEvent(QCloseEvent* event)
-{
-    // The close box hides; the dialog lives until the program ends.
-    event->ignore();
-    hide();
 }
 
 void SolutionControlDialog::reject()

@@ -43,7 +43,6 @@ Q_SIGNALS:
     void solveRequested();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
