@@ -2,6 +2,7 @@
 
 #include "core/BringToFront.h"
 #include "core/ErrorReport.h"
+#include "core/FileMove.h"
 #include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/SafeFile.h"
@@ -10,7 +11,6 @@
 #include "post/TableWindow.h"
 #include "run/ProgramRun.h"
 #include "run/ProgramRunner.h"
-#include "run/SafeKill.h"
 #include "run/TempNames.h"
 
 #include <QDir>
@@ -27,12 +27,12 @@ void removeOutput(const QString& output)
     if (info.isDir() && !info.isSymLink())
         QDir().rmdir(output);
     else
-        safeKill(output);
+        removeFileQuietly(output);
 }
 
 void reportFailure(Dialogs& dialogs, const QString& output, const Failure& failure)
 {
-    safeKill(output);
+    removeFileQuietly(output);
     showError(dialogs, report::runForm(QStringLiteral("error starting tessary"), failure));
 }
 
@@ -47,7 +47,7 @@ void showTable(Dialogs& dialogs, const QString& output, const QStringList& symbo
             return;
         }
         const QByteArray table = readRegularFile(output, readLimits::table);
-        safeKill(output);
+        removeFileQuietly(output);
         TableWindow& window = tableWindow();
         window.setTable(table, symbols);
         bringToFront(window);
@@ -86,7 +86,7 @@ ProgramRun* runTabulator(const SharedState& state, const Settings& settings, Dia
                              // Stopped by the user: not a failure; nothing is shown and nothing is left
                              // behind.
                              if (run->stopRequested())
-                                 safeKill(output);
+                                 removeFileQuietly(output);
                              else
                                  showTable(dialogs, output, symbols, tableWindow);
                          });

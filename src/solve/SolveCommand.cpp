@@ -91,7 +91,7 @@ bool SolveCommand::askAboutPreviousResults()
         m_results.saveResultCopy();
         return true;
     case Button::No:
-        safeKill(m_state.tempResultFile());
+        removeFileQuietly(m_state.tempResultFile());
         return true;
     default:
         return false;
@@ -166,7 +166,7 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
     connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
         m_preprocessor = nullptr;
         for (const QString& name : std::exchange(m_preprocessorFiles, {}))
-            safeKill(name);
+            removeFileQuietly(name);
         reportFailure(failure);
         Q_EMIT ended();
     });
@@ -178,15 +178,15 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
 void SolveCommand::abandon()
 {
     for (const QString& name : std::exchange(m_preprocessorFiles, {}))
-        safeKill(name);
+        removeFileQuietly(name);
 }
 
 void SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)
 {
     if (run.stopRequested()) {
         // Stopped by the user: not a failure. The solve leaves nothing behind.
-        safeKill(files.input);
-        safeKill(files.preprocessed);
+        removeFileQuietly(files.input);
+        removeFileQuietly(files.preprocessed);
         return;
     }
     if (!takePreprocessedInput(files.preprocessed, files.input)) {
@@ -206,7 +206,7 @@ void SolveCommand::runEngine(const Files& files)
     command.foundAt(files.engineFound);
 
     // However the engine's run ends (stopped, killed, not started, the program ending), its input goes.
-    const auto removeInput = qScopeGuard([&files] { safeKill(files.input); });
+    const auto removeInput = qScopeGuard([&files] { removeFileQuietly(files.input); });
 
     setSolveEnabled(false);
     if (m_engine.run(command, files.input) == EngineRunner::WaitEnd::Interrupted)
