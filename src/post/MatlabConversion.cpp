@@ -35,16 +35,12 @@ CommandLine matlabCommand(const QString& program, const ResultsControlsValues& v
                           const QString& resultFile, const QString& matlabFile)
 {
     CommandLine command(program);
-    const std::pair<bool, QLatin1String> options[] = {
+    command.addFlags({
         {values.totals, QLatin1String(" -totals")},
         {values.global, QLatin1String(" -global")},
         {values.pounds, QLatin1String(" -lbs")},
         {values.feet, QLatin1String(" -ft")},
-    };
-    for (const auto& [ticked, fragment] : options) {
-        if (ticked)
-            command.addFragment(fragment);
-    }
+    });
     command.addFragment(QStringLiteral(" -in "));
     command.addFile(resultFile);
     command.addFragment(QStringLiteral(" -out "));
