@@ -76,17 +76,10 @@ void MatlabConversion::run(const ResultsControlsValues& values)
                                      error.failure()));
         return;
     }
-    try {
-        const QString program = readFileSetting(m_settings, fileSettings::quillon());
-        const QString found = locateProgram(m_settings, fileSettings::quillon());
-        if (found.isEmpty()) {
-            showError(m_dialogs, QStringLiteral("could not find quillon converter"));
-            return;
-        }
-        startProgram(matlabCommand(program, values, result, m_lastMatlabFile).foundAt(found));
-    } catch (const FailureError& error) {
-        showError(m_dialogs, report::runForm(QStringLiteral("error with quillon"), error.failure()));
-    }
+    startProgramOrTell(
+        m_settings, fileSettings::quillon(), m_dialogs, QStringLiteral("could not find quillon converter"),
+        QStringLiteral("error with quillon"),
+        [&](const QString& program) { return matlabCommand(program, values, result, m_lastMatlabFile); });
 }
 
 } // namespace kelvane

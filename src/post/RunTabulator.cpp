@@ -75,11 +75,10 @@ ProgramRun* runTabulator(const SharedState& state, const Settings& settings, Dia
         if (output.isEmpty())
             throw FailureError(52, QStringLiteral("Bad file name or number"));
         const QString program = readFileSetting(settings, fileSettings::tessary());
-        const QString found = locateProgram(settings, fileSettings::tessary());
-        if (found.isEmpty()) {
-            showError(dialogs, QStringLiteral("could not find tessary post-processor"));
+        const QString found = locateProgramOrTell(settings, fileSettings::tessary(), dialogs,
+                                                  QStringLiteral("could not find tessary post-processor"));
+        if (found.isEmpty())
             return nullptr;
-        }
         auto* run = new ProgramRun(tabulatorCommand(program, options, result, output).foundAt(found), owner);
         QObject::connect(run, &ProgramRun::finished, run,
                          [run, &dialogs, output, symbols = options.symbols, tableWindow] {
