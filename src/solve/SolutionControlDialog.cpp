@@ -4,10 +4,9 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
-#include "core/ListEntries.h"
 #include "core/Messages.h"
 #include "core/Named.h"
-#include "solve/NodeListBox.h"
+#include "core/NumberListBox.h"
 #include "solve/ResultFiles.h"
 #include "solve/SolveOptions.h"
 
@@ -172,7 +171,12 @@ void SolutionControlDialog::buildControls()
     m_snap = named(new QLineEdit(QStringLiteral("0.0"), m_dynamicFrame), "txtSnap");
     auto* snapLabel = named(new QLabel(QStringLiteral("Snaps&hot time step"), m_dynamicFrame), "Label5");
     snapLabel->setBuddy(m_snap);
-    m_nodes = new NodeListBox(m_dynamicFrame);
+    // lstNodes: a simple combo box, an edit field with its list always shown below it.
+    m_nodes = named(new NumberListBox(m_dynamicFrame), "lstNodes");
+    m_nodes->field().setObjectName(QStringLiteral("lstNodesEdit"));
+    m_nodes->list().setObjectName(QStringLiteral("lstNodesList"));
+    m_nodes->list().setFocusPolicy(Qt::ClickFocus);
+    m_nodes->setFocusPolicy(Qt::StrongFocus);
     auto* nodesLabel = named(new QLabel(QStringLiteral("Output &nodes"), m_dynamicFrame), "Label1");
     nodesLabel->setBuddy(m_nodes);
     m_add = named(new QPushButton(QStringLiteral("&Add"), m_dynamicFrame), "cmdAdd");
@@ -254,17 +258,15 @@ void SolutionControlDialog::buildControls()
     connect(m_load, &QRadioButton::clicked, this, &SolutionControlDialog::updateEnabling);
     connect(m_browse, &QPushButton::clicked, this, &SolutionControlDialog::browse);
     connect(m_add, &QPushButton::clicked, this, &SolutionControlDialog::addNode);
-    connect(m_remove, &QPushButton::clicked, this, [this] { removeSelectedEntry(m_nodes->list()); });
-    connect(m_clear, &QPushButton::clicked, this, [this] {
-        m_nodes->list().clear();
-        m_nodes->field().clear();
-    });
+    connect(m_remove, &QPushButton::clicked, m_nodes, &NumberListBox::removeSelected);
+    connect(m_clear, &QPushButton::clicked, m_nodes, &NumberListBox::clear);
+    // Enter in the node field adds the node instead of closing the dialog.
+    connect(m_nodes, &NumberListBox::focusChanged, this,
+            [this](bool inside) { m_dismiss->setDefault(!inside); });
     connect(m_dismiss, &QPushButton::clicked, this, &QWidget::hide);
     connect(m_solve, &QPushButton::clicked, this, &SolutionControlDialog::solveRequested);
 
-    for (QObject* watched : {static_cast<QObject*>(m_sample), static_cast<QObject*>(m_snap),
-                             static_cast<QObject*>(&m_nodes->field()),
-                             static_cast<QObject*>(&m_nodes->list()), static_cast<QObject*>(m_loadFile)})
+    for (QObject* watched : {m_sample, m_snap, m_loadFile})
         watched->installEventFilter(this);
 }
 
@@ -277,28 +279,15 @@ void SolutionControlDialog::updateEnabling()
 
 bool SolutionControlDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool inNodes = watched == &m_nodes->field() || watched == &m_nodes->list();
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == m_loadFile) {
-            m_load->setChecked(true);
-            updateEnabling();
-        } else if (inNodes) {
-            // Enter in the node field adds the node instead of closing the dialog.
-            m_dismiss->setDefault(false);
-        }
-    } else if (event->type() == QEvent::FocusOut && inNodes) {
-        if (!m_nodes->isAncestorOf(QApplication::focusWidget()))
-            m_dismiss->setDefault(true);
-    } else if (event->type() == QEvent::KeyPress && watched != m_loadFile && watched != &m_nodes->list()) {
+    if (event->type() == QEvent::FocusIn && watched == m_loadFile) {
+        m_load->setChecked(true);
+        updateEnabling();
+    } else if (event->type() == QEvent::KeyPress && watched != m_loadFile) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (watched == &m_nodes->field() && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
-            addNode();
-            return true;
-        }
         if (!isTypedCharacter(key))
             return false;
         const QChar c = key.text().at(0);
-        const bool allowed = isDigit(c) || (c == QLatin1Char('.') && watched != &m_nodes->field());
+        const bool allowed = isDigit(c) || c == QLatin1Char('.');
         if (!allowed) {
             QApplication::beep();
             return true;
@@ -309,11 +298,7 @@ bool SolutionControlDialog::eventFilter(QObject* watched, QEvent* event)
 
 void SolutionControlDialog::addNode()
 {
-    QLineEdit& field = m_nodes->field();
-    const QString text = field.text();
-    if (!text.isEmpty() && readsAsNumber(text))
-        m_nodes->list().addItem(text);
-    field.clear();
+    m_nodes->addFromField();
 }
 
 void SolutionControlDialog::browse()
