@@ -1,6 +1,5 @@
 #include "library/ObjectBrowser.h"
 
-#include "core/CloseBox.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/TextFile.h"
@@ -64,7 +63,7 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, TextEdi
     : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs, this), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmObjects"));
-    keepOnClose(*this);
+    // The close box only hides a plain window (no keepOnClose needed): it keeps its tab and section.
     setWindowTitle(QStringLiteral("Object browser"));
 
     m_tabs = new QTabBar(this);
