@@ -104,9 +104,9 @@ SolutionControlDialog::~SolutionControlDialog()
     disconnect(m_nodes->list().model(), nullptr, this, nullptr);
 }
 
-void SolutionControlDialog::buildControls()
+// Frame4, "Solution Algorithm": 2D or 3D, AutoSolve, and what is solved.
+QGroupBox* SolutionControlDialog::buildAlgorithmBox()
 {
-    // Solution Algorithm
     auto* algorithm = named(new QGroupBox(QStringLiteral("Solution Algorithm"), this), "Frame4");
     m_2D = named(new QRadioButton(QStringLiteral("&2D solution algorithm"), algorithm), "opt2D");
     m_3D = named(new QRadioButton(QStringLiteral("&3D solution algorithm"), algorithm), "opt3D");
@@ -130,8 +130,6 @@ void SolutionControlDialog::buildControls()
     modeGroup->addButton(m_static);
     modeGroup->addButton(m_dynamic);
     modeGroup->addButton(m_load);
-    m_2D->setChecked(true);
-    m_static->setChecked(true);
 
     auto* pictureLayout = new QGridLayout(picture);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
@@ -145,8 +143,12 @@ void SolutionControlDialog::buildControls()
     algorithmLayout->addWidget(m_3D);
     algorithmLayout->addWidget(m_autoSolve);
     algorithmLayout->addWidget(picture);
+    return algorithm;
+}
 
-    // Output Variables
+// Frame3, "Output Variables".
+QGroupBox* SolutionControlDialog::buildVariablesBox()
+{
     auto* variables = named(new QGroupBox(QStringLiteral("Output Variables"), this), "Frame3");
     m_motion = named(new QCheckBox(QStringLiteral("&positions"), variables), "chkMotion");
     m_velocity = named(new QCheckBox(QStringLiteral("&velocities"), variables), "chkVelocity");
@@ -154,21 +156,23 @@ void SolutionControlDialog::buildControls()
     m_moment = named(new QCheckBox(QStringLiteral("bending &moments"), variables), "chkMoment");
     m_euler =
         named(new QCheckBox(QStringLiteral("&Euler angle (2D)/parameters (3D)"), variables), "chkEuler");
-    for (QCheckBox* box : {m_motion, m_velocity, m_force, m_moment, m_euler})
-        box->setChecked(true);
     auto* variablesLayout = new QGridLayout(variables);
     variablesLayout->addWidget(m_motion, 0, 0);
     variablesLayout->addWidget(m_velocity, 0, 1);
     variablesLayout->addWidget(m_force, 1, 0);
     variablesLayout->addWidget(m_moment, 1, 1);
     variablesLayout->addWidget(m_euler, 2, 0, 1, 2);
+    return variables;
+}
 
-    // Dynamic Results
+// fraDynamic, "Dynamic Results": time steps and output nodes.
+QGroupBox* SolutionControlDialog::buildDynamicBox()
+{
     m_dynamicFrame = named(new QGroupBox(QStringLiteral("Dynamic Results"), this), "fraDynamic");
-    m_sample = named(new QLineEdit(QStringLiteral("0.0"), m_dynamicFrame), "txtSample");
+    m_sample = named(new QLineEdit(m_dynamicFrame), "txtSample");
     auto* sampleLabel = named(new QLabel(QStringLiteral("&Time series time step"), m_dynamicFrame), "Label4");
     sampleLabel->setBuddy(m_sample);
-    m_snap = named(new QLineEdit(QStringLiteral("0.0"), m_dynamicFrame), "txtSnap");
+    m_snap = named(new QLineEdit(m_dynamicFrame), "txtSnap");
     auto* snapLabel = named(new QLabel(QStringLiteral("Snaps&hot time step"), m_dynamicFrame), "Label5");
     snapLabel->setBuddy(m_snap);
     // lstNodes: a simple combo box, an edit field with its list always shown below it.
@@ -208,17 +212,29 @@ void SolutionControlDialog::buildControls()
     dynamicLayout->addWidget(m_connectors, 4, 1);
     dynamicLayout->addWidget(m_last, 5, 0);
     dynamicLayout->addWidget(m_terminals, 5, 1);
+    return m_dynamicFrame;
+}
 
-    // Processing Options
+// Frame1, "Processing Options".
+QGroupBox* SolutionControlDialog::buildProcessingBox()
+{
     auto* processing = named(new QGroupBox(QStringLiteral("Processing Options"), this), "Frame1");
     m_cpp = named(new QCheckBox(QStringLiteral("C Pre-pr&ocessor"), processing), "chkCpp");
-    m_cpp->setChecked(true);
     m_runtimePanel = named(new QCheckBox(QStringLiteral("R&un-time control panel"), processing), "chkX");
     m_runtimePanel->setChecked(true);
     m_runtimePanel->setEnabled(false);
     auto* processingLayout = new QVBoxLayout(processing);
     processingLayout->addWidget(m_cpp);
     processingLayout->addWidget(m_runtimePanel);
+    return processing;
+}
+
+void SolutionControlDialog::buildControls()
+{
+    QGroupBox* algorithm = buildAlgorithmBox();
+    QGroupBox* variables = buildVariablesBox();
+    buildDynamicBox();
+    QGroupBox* processing = buildProcessingBox();
 
     // Buttons under the left column.
     m_dismiss = named(new QPushButton(QStringLiteral("&Dismiss"), this), "cmdDismiss");

@@ -48,6 +48,10 @@ protected:
 
 private:
     void buildControls();
+    QGroupBox* buildAlgorithmBox();
+    QGroupBox* buildVariablesBox();
+    QGroupBox* buildDynamicBox();
+    QGroupBox* buildProcessingBox();
     void updateEnabling();
     void showChoices();
     SolveChoices readControls() const;
