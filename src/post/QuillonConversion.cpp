@@ -1,4 +1,4 @@
-#include "post/MatlabConversion.h"
+#include "post/QuillonConversion.h"
 
 #include "core/ErrorReport.h"
 #include "core/FileSettings.h"
@@ -31,8 +31,8 @@ QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultF
     return withMatExtension(problemFile, QLatin1String(".cab"));
 }
 
-CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values,
-                          const QString& resultFile, const QString& matlabFile)
+CommandLine quillonCommand(const QString& program, const ResultsControlsValues& values,
+                           const QString& resultFile, const QString& matlabFile)
 {
     CommandLine command(program);
     command.addFlags({
@@ -48,12 +48,12 @@ CommandLine matlabCommand(const QString& program, const ResultsControlsValues& v
     return command;
 }
 
-MatlabConversion::MatlabConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs)
+QuillonConversion::QuillonConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs)
     : m_state(state), m_settings(settings), m_dialogs(dialogs)
 {
 }
 
-void MatlabConversion::run(const ResultsControlsValues& values)
+void QuillonConversion::run(const ResultsControlsValues& values)
 {
     QString result;
     try {
@@ -79,7 +79,7 @@ void MatlabConversion::run(const ResultsControlsValues& values)
     startProgramOrTell(
         m_settings, fileSettings::quillon(), m_dialogs, QStringLiteral("could not find quillon converter"),
         QStringLiteral("error with quillon"),
-        [&](const QString& program) { return matlabCommand(program, values, result, m_lastMatlabFile); });
+        [&](const QString& program) { return quillonCommand(program, values, result, m_lastMatlabFile); });
 }
 
 } // namespace kelvane
