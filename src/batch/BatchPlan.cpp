@@ -8,7 +8,28 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include <utility>
+
 namespace kelvane {
+
+namespace {
+
+// One name for one file: an existing file by where its links lead, a new one by its folder's real path.
+QString fileKey(const QString& name)
+{
+    const QFileInfo info(name);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName());
+}
+
+QString shown(const QString& name)
+{
+    return QDir::toNativeSeparators(name);
+}
+
+} // namespace
 
 QString resultNameFor(const QString& problem, const QString& folder)
 {
@@ -41,10 +62,19 @@ QList<int> jobsWithResults(const QList<BatchJob>& jobs)
 {
     QList<int> rows;
     for (int row = 0; row < jobs.size(); ++row) {
-        if (QFileInfo::exists(jobs[row].result))
+        if (!existingOutputOf(jobs[row]).isEmpty())
             rows.append(row);
     }
     return rows;
+}
+
+QString existingOutputOf(const BatchJob& job)
+{
+    for (const QString* name : {&job.result, &job.log}) {
+        if (QFileInfo::exists(*name))
+            return *name;
+    }
+    return QString();
 }
 
 void applyExistingResults(QList<BatchJob>& jobs, ExistingResults choice)
@@ -55,6 +85,35 @@ void applyExistingResults(QList<BatchJob>& jobs, ExistingResults choice)
         jobs[row].state = JobState::Skipped;
         jobs[row].lastLine = QStringLiteral("result exists");
     }
+}
+
+QStringList jobFileClashes(const QList<BatchJob>& jobs)
+{
+    QHash<QString, int> problems;
+    for (int row = 0; row < jobs.size(); ++row)
+        problems.insert(fileKey(jobs[row].problem), row);
+    QHash<QString, int> written;
+    QStringList clashes;
+    for (int row = 0; row < jobs.size(); ++row) {
+        const BatchJob& job = jobs[row];
+        const std::pair<QString, QString> outputs[] = {{QStringLiteral("result"), job.result},
+                                                       {QStringLiteral("log"), job.log}};
+        for (const auto& [kind, name] : outputs) {
+            const QString key = fileKey(name);
+            if (const auto problem = problems.constFind(key); problem != problems.constEnd()) {
+                clashes << (*problem == row
+                                ? QStringLiteral("%1 would be its own %2").arg(shown(job.problem), kind)
+                                : QStringLiteral("the %1 of %2 would write over the problem file %3")
+                                      .arg(kind, shown(job.problem), shown(jobs[*problem].problem)));
+            } else if (const auto other = written.constFind(key); other != written.constEnd()) {
+                clashes << QStringLiteral("%1 and %2 would both write %3")
+                               .arg(shown(jobs[*other].problem), shown(job.problem), shown(name));
+            } else {
+                written.insert(key, row);
+            }
+        }
+    }
+    return clashes;
 }
 
 QStringList problemFilesIn(const QString& folder)
@@ -89,15 +148,17 @@ QString planBatch(const SolveChoices& choices, const Settings& settings, const Q
         if (plan.cpp.isEmpty())
             return QStringLiteral("could not find C pre-processor");
     }
-    QHash<QString, QString> results;
-    for (const BatchJob& job : jobs) {
-        const QString key = QFileInfo(job.result).absoluteFilePath();
-        const auto other = results.constFind(key);
-        if (other != results.constEnd())
-            return QStringLiteral("%1 and %2 would both write %3").arg(*other, job.problem, job.result);
-        results.insert(key, job.problem);
+    QStringList clashes = jobFileClashes(jobs);
+    if (clashes.isEmpty())
+        return QString();
+    constexpr int shownAtMost = 10;
+    if (clashes.size() > shownAtMost) {
+        const qsizetype more = clashes.size() - shownAtMost;
+        clashes.resize(shownAtMost);
+        clashes << QStringLiteral("and %1 more").arg(more);
     }
-    return QString();
+    return QStringLiteral("nothing started: the batch would write over files it must keep.\n") +
+           clashes.join(QLatin1Char('\n'));
 }
 
 QString checkWritableFolder(const QString& folder)

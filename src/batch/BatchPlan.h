@@ -20,12 +20,18 @@ QString logNameFor(const QString& result);
 // Jobs for the problem files, in their order, every one waiting.
 QList<BatchJob> makeJobs(const QStringList& problems, const QString& resultFolder);
 
-// What to do with results that are already there: asked once for the whole batch.
+// What to do with results and logs that are already there: asked once for the whole batch.
 enum class ExistingResults { Replace, Skip, Cancel };
-// The jobs whose result file exists.
+// The jobs whose result file or log exists.
 QList<int> jobsWithResults(const QList<BatchJob>& jobs);
-// Skip marks those jobs skipped; Replace leaves them waiting (the result is replaced when the job ends).
+// The first of a job's result and log that exists; empty when neither does.
+QString existingOutputOf(const BatchJob& job);
+// Skip marks those jobs skipped; Replace leaves them waiting (the files are replaced when the job runs).
 void applyExistingResults(QList<BatchJob>& jobs, ExistingResults choice);
+
+// Where a job would write over a problem file of the batch (its own included) or over another job's result
+// or log: one line for each such file, naming the problems. Empty when every job writes files of its own.
+QStringList jobFileClashes(const QList<BatchJob>& jobs);
 
 // The .cab files of a folder, sorted by name.
 QStringList problemFilesIn(const QString& folder);
@@ -41,8 +47,8 @@ struct BatchPlan
 };
 
 // Checks a batch before anything starts, in the order a solve checks: the options, the engine, the
-// preprocessor; then that no two jobs share a result. Returns the first message, or an empty text and the
-// plan.
+// preprocessor; then that no job writes over a problem of the batch or another job's file. Returns the first
+// message, or an empty text and the plan.
 QString planBatch(const SolveChoices& choices, const Settings& settings, const QList<BatchJob>& jobs,
                   BatchPlan& plan);
 

@@ -57,10 +57,10 @@ bool BatchRun::start(const BatchRequest& request)
     const QList<int> existing = jobsWithResults(jobs);
     if (!existing.isEmpty()) {
         const QString text =
-            QStringLiteral("%1 of the results already exist (the first is %2).\n\n"
+            QStringLiteral("%1 of the problem files already have a result or a log (the first is %2).\n\n"
                            "Yes replaces them, No skips those problem files, Cancel starts nothing.")
                 .arg(existing.size())
-                .arg(QDir::toNativeSeparators(jobs[existing.first()].result));
+                .arg(QDir::toNativeSeparators(existingOutputOf(jobs[existing.first()])));
         const Button answer = m_dialogs.message({batchTitle(),
                                                  MessageIcon::Question,
                                                  text,

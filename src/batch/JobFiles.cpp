@@ -14,6 +14,8 @@ void JobFiles::remove() const
 {
     for (const QString* name : {&input, &preprocessed, &result})
         removeFileQuietly(*name);
+    if (names)
+        names->release({input, preprocessed, result});
 }
 
 JobFiles prepareJobFiles(const QString& problem, TempNames& names, const QString& folder)
@@ -29,10 +31,16 @@ JobFiles prepareJobFiles(const QString& problem, TempNames& names, const QString
     if (text.isEmpty())
         throw FailureError(0, QStringLiteral("the problem file is empty: ") + problem);
     JobFiles files;
-    files.input = names.next(folder);
-    files.preprocessed = names.next(folder);
-    files.result = names.next(folder);
-    writeNewFile(files.input, toFileBytes(text, content.encoding));
+    files.names = &names;
+    try {
+        files.input = names.next(folder);
+        files.preprocessed = names.next(folder);
+        files.result = names.next(folder);
+        writeNewFile(files.input, toFileBytes(text, content.encoding));
+    } catch (const FailureError&) {
+        names.release({files.input, files.preprocessed, files.result});
+        throw;
+    }
     return files;
 }
 

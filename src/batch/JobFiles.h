@@ -15,8 +15,10 @@ struct JobFiles
     QString input;
     QString preprocessed;
     QString result;
+    // Holds the three names while the job lives.
+    TempNames* names = nullptr;
 
-    // Deletes whichever of them is still there.
+    // Deletes whichever of them is still there and lets their names go.
     void remove() const;
 };
 

@@ -11,7 +11,7 @@ bool JobProcess::isRunning() const
     return m_run && m_run->isRunning();
 }
 
-void JobProcess::start(const CommandLine& command, QFile* log)
+void JobProcess::start(const CommandLine& command, QFile* log, bool privateFiles)
 {
     m_log = log;
     m_partialLine.clear();
@@ -24,6 +24,8 @@ void JobProcess::start(const CommandLine& command, QFile* log)
         m_error = failure.description;
         Q_EMIT finished();
     });
+    if (privateFiles)
+        run->setPrivateFiles();
     run->start();
 }
 

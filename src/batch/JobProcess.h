@@ -22,7 +22,8 @@ public:
     explicit JobProcess(QObject* parent = nullptr) : QObject(parent) {}
 
     // Starts the program; finished follows, also when it cannot start (with the reason in error()).
-    void start(const CommandLine& command, QFile* log);
+    // privateFiles: the files it creates are the user's alone (ProgramRun::setPrivateFiles).
+    void start(const CommandLine& command, QFile* log, bool privateFiles = false);
     // Asks the program to end; it is killed if it is still there a few seconds later.
     void stop();
     // Kills the program at once (the program is ending).

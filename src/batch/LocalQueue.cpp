@@ -108,7 +108,8 @@ void LocalQueue::startJob(int row)
     });
     const CommandLine command = jobPreprocessorCommand(m_plan, r.files);
     r.log.write(command.text().toLocal8Bit() + '\n');
-    r.process->start(command, &r.log);
+    // Its output is the problem text, preprocessed: the user's alone.
+    r.process->start(command, &r.log, true);
 }
 
 void LocalQueue::runEngine(int row)

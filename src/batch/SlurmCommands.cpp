@@ -50,7 +50,8 @@ QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString
     script += "exec >>" + shellQuote(log) + " 2>&1\n";
     if (!plan.cpp.isEmpty()) {
         const CommandLine cpp = jobPreprocessorCommand(plan, files);
-        script += shellCommand(plan.cpp, cpp.arguments()) + '\n';
+        // Its output is the problem text, preprocessed: the user's alone.
+        script += "(umask 077 && " + shellCommand(plan.cpp, cpp.arguments()) + ")\n";
         script += "if [ ! -f " + shellQuote(files.preprocessed) + " ]; then\n";
         script += "    echo 'error running Cpp'\n";
         script += "    rm -f " + shellQuote(files.input) + "\n";

@@ -103,6 +103,7 @@ void SlurmQueue::submitNext()
     } catch (const FailureError& error) {
         submitted.files.remove();
         removeFileQuietly(submitted.script);
+        m_names.release(submitted.script);
         m_jobs.setState(row, JobState::Failed, error.failure().description);
         checkFinished();
         submitNext();
@@ -236,6 +237,7 @@ void SlurmQueue::finish(int row, JobState state, const QString& line)
     if (found != m_submitted.end()) {
         found->second.files.remove();
         removeFileQuietly(found->second.script);
+        m_names.release(found->second.script);
         m_submitted.erase(found);
     }
     m_jobs.setState(row, state, line);

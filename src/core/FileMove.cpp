@@ -1,6 +1,7 @@
 #include "core/FileMove.h"
 
 #include "core/Failure.h"
+#include "core/FileReplacement.h"
 #include "core/SafeFile.h"
 
 #include <QFile>
@@ -28,18 +29,26 @@ void moveFile(const QString& from, const QString& target)
     const QFileInfo source(from);
     if (!source.isFile())
         throw FailureError(int(QFileDevice::RenameError), QStringLiteral("No such file: ") + from);
-    if (QFileInfo(target).isDir())
+    // The rule of every save: a link is written through, so the file it names gets the result.
+    const QString destination = followLinks(target);
+    if (QFileInfo(destination).isDir())
         throw FailureError(int(QFileDevice::RenameError), QStringLiteral("Is a directory: ") + target);
+    if (!readyToReplace(from, destination)) {
+        // Hard links or an owner that a new file cannot have: the old file takes the bytes in place.
+        copyFileSafely(from, destination);
+        QFile::remove(from);
+        return;
+    }
     std::error_code error;
     // rename replaces an existing target in one step, so the old file survives a failed move.
-    std::filesystem::rename(toPath(from), toPath(target), error);
+    std::filesystem::rename(toPath(from), toPath(destination), error);
     if (!error) {
-        syncFolderOf(target);
+        syncFolderOf(destination);
         return;
     }
     if (error == std::errc::cross_device_link) {
         // Across file systems: a complete copy on the disk replaces the target, then the original goes.
-        copyFileSafely(from, target);
+        copyFileSafely(from, destination);
         QFile::remove(from);
         return;
     }

@@ -1,11 +1,11 @@
 #include "core/SafeFile.h"
 
 #include "core/Failure.h"
+#include "core/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -57,19 +57,6 @@ void writeAll(QFileDevice& file, const QByteArray& bytes)
 #else
     if (file.write(bytes) != bytes.size())
         fail(file);
-#endif
-}
-
-// A file that is there but cannot be written (a read-only file or file system) is refused with the
-// system's reason before anything is made.
-void requireWritableIfPresent(const QString& fileName)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(fileName);
-    if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), W_OK) != 0)
-        failWithErrno(errno, QFileDevice::OpenError);
-#else
-    Q_UNUSED(fileName);
 #endif
 }
 
@@ -138,25 +125,6 @@ void openRegular(QFile& file, const QString& fileName, qint64& size)
 #endif
 }
 
-// The save file of a replacing write, open and empty.
-void openReplacement(QSaveFile& file)
-{
-    requireWritableIfPresent(file.fileName());
-    // A folder that takes no new file (shared, or locked down) still lets a writable file be saved.
-    file.setDirectWriteFallback(true);
-    // Unbuffered: every failed write shows at once, never only in a commit that reports success anyway.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(file);
-}
-
-void commit(QSaveFile& file)
-{
-    syncToDisk(file);
-    if (!file.commit())
-        fail(file);
-    syncFolderOf(file.fileName());
-}
-
 // The bytes of a file opened by openRegular, at most size of them.
 QByteArray readOpened(QFile& file, qint64 size)
 {
@@ -201,27 +169,38 @@ QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit)
 
 void writeFileSafely(const QString& fileName, const QByteArray& bytes)
 {
-    requireName(fileName);
-    if (QFileInfo(fileName).isDir())
-        throw FailureError(int(QFileDevice::OpenError), qt_error_string(EISDIR));
-    QSaveFile file(fileName);
-    openReplacement(file);
-    writeAll(file, bytes);
-    commit(file);
+    SaveSource source(bytes);
+    replaceFile(fileName, source);
 }
 
 void writeNewFile(const QString& fileName, const QByteArray& bytes)
 {
     requireName(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+#ifdef Q_OS_UNIX
+    // The user's alone: a temporary input may hold private text, in a folder everybody shares.
+    const int descriptor = ::open(QFile::encodeName(fileName).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        throw FailureError(int(QFileDevice::OpenError),
+                           qt_error_string(errno) + QStringLiteral(": ") + fileName);
+    if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        ::unlink(QFile::encodeName(fileName).constData());
         throw FailureError(int(file.error()), file.errorString() + QStringLiteral(": ") + fileName);
+    }
+#else
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw FailureError(int(file.error()), file.errorString() + QStringLiteral(": ") + fileName);
+#endif
     try {
         writeAll(file, bytes);
         syncToDisk(file);
     } catch (const FailureError& error) {
         // The file is ours: it was created new above.
-        file.remove();
+        file.close();
+        QFile::remove(fileName);
         throw FailureError(error.failure().code,
                            error.failure().description + QStringLiteral(": ") + fileName);
     }
@@ -231,21 +210,11 @@ void writeNewFile(const QString& fileName, const QByteArray& bytes)
 void copyFileSafely(const QString& from, const QString& target)
 {
     requireName(target);
-    QFile source;
+    QFile file;
     qint64 size = 0;
-    openRegular(source, from, size);
-    QSaveFile copy(target);
-    openReplacement(copy);
-    for (qint64 done = 0; done < size;) {
-        const QByteArray block = source.read(std::min(size - done, copyBlock));
-        if (block.isEmpty())
-            break;
-        writeAll(copy, block);
-        done += block.size();
-    }
-    if (source.error() != QFileDevice::NoError)
-        fail(source);
-    commit(copy);
+    openRegular(file, from, size);
+    SaveSource source(file, size);
+    replaceFile(target, source);
 }
 
 void syncFolderOf(const QString& fileName)

@@ -20,14 +20,15 @@ QByteArray readRegularFile(const QString& fileName, qint64 limit = -1);
 // read (FileTooLargeError).
 QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit);
 
-// Replaces the file with the bytes. The bytes go to a new file in the same folder, which is written
-// unbuffered, checked and synced to the disk before it takes the old file's name; the folder is synced
-// after. A failure at any point leaves the old file as it was. Where the folder takes no new file but the
-// file itself is writable, the file is written in place.
+// Replaces the file with the bytes by the rule of every save (FileReplacement.h): a symbolic link is
+// written through; the bytes go to a new file in the same folder, written unbuffered, checked and synced
+// to the disk before it takes the old file's name, when that new file can keep the old one's owner, group
+// and mode and no hard link is split; otherwise the old file is written in place, its room reserved first
+// and its bytes put back on a failure. A failure at any point leaves the old file as it was.
 void writeFileSafely(const QString& fileName, const QByteArray& bytes);
 
-// Creates a new file with the bytes: a file or link already at the name is an error, never followed or
-// replaced. A write that fails removes the part written.
+// Creates a new file with the bytes, readable and writable by this user alone: a file or link already at
+// the name is an error, never followed or replaced. A write that fails removes the part written.
 void writeNewFile(const QString& fileName, const QByteArray& bytes);
 
 // Copies a regular file onto target as writeFileSafely writes: target is replaced only by a complete

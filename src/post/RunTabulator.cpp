@@ -77,25 +77,31 @@ ProgramRun* runTabulator(const SharedState& state, const Settings& settings, Dia
         const QString program = readFileSetting(settings, fileSettings::tessary());
         const QString found = locateProgramOrTell(settings, fileSettings::tessary(), dialogs,
                                                   QStringLiteral("could not find tessary post-processor"));
-        if (found.isEmpty())
+        if (found.isEmpty()) {
+            names.release(output);
             return nullptr;
+        }
         auto* run = new ProgramRun(tabulatorCommand(program, options, result, output).foundAt(found), owner);
         QObject::connect(run, &ProgramRun::finished, run,
-                         [run, &dialogs, output, symbols = options.symbols, tableWindow] {
+                         [run, &dialogs, &names, output, symbols = options.symbols, tableWindow] {
                              // Stopped by the user: not a failure; nothing is shown and nothing is left
                              // behind.
                              if (run->stopRequested())
                                  removeFileQuietly(output);
                              else
                                  showTable(dialogs, output, symbols, tableWindow);
+                             names.release(output);
                          });
-        QObject::connect(run, &ProgramRun::failedToStart, run, [&dialogs, output](const Failure& failure) {
-            reportFailure(dialogs, output, failure);
-        });
+        QObject::connect(run, &ProgramRun::failedToStart, run,
+                         [&dialogs, &names, output](const Failure& failure) {
+                             reportFailure(dialogs, output, failure);
+                             names.release(output);
+                         });
         run->start();
         return run;
     } catch (const FailureError& error) {
         reportFailure(dialogs, output, error.failure());
+        names.release(output);
         return nullptr;
     }
 }

@@ -135,6 +135,7 @@ void XServerCheck::answerArrived(ProgramRun& run, const QString& answerFile)
     if (run.stopRequested()) {
         // Stopped by the user: not a failure. The commands keep their state.
         removeFileQuietly(answerFile);
+        m_names.release(answerFile);
         finish();
         return;
     }
@@ -147,6 +148,7 @@ void XServerCheck::answerArrived(ProgramRun& run, const QString& answerFile)
         if (down && fields.size() < 2)
             throw FailureError(inputPastEnd);
         removeFileQuietly(answerFile);
+        m_names.release(answerFile);
         if (!down) {
             finish();
             return;
@@ -164,6 +166,7 @@ void XServerCheck::queryFailed(const Failure& failure, const QString& answerFile
     m_timeout.stop();
     showError(m_dialogs, report::serverForm(failure));
     removeFileQuietly(answerFile);
+    m_names.release(answerFile);
     Q_EMIT animationSwitchedOff();
     finish();
 }

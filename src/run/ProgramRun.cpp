@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -16,13 +17,19 @@ namespace kelvane {
 namespace {
 
 // Every run leads a process group of its own, so that ending it ends what it started too (an engine that is
-// a wrapper script leaves its children otherwise). Where there are no groups, the program alone.
-void useOwnProcessGroup(QProcess& process)
+// a wrapper script leaves its children otherwise). Where there are no groups, the program alone. With
+// privateFiles, what the program creates is the user's alone.
+void startInOwnProcessGroup(QProcess& process, bool privateFiles)
 {
 #ifdef Q_OS_UNIX
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([privateFiles] {
+        ::setpgid(0, 0);
+        if (privateFiles)
+            ::umask(077);
+    });
 #else
     Q_UNUSED(process);
+    Q_UNUSED(privateFiles);
 #endif
 }
 
@@ -90,7 +97,7 @@ void ProgramRun::start()
     process->setProgram(program);
     process->setArguments(m_command.arguments());
     process->setStandardInputFile(QProcess::nullDevice());
-    useOwnProcessGroup(*process);
+    startInOwnProcessGroup(*process, m_privateFiles);
     if (m_output == Output::Capture) {
         process->setProcessChannelMode(QProcess::MergedChannels);
         connect(process, &QProcess::readyReadStandardOutput, this, &ProgramRun::readOutput);

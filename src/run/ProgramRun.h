@@ -42,6 +42,9 @@ public:
     explicit ProgramRun(CommandLine command, QObject* parent = nullptr, Output output = Output::Discard);
     ~ProgramRun() override;
 
+    // Files the program creates are its user's alone (mode 0600): for programs that write private text into
+    // a shared folder. Before start().
+    void setPrivateFiles() { m_privateFiles = true; }
     void start();
     // Terminate, then kill after killAfterMilliseconds. Does nothing when the program is not running.
     void stop();
@@ -80,6 +83,7 @@ private:
     qint64 m_group = 0; // the program's process id, which is its group's
     QStringDecoder m_decoder;
     QElapsedTimer m_clock;
+    bool m_privateFiles = false;
     bool m_stopRequested = false;
     bool m_killed = false;
     bool m_ended = false;

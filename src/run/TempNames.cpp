@@ -6,7 +6,15 @@
 #include "core/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace kelvane {
 
@@ -21,6 +29,58 @@ QString TempNames::directory(const Settings& settings)
     // A relative folder is one in Kelvane's own folder, like every relative path of Setup.
     return value.isEmpty() ? defaultDirectory() : inOwnFolder(value);
 }
+
+TempNames::~TempNames()
+{
+    for (const QString& name : std::as_const(m_held))
+        QFile::remove(claimName(name));
+}
+
+QString TempNames::claimName(const QString& name)
+{
+    const QFileInfo info(name);
+    return name.left(name.size() - info.fileName().size()) + QLatin1Char('.') + info.fileName() +
+           QLatin1String(".lock");
+}
+
+namespace {
+
+// Whether anything is at the name, a link to nothing included.
+bool inUse(const QString& name)
+{
+    const QFileInfo info(name);
+    return info.exists() || info.isSymLink();
+}
+
+// Creates the claim file new; false when it is there already. Any other failure ends the search.
+bool claim(const QString& name)
+{
+    const QString claimFile = TempNames::claimName(name);
+#ifdef Q_OS_UNIX
+    const int descriptor = ::open(QFile::encodeName(claimFile).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    throw FailureError(int(QFileDevice::OpenError),
+                       qt_error_string(errno) + QStringLiteral(": ") + QDir::toNativeSeparators(claimFile));
+#else
+    if (inUse(claimFile))
+        return false;
+    QFile file(claimFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return true;
+    if (inUse(claimFile))
+        return false;
+    throw FailureError(int(file.error()), file.errorString() + QStringLiteral(": ") + claimFile);
+#endif
+}
+
+} // namespace
 
 QString TempNames::next(const QString& directory)
 {
@@ -38,12 +98,31 @@ QString TempNames::next(const QString& directory)
             m_series = (m_series + 1) % seriesCount;
             m_counter = firstCounter;
         }
-        if (!QFileInfo::exists(candidate))
-            return candidate;
+        if (inUse(candidate) || !claim(candidate))
+            continue;
+        // A program that makes its names without claims may have taken it meanwhile.
+        if (inUse(candidate)) {
+            QFile::remove(claimName(candidate));
+            continue;
+        }
+        m_held << candidate;
+        return candidate;
     }
     throw FailureError(int(QFileDevice::OpenError),
                        QStringLiteral("every temporary file name is in use in ") +
                            QDir::toNativeSeparators(prefix));
+}
+
+void TempNames::release(const QString& name)
+{
+    if (!name.isEmpty() && m_held.removeOne(name))
+        QFile::remove(claimName(name));
+}
+
+void TempNames::release(const QStringList& names)
+{
+    for (const QString& name : names)
+        release(name);
 }
 
 QString makeTempName(TempNames& names, const Settings& settings, Dialogs& dialogs)

@@ -19,7 +19,7 @@ QString ResultFiles::resultFilter()
     return QStringLiteral("All Files (*.*)|*.*|Cable Results (*.crs)|*.crs");
 }
 
-void ResultFiles::saveResultCopy()
+bool ResultFiles::saveResultCopy()
 {
     if (!m_state.tempResultFile().isEmpty()) {
         try {
@@ -27,11 +27,12 @@ void ResultFiles::saveResultCopy()
         } catch (const FailureError& error) {
             showError(m_dialogs, QStringLiteral("could not save file ") + m_state.resultFileName() +
                                      QLatin1Char('\n') + error.failure().description);
-            return;
+            return false;
         }
         m_state.setTempResultFile(QString());
     }
     m_state.setResultsSaved(true);
+    return true;
 }
 
 bool ResultFiles::chooseResultName(const QString& title, const QString& preset)
@@ -105,7 +106,8 @@ void ResultFiles::doLoadResults()
             if (m_state.resultFileName().isEmpty() &&
                 !chooseResultName(QStringLiteral("Save Results As"), QString()))
                 return;
-            saveResultCopy();
+            if (!saveResultCopy())
+                return;
             break;
         case Button::No:
             removeFileQuietly(m_state.tempResultFile());
@@ -140,8 +142,7 @@ bool ResultFiles::promptSaveResults(CloseKind kind)
         if (m_state.resultFileName().isEmpty() &&
             !chooseResultName(QStringLiteral("Save Result As"), QString()))
             return false;
-        saveResultCopy();
-        return true;
+        return saveResultCopy();
     case Button::No: {
         const QString temp = m_state.tempResultFile();
         if (kind == CloseKind::WindowClose) {

@@ -19,15 +19,17 @@ class ResultFiles
 public:
     ResultFiles(SharedState& state, Dialogs& dialogs);
 
-    // Makes the unsaved result the named one. Reports its own failures.
-    void saveResultCopy();
+    // Makes the unsaved result the named one. Reports its own failures; false after one, when the result
+    // stays unsaved and the calling command stops.
+    bool saveResultCopy();
 
     void saveResults();
     void saveResultsAs();
     void loadResults();
 
-    // "current results not saved, save now?" before the program ends: true to go on. For File > Exit a
-    // discarded result that cannot be deleted throws FailureError.
+    // "current results not saved, save now?" before the program ends: true to go on, false when cancelled
+    // or when the result could not be saved. For File > Exit a discarded result that cannot be deleted
+    // throws FailureError.
     bool promptSaveResults(CloseKind kind);
 
     // The Save Result As dialog; false when cancelled, otherwise the chosen name is the result name.

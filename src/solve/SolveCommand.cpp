@@ -21,6 +21,8 @@
 #include <QScopeGuard>
 #include <utility>
 
+#include <utility>
+
 namespace kelvane {
 
 CommandLine preprocessorCommand(const QString& cpp, const QString& libDir, const QString& input,
@@ -88,7 +90,11 @@ bool SolveCommand::askAboutPreviousResults()
                 return false;
             }
         }
-        m_results.saveResultCopy();
+        if (!m_results.saveResultCopy()) {
+            // The earlier result stays tracked; a new solve would take its place.
+            setSolveEnabled(true);
+            return false;
+        }
         return true;
     case Button::No:
         removeFileQuietly(m_state.tempResultFile());
@@ -118,7 +124,21 @@ void SolveCommand::run(const QString& editorText, TextEncoding encoding, const S
         }
     }
     if (!goesOn)
-        Q_EMIT ended();
+        end();
+}
+
+QString SolveCommand::takeName()
+{
+    const QString name = makeTempName(m_tempNames, m_settings, m_dialogs);
+    if (!name.isEmpty())
+        m_names << name;
+    return name;
+}
+
+void SolveCommand::end()
+{
+    m_tempNames.release(std::exchange(m_names, QStringList()));
+    Q_EMIT ended();
 }
 
 void SolveCommand::reportFailure(const Failure& failure)
@@ -135,8 +155,8 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
     files.engineFound = setup.engineFound;
     files.options = options;
     files.tmpDir = setup.tmpDir;
-    files.input = makeTempName(m_tempNames, m_settings, m_dialogs);
-    files.preprocessed = makeTempName(m_tempNames, m_settings, m_dialogs);
+    files.input = takeName();
+    files.preprocessed = takeName();
 
     writeNewFile(files.input, toFileBytes(editorText, encoding));
 
@@ -161,15 +181,17 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
         } catch (const FailureError& error) {
             reportFailure(error.failure());
         }
-        Q_EMIT ended();
+        end();
     });
     connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
         m_preprocessor = nullptr;
         for (const QString& name : std::exchange(m_preprocessorFiles, {}))
             removeFileQuietly(name);
         reportFailure(failure);
-        Q_EMIT ended();
+        end();
     });
+    // Its output is the problem text, preprocessed: the user's alone.
+    run->setPrivateFiles();
     run->start();
     Q_EMIT programStarted(run);
     return true;
@@ -198,7 +220,7 @@ void SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)
 
 void SolveCommand::runEngine(const Files& files)
 {
-    const QString result = makeTempName(m_tempNames, m_settings, m_dialogs);
+    const QString result = takeName();
     m_state.setTempResultFile(result);
     if (result.isEmpty())
         throw FailureError(int(QFileDevice::OpenError), QStringLiteral("No file name"));

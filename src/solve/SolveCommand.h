@@ -80,6 +80,10 @@ private:
     void runEngine(const Files& files);
     void reportFailure(const Failure& failure);
     void setSolveEnabled(bool enabled);
+    // A temporary name for this solve, held until the solve ends.
+    QString takeName();
+    // Lets the solve's names go and announces the end.
+    void end();
 
     SharedState& m_state;
     Settings& m_settings;
@@ -89,6 +93,8 @@ private:
     EngineRunner& m_engine;
     std::function<void(bool)> m_setSolveEnabled;
     QPointer<ProgramRun> m_preprocessor;
+    // The temporary names the solve holds until it ends.
+    QStringList m_names;
     // The temporary files of the solve waiting for the preprocessor.
     QStringList m_preprocessorFiles;
 };

@@ -41,35 +41,72 @@ private Q_SLOTS:
     void existingResultsAskedOnce_data()
     {
         QTest::addColumn<Button>("answer");
+        QTest::addColumn<bool>("logs");
         QTest::addColumn<bool>("started");
-        QTest::addColumn<QByteArray>("secondResult");
-        QTest::newRow("yes replaces") << Button::Yes << true << QByteArray("cable results (stand-in)\r\n");
-        QTest::newRow("no skips") << Button::No << true << QByteArray("old");
-        QTest::newRow("cancel starts nothing") << Button::Cancel << false << QByteArray("old");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes replaces") << Button::Yes << false << true << true;
+        QTest::newRow("no skips") << Button::No << false << true << false;
+        QTest::newRow("cancel starts nothing") << Button::Cancel << false << false << false;
+        QTest::newRow("logs: yes replaces") << Button::Yes << true << true << true;
+        QTest::newRow("logs: no skips") << Button::No << true << true << false;
     }
 
+    // Results or logs already there (of an earlier batch, or files of the user's that share the names) are
+    // asked about once, before anything is written.
     void existingResultsAskedOnce()
     {
         QFETCH(Button, answer);
+        QFETCH(bool, logs);
         QFETCH(bool, started);
-        QFETCH(QByteArray, secondResult);
+        QFETCH(bool, replaced);
         WindowFixture f;
         const QStringList files = f.makeProblems(3);
         f.window.addProblems(files);
         const QList<BatchJob> jobs = makeJobs(files, QString());
-        writeBytes(jobs[1].result, "old");
-        writeBytes(jobs[2].result, "old");
+        const QString second = logs ? jobs[1].log : jobs[1].result;
+        writeBytes(second, "old");
+        writeBytes(logs ? jobs[2].log : jobs[2].result, "old");
         f.dialogs.answer(answer);
         f.button("cmdStart")->click();
 
         QCOMPARE(f.dialogs.messages().size(), 1);
-        QVERIFY(f.dialogs.messages().first().startsWith(QStringLiteral("2 of the results already exist")));
+        QCOMPARE(f.dialogs.messages().first(),
+                 QStringLiteral("2 of the problem files already have a result or a log (the first is %1).\n\n"
+                                "Yes replaces them, No skips those problem files, Cancel starts nothing.")
+                     .arg(QDir::toNativeSeparators(second)));
         QCOMPARE(f.dialogs.shown().first().message.buttons,
                  QList<Button>({Button::Yes, Button::No, Button::Cancel}));
         QCOMPARE(f.window.batch().isActive() || f.window.batch().jobs().size() > 0, started);
         QVERIFY(f.finish());
-        QCOMPARE(fileBytes(jobs[1].result), secondResult);
-        QCOMPARE(f.engineStarts(), !started ? 0 : answer == Button::Yes ? 3 : 1);
+        QCOMPARE(fileBytes(second) != "old", replaced);
+        QCOMPARE(f.engineStarts(), !started ? 0 : replaced ? 3 : 1);
+        QCOMPARE(f.dialogs.problems(), QStringList());
+    }
+
+    // A problem that a job would write over is refused with the names, before anything is asked or written.
+    void refusesToWriteOverProblems()
+    {
+        WindowFixture f;
+        const QString notes = QDir(f.problems).filePath(QStringLiteral("notes.log"));
+        const QString own = QDir(f.problems).filePath(QStringLiteral("x.crs"));
+        writeBytes(notes, "SECTION line\r\nlength = 100\r\n");
+        writeBytes(own, "SECTION line\r\nlength = 50\r\n");
+        QStringList files = f.makeProblems(1);
+        files << notes << own;
+        f.window.addProblems(files);
+        f.button("cmdStart")->click();
+
+        QCOMPARE(
+            f.dialogs.messages(),
+            QStringList{QStringLiteral("nothing started: the batch would write over files it must keep.\n"
+                                       "%1 would be its own log\n%2 would be its own result")
+                            .arg(QDir::toNativeSeparators(notes), QDir::toNativeSeparators(own))});
+        QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Error"));
+        QCOMPARE(fileBytes(notes), QByteArray("SECTION line\r\nlength = 100\r\n"));
+        QCOMPARE(fileBytes(own), QByteArray("SECTION line\r\nlength = 50\r\n"));
+        QCOMPARE(f.window.batch().jobs().size(), 0);
+        QVERIFY(!QFileInfo::exists(makeJobs(files, QString()).first().log));
+        QCOMPARE(f.engineStarts(), 0);
         QCOMPARE(f.dialogs.problems(), QStringList());
     }
 

@@ -29,26 +29,27 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on a free display and openbox on it.
+# Starts Xvfb on a free display and openbox on it. Xvfb picks the display itself (-displayfd): a number
+# chosen from the lock files here could be taken by another test run in between, and its windows mixed in.
 start_display() {
-    local n
-    for n in $(seq 90 160); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        E2E_PIDS+=($!)
-        export DISPLAY=":$n"
-        local i
-        for i in $(seq 1 50); do
-            xdpyinfo >/dev/null 2>&1 && break
-            sleep 0.1
-        done
-        xdpyinfo >/dev/null 2>&1 || continue
-        openbox >/dev/null 2>&1 &
-        E2E_PIDS+=($!)
-        sleep 0.5
-        return 0
+    local n="" i
+    : > "$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    for i in $(seq 1 100); do
+        [ "$(wc -l < "$E2E_TMP/display")" -ge 1 ] && n=$(head -n 1 "$E2E_TMP/display") && break
+        sleep 0.1
     done
-    fail "no free X display"
+    [ -n "$n" ] || fail "Xvfb did not start"
+    export DISPLAY=":$n"
+    for i in $(seq 1 50); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || fail "no X display at $DISPLAY"
+    openbox >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    sleep 0.5
 }
 
 # Writes the settings store: write_settings "[Files]" "Engine=..." ...

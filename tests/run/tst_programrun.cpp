@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace kelvane;
 using namespace kelvane::test;
 
@@ -58,6 +60,31 @@ private Q_SLOTS:
         if (!starts)
             QVERIFY(!failed.first().first().value<Failure>().description.isEmpty());
         QCOMPARE(QFileInfo::exists(m_dir->filePath(QStringLiteral("out.mat"))), starts);
+    }
+
+    // A program that writes private text into a shared folder creates its files for its user alone; any
+    // other keeps the usual mode of a new file.
+    void privateFiles_data()
+    {
+        QTest::addColumn<bool>("privateFiles");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private") << true << 0600;
+        QTest::newRow("usual") << false << 0644;
+    }
+    void privateFiles()
+    {
+        QFETCH(bool, privateFiles);
+        QFETCH(int, mode);
+        const mode_t previousMask = ::umask(022);
+        CommandLine command(FakePrograms::path(QStringLiteral("quillon")));
+        command.addFragment(QStringLiteral(" -out ")).addFile(m_dir->filePath(QStringLiteral("out.mat")));
+        QPointer<ProgramRun> run = new ProgramRun(command);
+        if (privateFiles)
+            run->setPrivateFiles();
+        run->start();
+        ::umask(previousMask);
+        QTRY_VERIFY_WITH_TIMEOUT(!run, patience);
+        QCOMPARE(fileMode(m_dir->filePath(QStringLiteral("out.mat"))), mode);
     }
 
     void stopEndsAHangingProgram_data()

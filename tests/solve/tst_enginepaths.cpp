@@ -8,6 +8,7 @@
 #include "support/FakePrograms.h"
 #include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,9 +158,66 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString directory = dir.path();
         TempNames names;
+        // Each name used and let go, as a run's files are.
         for (int i = 0; i < takenBefore; ++i)
-            names.next(directory);
+            names.release(names.next(directory));
         QCOMPARE(QFileInfo(names.next(directory)).fileName(), expected);
+    }
+
+    // Two windows share the temporary folder, each with its own series: a name one of them holds is never
+    // the other's, also while no file of that name exists yet (a result the engine has still to write).
+    // Let go, a name is free again and no claim is left behind.
+    void windowsSharingAFolderNeverShareAName()
+    {
+        QTemporaryDir dir;
+        const QString directory = dir.path() + QLatin1Char('/');
+        TempNames first;
+        TempNames second;
+        const QString input = first.next(directory);
+        touch(input);
+        const QString result = first.next(directory); // not written yet
+        const QString other = second.next(directory);
+        QCOMPARE(QFileInfo(other).fileName(), QStringLiteral("kvtf103.tm0"));
+        QVERIFY(QFileInfo::exists(TempNames::claimName(result)));
+        QCOMPARE(kelvane::test::fileMode(TempNames::claimName(result)), 0600);
+
+        QFile::remove(input);
+        first.release({input, result});
+        second.release(other);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        TempNames third;
+        QCOMPARE(third.next(directory), directory + QStringLiteral("kvtf101.tm0"));
+    }
+
+    // A name is held until it is let go, or until its window goes.
+    void namesGoWithTheirWindow()
+    {
+        QTemporaryDir dir;
+        QString held;
+        {
+            TempNames names;
+            held = names.next(dir.path());
+            TempNames other;
+            QVERIFY(other.next(dir.path()) != held);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A folder where no claim can be made ends the search with the system's reason.
+    void folderWithoutClaims()
+    {
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(QStringLiteral("k.conf")));
+        settings.write(Settings::files, Settings::tmpDir, dir.filePath(QStringLiteral("missing")));
+        TempNames names;
+        ScriptedDialogs dialogs;
+        dialogs.answer(Button::Ok);
+        QCOMPARE(makeTempName(names, settings, dialogs), QString());
+        QCOMPARE(dialogs.shown().size(), 1);
+        const QString text = dialogs.shown().first().message.text;
+        QVERIFY2(text.startsWith(QStringLiteral("error occurred generating temp names\nreport code: ")) &&
+                     text.contains(QStringLiteral("No such file or directory")),
+                 qPrintable(text));
     }
 
     void directoryWithoutSeparatorGetsOne()

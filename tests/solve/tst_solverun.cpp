@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "run/ProgramRun.h"
 #include "run/TempNames.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
@@ -17,15 +18,19 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace kelvane;
 using kelvane::test::FakePrograms;
 using kelvane::test::fileBytes;
+using kelvane::test::fileMode;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::writeBytes;
 
@@ -100,7 +105,7 @@ private Q_SLOTS:
         for (const char* name :
              {"FAKE_ENGINE_SECONDS", "FAKE_ENGINE_LINES", "FAKE_ENGINE_NO_RESULT", "FAKE_ENGINE_KEEP_INPUT",
               "FAKE_CPP_NO_OUTPUT", "FAKE_ENGINE_SIGNAL", "FAKE_ENGINE_EXIT", "FAKE_ENGINE_FLOOD",
-              "FAKE_ENGINE_UNTIL", "FAKE_ENGINE_LINGER"})
+              "FAKE_ENGINE_UNTIL", "FAKE_ENGINE_LINGER", "FAKE_HANG"})
             qunsetenv(name);
     }
 
@@ -616,6 +621,43 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FailureError, writeNewFile(name, "text"));
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY_THROWS_EXCEPTION(FailureError, writeNewFile(QString(), "text"));
+    }
+
+    // Two windows share the temporary folder: while the first one's preprocessor runs, the second one's
+    // solve takes other names, so no program gets the other window's files. The engine's input is the
+    // user's alone under the usual umask, and when both are over only the result is left.
+    void windowsSharingTheTemporaryFolder()
+    {
+        const mode_t previousMask = ::umask(022);
+        const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+        SolveFixture first;
+        QSignalSpy firstEnded(&first.solve, &SolveCommand::ended);
+        qputenv("FAKE_HANG", "cpp");
+        first.solve.run(problem, TextEncoding::Utf8, SolveChoices());
+        QVERIFY(QTest::qWaitFor([&first] { return first.fakes.runCount(QStringLiteral("cpp")) == 1; },
+                                kelvane::test::patience));
+        qunsetenv("FAKE_HANG");
+        const QStringList firstFiles = first.fakes.lastArguments(QStringLiteral("cpp")).mid(2);
+
+        SolveFixture second;
+        second.settings.write(Settings::files, Settings::tmpDir, first.tmp);
+        SolveChoices noPreprocessor;
+        noPreprocessor.cpp = false;
+        second.run(noPreprocessor);
+        QVERIFY2(second.dialogs.shown().isEmpty(),
+                 qPrintable(second.dialogs.messages().join(QLatin1Char('\n'))));
+        const QStringList engine = second.fakes.lastArguments(QStringLiteral("engine"));
+        const QString input = engine.at(engine.indexOf(QStringLiteral("-in")) + 1);
+        const QString result = engine.at(engine.indexOf(QStringLiteral("-out")) + 1);
+        QVERIFY2(!firstFiles.contains(input) && !firstFiles.contains(result),
+                 qPrintable(firstFiles.join(QLatin1Char(' ')) + QStringLiteral(" / ") + input +
+                            QLatin1Char(' ') + result));
+        QCOMPARE(fileMode(second.fakes.logFile() + QStringLiteral(".engine-input")), 0600);
+
+        first.solve.preprocessor()->stop();
+        QVERIFY(QTest::qWaitFor([&firstEnded] { return !firstEnded.isEmpty(); }, kelvane::test::patience));
+        QCOMPARE(QDir(first.tmp).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(result).fileName()});
     }
 
     // The real GNU preprocessor, with an include from the library directory and a definition.
