@@ -18,7 +18,7 @@ ResultsCommands::ResultsCommands(AppContext& context, SolvingCommands& solving, 
 {
     const MainActions& actions = m_context.actions;
     connect(actions.resultsAnimate, &QAction::triggered, m_post, &PostProcessors::runAnimate);
-    connect(actions.resultsMatlab, &QAction::triggered, m_post, &PostProcessors::runMatlabConversion);
+    connect(actions.resultsMatlab, &QAction::triggered, m_post, &PostProcessors::runQuillonConversion);
     connect(actions.resultsTabulate, &QAction::triggered, m_post, &PostProcessors::showTabulate);
     connect(actions.resultsControls, &QAction::triggered, m_post, &PostProcessors::showControls);
 

@@ -4,9 +4,9 @@
 #include "app/MainWindow.h"
 #include "batch/BatchWindow.h"
 #include "core/BringToFront.h"
+#include "core/FileMove.h"
 #include "core/SharedState.h"
 #include "run/RunningPrograms.h"
-#include "run/SafeKill.h"
 #include "run/WaitedPrograms.h"
 #include "solve/EngineOutputWindow.h"
 #include "solve/EngineRunner.h"
@@ -132,7 +132,7 @@ void SolvingCommands::abandonRunningSolve()
     m_solve->abandon();
     if (!m_context.state.solveRunning())
         return;
-    safeKill(m_context.state.tempResultFile());
+    removeFileQuietly(m_context.state.tempResultFile());
     m_context.state.setTempResultFile(QString());
 }
 

@@ -73,10 +73,9 @@ BatchWindow::BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names,
 
 BatchWindow::~BatchWindow() = default;
 
-void BatchWindow::buildControls()
+// "Problem files": the list and its buttons.
+QGroupBox* BatchWindow::buildFilesBox()
 {
-    auto* layout = new QVBoxLayout(this);
-
     auto* filesBox = new QGroupBox(QStringLiteral("Problem files"), this);
     auto* filesLayout = new QHBoxLayout(filesBox);
     m_files = named(new QListWidget(filesBox), QStringLiteral("lstFiles"));
@@ -92,12 +91,16 @@ void BatchWindow::buildControls()
         fileButtons->addWidget(b);
     fileButtons->addStretch();
     filesLayout->addLayout(fileButtons);
-    layout->addWidget(filesBox, 1);
     connect(addFiles, &QPushButton::clicked, this, &BatchWindow::addFiles);
     connect(addFolder, &QPushButton::clicked, this, &BatchWindow::addFolder);
     connect(remove, &QPushButton::clicked, this, [this] { qDeleteAll(m_files->selectedItems()); });
     connect(clear, &QPushButton::clicked, m_files, &QListWidget::clear);
+    return filesBox;
+}
 
+// The solve options shown, where the results go and where the jobs run.
+QFormLayout* BatchWindow::buildChoicesForm()
+{
     auto* form = new QFormLayout;
     m_options = named(new QLabel(this), QStringLiteral("lblOptions"));
     m_options->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -142,8 +145,12 @@ void BatchWindow::buildControls()
     where->addWidget(m_slurm);
     where->addStretch();
     form->addRow(QStringLiteral("Run on:"), where);
-    layout->addLayout(form);
+    return form;
+}
 
+// fraSlurm: the cluster's settings, enabled while Slurm is chosen.
+QGroupBox* BatchWindow::buildSlurmBox()
+{
     auto* slurmBox = named(new QGroupBox(QStringLiteral("Slurm"), this), QStringLiteral("fraSlurm"));
     auto* slurmForm = new QFormLayout(slurmBox);
     m_partition = named(new QLineEdit(slurmBox), QStringLiteral("txtPartition"));
@@ -170,7 +177,6 @@ void BatchWindow::buildControls()
                    slurmBox);
     shared->setWordWrap(true);
     slurmForm->addRow(shared);
-    layout->addWidget(slurmBox);
     slurmBox->setEnabled(false);
     connect(m_slurm, &QRadioButton::toggled, slurmBox, &QWidget::setEnabled);
     connect(m_slurm, &QRadioButton::toggled, m_maxJobs, [this](bool on) { m_maxJobs->setEnabled(!on); });
@@ -179,7 +185,12 @@ void BatchWindow::buildControls()
         if (folder)
             m_workFolder->setText(QDir::toNativeSeparators(*folder));
     });
+    return slurmBox;
+}
 
+// tblJobs: one row a job; a double click shows its log.
+QTableView* BatchWindow::buildJobTable()
+{
     m_table = named(new QTableView(this), QStringLiteral("tblJobs"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -187,16 +198,16 @@ void BatchWindow::buildControls()
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(JobTableModel::LastLine, QHeaderView::Stretch);
     m_table->setToolTip(QStringLiteral("Double-click a job to see its log"));
-    layout->addWidget(m_table, 2);
     connect(m_table, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { openLog(index.row()); });
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &BatchWindow::updateButtons);
+    return m_table;
+}
 
-    m_progress = named(new QProgressBar(this), QStringLiteral("prgBatch"));
-    m_progress->setFormat(QStringLiteral("%v of %m jobs"));
-    layout->addWidget(m_progress);
-
+// Start, Stop, Stop All, Retry Failed and Close.
+QHBoxLayout* BatchWindow::buildButtons()
+{
     auto* buttons = new QHBoxLayout;
     m_start = button(QStringLiteral("cmdStart"), QStringLiteral("&Start"), this);
     m_stop = button(QStringLiteral("cmdStop"), QStringLiteral("S&top"), this);
@@ -207,7 +218,6 @@ void BatchWindow::buildControls()
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
-    layout->addLayout(buttons);
     connect(m_start, &QPushButton::clicked, this, &BatchWindow::start);
     connect(m_stop, &QPushButton::clicked, this, [this] {
         const QModelIndexList rows = m_table->selectionModel()->selectedRows();
@@ -217,6 +227,21 @@ void BatchWindow::buildControls()
     connect(m_stopAll, &QPushButton::clicked, m_batch, &BatchRun::stopAll);
     connect(m_retry, &QPushButton::clicked, m_batch, &BatchRun::retryFailed);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    return buttons;
+}
+
+void BatchWindow::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildFilesBox(), 1);
+    layout->addLayout(buildChoicesForm());
+    layout->addWidget(buildSlurmBox());
+    layout->addWidget(buildJobTable(), 2);
+
+    m_progress = named(new QProgressBar(this), QStringLiteral("prgBatch"));
+    m_progress->setFormat(QStringLiteral("%v of %m jobs"));
+    layout->addWidget(m_progress);
+    layout->addLayout(buildButtons());
 }
 
 BatchRequest BatchWindow::request() const

@@ -6,6 +6,9 @@
 #include <QWidget>
 #include <functional>
 
+class QFormLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -49,6 +52,11 @@ protected:
 
 private:
     void buildControls();
+    QGroupBox* buildFilesBox();
+    QFormLayout* buildChoicesForm();
+    QGroupBox* buildSlurmBox();
+    QTableView* buildJobTable();
+    QHBoxLayout* buildButtons();
     void updateOptions();
     void updateButtons();
     void updateProgress();

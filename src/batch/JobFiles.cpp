@@ -2,8 +2,8 @@
 
 #include "batch/BatchPlan.h"
 #include "core/Failure.h"
+#include "core/FileMove.h"
 #include "core/TextFile.h"
-#include "run/SafeKill.h"
 #include "run/TempNames.h"
 #include "solve/SolveCommand.h"
 #include "solve/SolveSteps.h"
@@ -13,7 +13,7 @@ namespace kelvane {
 void JobFiles::remove() const
 {
     for (const QString* name : {&input, &preprocessed, &result})
-        safeKill(*name);
+        removeFileQuietly(*name);
     if (names)
         names->release({input, preprocessed, result});
 }

@@ -4,7 +4,7 @@
 #include "batch/JobFiles.h"
 #include "batch/JobProcess.h"
 #include "core/Failure.h"
-#include "run/FileMove.h"
+#include "core/FileMove.h"
 #include "solve/SolveSteps.h"
 
 #include <QFile>

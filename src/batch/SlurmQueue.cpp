@@ -2,9 +2,8 @@
 
 #include "batch/BatchJob.h"
 #include "core/Failure.h"
-#include "run/FileMove.h"
+#include "core/FileMove.h"
 #include "run/ProgramRun.h"
-#include "run/SafeKill.h"
 #include "run/TempNames.h"
 #include "solve/SolveSteps.h"
 
@@ -103,7 +102,7 @@ void SlurmQueue::submitNext()
                                script.errorString() + QStringLiteral(": ") + submitted.script);
     } catch (const FailureError& error) {
         submitted.files.remove();
-        safeKill(submitted.script);
+        removeFileQuietly(submitted.script);
         m_names.release(submitted.script);
         m_jobs.setState(row, JobState::Failed, error.failure().description);
         checkFinished();
@@ -237,7 +236,7 @@ void SlurmQueue::finish(int row, JobState state, const QString& line)
     const auto found = m_submitted.find(row);
     if (found != m_submitted.end()) {
         found->second.files.remove();
-        safeKill(found->second.script);
+        removeFileQuietly(found->second.script);
         m_names.release(found->second.script);
         m_submitted.erase(found);
     }

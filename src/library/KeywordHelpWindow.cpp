@@ -1,11 +1,11 @@
 #include "library/KeywordHelpWindow.h"
 
+#include "core/CloseBox.h"
 #include "core/Messages.h"
 #include "library/KeywordSearch.h"
 #include "library/ScrollSelectionToTop.h"
 
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -19,7 +19,7 @@ KeywordHelpWindow::KeywordHelpWindow(TextEditor& editor, Dialogs& dialogs,
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Keyword Help"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    discardOnClose(*this, [this] { Q_EMIT discarded(); });
 
     m_help = makeEditor(this);
     m_help->widget().setObjectName(QStringLiteral("txtHelp"));
@@ -57,13 +57,6 @@ void KeywordHelpWindow::next()
         return;
     }
     scrollSelectionToTop(*m_help);
-}
-
-void KeywordHelpWindow::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (event->isAccepted())
-        Q_EMIT discarded();
 }
 
 void KeywordHelpWindow::copy()

@@ -29,9 +29,6 @@ Q_SIGNALS:
     // The close box closed the window; it deletes itself.
     void discarded();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     TextEditor& m_editor;
     WindowDialogs m_dialogs;

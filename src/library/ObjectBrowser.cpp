@@ -5,7 +5,6 @@
 #include "core/TextFile.h"
 #include "library/TemplateInsertion.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -64,6 +63,7 @@ ObjectBrowser::ObjectBrowser(const Settings& settings, Dialogs& dialogs, TextEdi
     : QWidget(parent, Qt::Window), m_settings(settings), m_dialogs(dialogs, this), m_editor(editor)
 {
     setObjectName(QStringLiteral("frmObjects"));
+    // The close box only hides a plain window (no keepOnClose needed): it keeps its tab and section.
     setWindowTitle(QStringLiteral("Object browser"));
 
     m_tabs = new QTabBar(this);
@@ -216,12 +216,6 @@ void ObjectBrowser::insertSelectedObject()
 void ObjectBrowser::insertTabTemplate()
 {
     insertTemplate(kinds()[std::size_t(m_currentDatabase)].templateFile, m_settings, m_dialogs, m_editor);
-}
-
-void ObjectBrowser::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    hide();
 }
 
 } // namespace kelvane

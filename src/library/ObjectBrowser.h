@@ -51,9 +51,6 @@ public:
     void insertSelectedObject();
     void insertTabTemplate();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     struct Entry
     {

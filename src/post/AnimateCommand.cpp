@@ -19,7 +19,7 @@ CommandLine animateCommand(const QString& program, const ResultsControlsValues& 
                            const QString& resultFile)
 {
     CommandLine command(program);
-    const std::pair<bool, QLatin1String> fragments[] = {
+    command.addFlags({
         {values.totals, QLatin1String(" -totals")},
         {values.global, QLatin1String(" -global")},
         {values.pounds, QLatin1String(" -lbs")},
@@ -30,11 +30,7 @@ CommandLine animateCommand(const QString& program, const ResultsControlsValues& 
         {values.threeD, QLatin1String(" -threeD")},
         {values.yz, QLatin1String(" -yz")},
         {values.thick, QLatin1String(" -thick")},
-    };
-    for (const auto& [wanted, fragment] : fragments) {
-        if (wanted)
-            command.addFragment(fragment);
-    }
+    });
     addNumbers(command, QStringLiteral(" -buoys"), values.buoys);
     addNumbers(command, QStringLiteral(" -anchors"), values.anchors);
     command.addFragment(QStringLiteral(" -in "));

@@ -17,7 +17,7 @@ PostProcessors::PostProcessors(SharedState& state, Settings& settings, Dialogs& 
                                TextEditorFactory makeEditor, QWidget* window, QObject* parent)
     : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_names(names),
       m_makeEditor(std::move(makeEditor)), m_window(window), m_commandDialogs(dialogs, window),
-      m_tabulateDialogs(dialogs, window), m_matlab(state, settings, m_commandDialogs),
+      m_tabulateDialogs(dialogs, window), m_quillon(state, settings, m_commandDialogs),
       m_xServer(new XServerCheck(settings, dialogs, names, window, this))
 {
     connect(m_xServer, &XServerCheck::animationSwitchedOff, this, &PostProcessors::switchAnimationOff);
@@ -42,7 +42,7 @@ ResultsControlsDialog& PostProcessors::controls()
         connect(m_controls, &ResultsControlsDialog::animateRequested, this,
                 [this] { runAnimateFrom(m_controls); });
         connect(m_controls, &ResultsControlsDialog::quillonRequested, this,
-                [this] { runMatlabConversionFrom(m_controls); });
+                [this] { runQuillonConversionFrom(m_controls); });
     }
     return *m_controls;
 }
@@ -75,15 +75,15 @@ void PostProcessors::runAnimateFrom(QWidget* from)
     kelvane::runAnimate(m_state, m_settings, m_commandDialogs, m_controlValues);
 }
 
-void PostProcessors::runMatlabConversion()
+void PostProcessors::runQuillonConversion()
 {
-    runMatlabConversionFrom(m_window);
+    runQuillonConversionFrom(m_window);
 }
 
-void PostProcessors::runMatlabConversionFrom(QWidget* from)
+void PostProcessors::runQuillonConversionFrom(QWidget* from)
 {
     m_commandDialogs.setWindow(from);
-    m_matlab.run(m_controlValues);
+    m_quillon.run(m_controlValues);
 }
 
 void PostProcessors::runTabulator()

@@ -2,7 +2,7 @@
 
 #include "core/TextEditor.h"
 #include "core/WindowDialogs.h"
-#include "post/MatlabConversion.h"
+#include "post/QuillonConversion.h"
 #include "post/ResultsControlsValues.h"
 #include "run/ProgramRun.h"
 
@@ -38,7 +38,7 @@ public:
 
     // From the Results menu; Results Controls' buttons run them over their own window.
     void runAnimate();
-    void runMatlabConversion();
+    void runQuillonConversion();
     // From Tabulate Results.
     void runTabulator();
     void showControls();
@@ -68,7 +68,7 @@ Q_SIGNALS:
 private:
     void switchAnimationOff();
     void runAnimateFrom(QWidget* from);
-    void runMatlabConversionFrom(QWidget* from);
+    void runQuillonConversionFrom(QWidget* from);
 
     SharedState& m_state;
     Settings& m_settings;
@@ -80,7 +80,7 @@ private:
     // started from. The tabulator's last boxes come when its program has ended, over Tabulate Results.
     WindowDialogs m_commandDialogs;
     WindowDialogs m_tabulateDialogs;
-    MatlabConversion m_matlab;
+    QuillonConversion m_quillon;
     XServerCheck* m_xServer = nullptr;
     // What Results Controls shows and edits; the commands read it whether or not the dialog exists.
     ResultsControlsValues m_controlValues;

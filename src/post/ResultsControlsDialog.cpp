@@ -1,6 +1,6 @@
 #include "post/ResultsControlsDialog.h"
 
-#include "post/NumberListBox.h"
+#include "core/NumberListBox.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

@@ -1,14 +1,9 @@
 #include "post/RunAnimate.h"
 
-#include "core/ErrorReport.h"
 #include "core/FileSettings.h"
-#include "core/Messages.h"
-#include "core/Settings.h"
 #include "post/AnimateCommand.h"
 #include "post/CurrentResult.h"
 #include "run/ProgramRunner.h"
-
-#include <QGuiApplication>
 
 namespace kelvane {
 
@@ -18,19 +13,10 @@ void runAnimate(const SharedState& state, const Settings& settings, Dialogs& dia
     const QString result = currentResultOrTell(state, dialogs);
     if (result.isEmpty())
         return;
-    try {
-        const QString program = readFileSetting(settings, fileSettings::animate());
-        const QString found = locateProgram(settings, fileSettings::animate());
-        if (found.isEmpty()) {
-            showError(dialogs, QStringLiteral("could not find animate post-processor"));
-            return;
-        }
-        startProgram(animateCommand(program, values, result).foundAt(found));
-    } catch (const FailureError& error) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-        showError(dialogs, report::runForm(QStringLiteral("error starting animate"), error.failure()));
-    }
+    startProgramOrTell(settings, fileSettings::animate(), dialogs,
+                       QStringLiteral("could not find animate post-processor"),
+                       QStringLiteral("error starting animate"),
+                       [&](const QString& program) { return animateCommand(program, values, result); });
 }
 
 } // namespace kelvane

@@ -2,6 +2,7 @@
 
 #include "core/BringToFront.h"
 #include "core/ErrorReport.h"
+#include "core/FileMove.h"
 #include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/SafeFile.h"
@@ -10,7 +11,6 @@
 #include "post/TableWindow.h"
 #include "run/ProgramRun.h"
 #include "run/ProgramRunner.h"
-#include "run/SafeKill.h"
 #include "run/TempNames.h"
 
 #include <QDir>
@@ -27,12 +27,12 @@ void removeOutput(const QString& output)
     if (info.isDir() && !info.isSymLink())
         QDir().rmdir(output);
     else
-        safeKill(output);
+        removeFileQuietly(output);
 }
 
 void reportFailure(Dialogs& dialogs, const QString& output, const Failure& failure)
 {
-    safeKill(output);
+    removeFileQuietly(output);
     showError(dialogs, report::runForm(QStringLiteral("error starting tessary"), failure));
 }
 
@@ -47,7 +47,7 @@ void showTable(Dialogs& dialogs, const QString& output, const QStringList& symbo
             return;
         }
         const QByteArray table = readRegularFile(output, readLimits::table);
-        safeKill(output);
+        removeFileQuietly(output);
         TableWindow& window = tableWindow();
         window.setTable(table, symbols);
         bringToFront(window);
@@ -75,10 +75,10 @@ ProgramRun* runTabulator(const SharedState& state, const Settings& settings, Dia
         if (output.isEmpty())
             throw FailureError(52, QStringLiteral("Bad file name or number"));
         const QString program = readFileSetting(settings, fileSettings::tessary());
-        const QString found = locateProgram(settings, fileSettings::tessary());
+        const QString found = locateProgramOrTell(settings, fileSettings::tessary(), dialogs,
+                                                  QStringLiteral("could not find tessary post-processor"));
         if (found.isEmpty()) {
             names.release(output);
-            showError(dialogs, QStringLiteral("could not find tessary post-processor"));
             return nullptr;
         }
         auto* run = new ProgramRun(tabulatorCommand(program, options, result, output).foundAt(found), owner);
@@ -87,7 +87,7 @@ ProgramRun* runTabulator(const SharedState& state, const Settings& settings, Dia
                              // Stopped by the user: not a failure; nothing is shown and nothing is left
                              // behind.
                              if (run->stopRequested())
-                                 safeKill(output);
+                                 removeFileQuietly(output);
                              else
                                  showTable(dialogs, output, symbols, tableWindow);
                              names.release(output);

@@ -1,5 +1,6 @@
 #include "post/TableWindow.h"
 
+#include "core/CloseBox.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +29,7 @@ TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, 
     : QMainWindow(parent), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmTable"));
+    keepOnClose(*this);
     setWindowTitle(QStringLiteral("Tabular Results"));
     setWindowFlag(Qt::Window);
 
@@ -205,12 +206,6 @@ void TableWindow::copy()
 void TableWindow::paste()
 {
     m_table->replaceSelection(QGuiApplication::clipboard()->text());
-}
-
-void TableWindow::closeEvent(QCloseEvent* event)
-{
-    hide();
-    event->ignore();
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event)

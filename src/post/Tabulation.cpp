@@ -68,16 +68,12 @@ CommandLine tabulatorCommand(const QString& program, const TabulationOptions& op
     command.addFragment(QStringLiteral(" -variables "));
     for (const QString& symbol : options.symbols)
         command.addFragment(symbol + QLatin1Char(' '));
-    const std::pair<bool, QLatin1String> trailing[] = {
+    command.addFlags({
         {options.global, QLatin1String(" -global")},
         {options.totals, QLatin1String(" -totals")},
         {options.pounds, QLatin1String(" -lbs")},
         {options.feet, QLatin1String(" -ft")},
-    };
-    for (const auto& [wanted, fragment] : trailing) {
-        if (wanted)
-            command.addFragment(fragment);
-    }
+    });
     return command;
 }
 

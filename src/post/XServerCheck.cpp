@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FileFilter.h"
+#include "core/FileMove.h"
 #include "core/FileSettings.h"
 #include "core/Messages.h"
 #include "core/SafeFile.h"
@@ -12,7 +13,6 @@
 #include "run/CommandLine.h"
 #include "run/ProgramRun.h"
 #include "run/ProgramRunner.h"
-#include "run/SafeKill.h"
 #include "run/TempNames.h"
 
 #include <QCoreApplication>
@@ -134,7 +134,7 @@ void XServerCheck::answerArrived(ProgramRun& run, const QString& answerFile)
     }
     if (run.stopRequested()) {
         // Stopped by the user: not a failure. The commands keep their state.
-        safeKill(answerFile);
+        removeFileQuietly(answerFile);
         m_names.release(answerFile);
         finish();
         return;
@@ -147,7 +147,7 @@ void XServerCheck::answerArrived(ProgramRun& run, const QString& answerFile)
         const bool down = fields.first() == QLatin1String("down");
         if (down && fields.size() < 2)
             throw FailureError(inputPastEnd);
-        safeKill(answerFile);
+        removeFileQuietly(answerFile);
         m_names.release(answerFile);
         if (!down) {
             finish();
@@ -165,7 +165,7 @@ void XServerCheck::queryFailed(const Failure& failure, const QString& answerFile
 {
     m_timeout.stop();
     showError(m_dialogs, report::serverForm(failure));
-    safeKill(answerFile);
+    removeFileQuietly(answerFile);
     m_names.release(answerFile);
     Q_EMIT animationSwitchedOff();
     finish();

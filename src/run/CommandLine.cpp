@@ -25,6 +25,15 @@ CommandLine& CommandLine::addFragment(const QString& fragment)
     return *this;
 }
 
+CommandLine& CommandLine::addFlags(std::initializer_list<FlagFragment> flags)
+{
+    for (const FlagFragment& flag : flags) {
+        if (flag.wanted)
+            addFragment(flag.fragment);
+    }
+    return *this;
+}
+
 CommandLine& CommandLine::addFile(const QString& path, const QString& prefix)
 {
     const QString enginePath = toEnginePath(path);

@@ -3,7 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace kelvane {
+
+// An option fragment and whether it is wanted (a ticked box, or an unticked one for a "+" option).
+struct FlagFragment
+{
+    bool wanted;
+    QLatin1String fragment;
+};
 
 // A command line of an external program: the program and the list of arguments it is started with (never
 // through a shell), and the text a user reads, in which every file argument is in engine form and quoted
@@ -15,6 +24,8 @@ public:
 
     // An option fragment with its leading blank, " -static" or " -sample 0.5"; its words become arguments.
     CommandLine& addFragment(const QString& fragment);
+    // The wanted fragments of the table, in its order.
+    CommandLine& addFlags(std::initializer_list<FlagFragment> flags);
     // A file or directory argument in engine form, directly after prefix ("-I" for an include directory).
     CommandLine& addFile(const QString& path, const QString& prefix = QString());
     // One argument exactly as given (an option of a program that takes no engine paths); the text shows it

@@ -1,11 +1,14 @@
 #include "run/ProgramRunner.h"
 
+#include "core/ErrorReport.h"
 #include "core/Failure.h"
 #include "core/FileSettings.h"
+#include "core/Messages.h"
 #include "core/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -88,6 +91,32 @@ void startProgram(const CommandLine& command)
     prepareHidden(process, command);
     if (!process.startDetached())
         throw FailureError(processStartFailure(process.errorString()));
+}
+
+QString locateProgramOrTell(const Settings& settings, const FileSetting& setting, Dialogs& dialogs,
+                            const QString& notFound)
+{
+    const QString found = locateProgram(settings, setting);
+    if (found.isEmpty())
+        showError(dialogs, notFound);
+    return found;
+}
+
+void startProgramOrTell(const Settings& settings, const FileSetting& setting, Dialogs& dialogs,
+                        const QString& notFound, const QString& failed,
+                        const std::function<CommandLine(const QString& program)>& makeCommand)
+{
+    try {
+        const QString program = readFileSetting(settings, setting);
+        const QString found = locateProgramOrTell(settings, setting, dialogs, notFound);
+        if (found.isEmpty())
+            return;
+        startProgram(makeCommand(program).foundAt(found));
+    } catch (const FailureError& error) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        showError(dialogs, report::runForm(failed, error.failure()));
+    }
 }
 
 } // namespace kelvane

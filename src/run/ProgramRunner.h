@@ -5,8 +5,11 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kelvane {
 
+class Dialogs;
 class Settings;
 struct FileSetting;
 
@@ -30,5 +33,16 @@ Failure processStartFailure(const QString& processError);
 // converter, an X server). Throws FailureError when it cannot start. A program a command waits for runs
 // through ProgramRun instead.
 void startProgram(const CommandLine& command);
+
+// locateProgram, telling the user `notFound` when the program is nowhere (the result is then empty).
+QString locateProgramOrTell(const Settings& settings, const FileSetting& setting, Dialogs& dialogs,
+                            const QString& notFound);
+
+// Finds the program of a setting and starts the command made for its stored name with startProgram. A
+// program found nowhere is told as `notFound`; a failure (of the setting or of the start) as `failed` with
+// the report code, over the normal cursor.
+void startProgramOrTell(const Settings& settings, const FileSetting& setting, Dialogs& dialogs,
+                        const QString& notFound, const QString& failed,
+                        const std::function<CommandLine(const QString& program)>& makeCommand);
 
 } // namespace kelvane

@@ -1,8 +1,8 @@
 #include "search/FindDialog.h"
 
+#include "core/CloseBox.h"
 #include "search/EditorSearch.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,7 @@ FindDialog::FindDialog(TextEditor& editor, Dialogs& dialogs, QString& findText, 
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Find"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    discardOnClose(*this, [this] { Q_EMIT discarded(); });
 
     auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -59,13 +59,6 @@ FindDialog::FindDialog(TextEditor& editor, Dialogs& dialogs, QString& findText, 
 void FindDialog::findNext()
 {
     kelvane::findNext(m_editor, m_dialogs, m_findText, FindOptions{false, false});
-}
-
-void FindDialog::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        Q_EMIT discarded();
 }
 
 void FindDialog::reject()

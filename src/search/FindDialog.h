@@ -34,9 +34,6 @@ Q_SIGNALS:
     // The close box closed the dialog; it deletes itself.
     void discarded();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     TextEditor& m_editor;
     WindowDialogs m_dialogs;

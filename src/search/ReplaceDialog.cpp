@@ -1,10 +1,10 @@
 #include "search/ReplaceDialog.h"
 
+#include "core/CloseBox.h"
 #include "core/Named.h"
 #include "search/EditorSearch.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +18,7 @@ ReplaceDialog::ReplaceDialog(TextEditor& editor, Dialogs& dialogs, QWidget* pare
 {
     setObjectName(QStringLiteral("frmReplace"));
     setWindowTitle(QStringLiteral("Replace"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    discardOnClose(*this, [this] { Q_EMIT discarded(); });
 
     auto* findLabel = named(new QLabel(QStringLiteral("Fi&nd what:"), this), QStringLiteral("Label1"));
     m_find = named(new QLineEdit(this), QStringLiteral("txtFind"));
@@ -84,13 +84,6 @@ void ReplaceDialog::replace()
 void ReplaceDialog::replaceAll()
 {
     kelvane::replaceAll(m_editor, m_dialogs, m_find->text(), m_replace->text(), options());
-}
-
-void ReplaceDialog::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        Q_EMIT discarded();
 }
 
 void ReplaceDialog::reject()

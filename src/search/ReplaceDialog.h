@@ -35,9 +35,6 @@ Q_SIGNALS:
     // The close box closed the dialog; it deletes itself.
     void discarded();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void updateButtons();
 

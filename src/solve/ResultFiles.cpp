@@ -3,9 +3,9 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
+#include "core/FileMove.h"
 #include "core/Messages.h"
 #include "core/SharedState.h"
-#include "run/FileMove.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +110,7 @@ void ResultFiles::doLoadResults()
                 return;
             break;
         case Button::No:
-            safeKill(m_state.tempResultFile());
+            removeFileQuietly(m_state.tempResultFile());
             m_state.setTempResultFile(QString());
             m_state.setResultsSaved(true);
             break;
@@ -146,7 +146,7 @@ bool ResultFiles::promptSaveResults(CloseKind kind)
     case Button::No: {
         const QString temp = m_state.tempResultFile();
         if (kind == CloseKind::WindowClose) {
-            safeKill(temp);
+            removeFileQuietly(temp);
         } else if (!temp.isEmpty() && QFileInfo::exists(temp)) {
             QFile file(temp);
             if (!file.remove())

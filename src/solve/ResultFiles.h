@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/CloseKind.h"
-#include "run/FileMove.h"
-#include "run/SafeKill.h"
+#include "core/FileMove.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "solve/SetupDialog.h"
 
+#include "core/CloseBox.h"
 #include "core/Dialogs.h"
 #include "core/ElidedLabel.h"
 #include "core/ErrorReport.h"
@@ -11,7 +12,6 @@
 #include "run/ProgramRunner.h"
 #include "run/TempNames.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,6 +53,7 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_dialogs(dialogs, this)
 {
     setObjectName(QStringLiteral("frmFiles"));
+    keepOnClose(*this);
     setWindowTitle(QStringLiteral("Setup "));
     setModal(false);
 
@@ -165,12 +166,6 @@ void SetupDialog::browse(int index)
         showError(m_dialogs, report::dialogForm(QStringLiteral("error occurred in setup browse procedure"),
                                                 error.failure()));
     }
-}
-
-void SetupDialog::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    hide();
 }
 
 void SetupDialog::reject()

@@ -37,7 +37,6 @@ public:
     QString foundText(int index) const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:

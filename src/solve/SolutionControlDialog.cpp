@@ -1,12 +1,12 @@
 #include "solve/SolutionControlDialog.h"
 
+#include "core/CloseBox.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
 #include "core/Failure.h"
-#include "core/ListEntries.h"
 #include "core/Messages.h"
 #include "core/Named.h"
-#include "solve/NodeListBox.h"
+#include "core/NumberListBox.h"
 #include "solve/ResultFiles.h"
 #include "solve/SolveOptions.h"
 
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,6 +52,7 @@ SolutionControlDialog::SolutionControlDialog(Dialogs& dialogs, SolveChoices& cho
     : QDialog(parent), m_dialogs(dialogs, this), m_choices(choices)
 {
     setObjectName(QStringLiteral("frmControl"));
+    keepOnClose(*this);
     setWindowTitle(QStringLiteral("Solution Control"));
     setModal(false);
     buildControls();
@@ -104,9 +104,9 @@ SolutionControlDialog::~SolutionControlDialog()
     disconnect(m_nodes->list().model(), nullptr, this, nullptr);
 }
 
-void SolutionControlDialog::buildControls()
+// Frame4, "Solution Algorithm": 2D or 3D, AutoSolve, and what is solved.
+QGroupBox* SolutionControlDialog::buildAlgorithmBox()
 {
-    // Solution Algorithm
     auto* algorithm = named(new QGroupBox(QStringLiteral("Solution Algorithm"), this), "Frame4");
     m_2D = named(new QRadioButton(QStringLiteral("&2D solution algorithm"), algorithm), "opt2D");
     m_3D = named(new QRadioButton(QStringLiteral("&3D solution algorithm"), algorithm), "opt3D");
@@ -130,8 +130,6 @@ void SolutionControlDialog::buildControls()
     modeGroup->addButton(m_static);
     modeGroup->addButton(m_dynamic);
     modeGroup->addButton(m_load);
-    m_2D->setChecked(true);
-    m_static->setChecked(true);
 
     auto* pictureLayout = new QGridLayout(picture);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
@@ -145,8 +143,12 @@ void SolutionControlDialog::buildControls()
     algorithmLayout->addWidget(m_3D);
     algorithmLayout->addWidget(m_autoSolve);
     algorithmLayout->addWidget(picture);
+    return algorithm;
+}
 
-    // Output Variables
+// Frame3, "Output Variables".
+QGroupBox* SolutionControlDialog::buildVariablesBox()
+{
     auto* variables = named(new QGroupBox(QStringLiteral("Output Variables"), this), "Frame3");
     m_motion = named(new QCheckBox(QStringLiteral("&positions"), variables), "chkMotion");
     m_velocity = named(new QCheckBox(QStringLiteral("&velocities"), variables), "chkVelocity");
@@ -154,24 +156,31 @@ void SolutionControlDialog::buildControls()
     m_moment = named(new QCheckBox(QStringLiteral("bending &moments"), variables), "chkMoment");
     m_euler =
         named(new QCheckBox(QStringLiteral("&Euler angle (2D)/parameters (3D)"), variables), "chkEuler");
-    for (QCheckBox* box : {m_motion, m_velocity, m_force, m_moment, m_euler})
-        box->setChecked(true);
     auto* variablesLayout = new QGridLayout(variables);
     variablesLayout->addWidget(m_motion, 0, 0);
     variablesLayout->addWidget(m_velocity, 0, 1);
     variablesLayout->addWidget(m_force, 1, 0);
     variablesLayout->addWidget(m_moment, 1, 1);
     variablesLayout->addWidget(m_euler, 2, 0, 1, 2);
+    return variables;
+}
 
-    // Dynamic Results
+// fraDynamic, "Dynamic Results": time steps and output nodes.
+QGroupBox* SolutionControlDialog::buildDynamicBox()
+{
     m_dynamicFrame = named(new QGroupBox(QStringLiteral("Dynamic Results"), this), "fraDynamic");
-    m_sample = named(new QLineEdit(QStringLiteral("0.0"), m_dynamicFrame), "txtSample");
+    m_sample = named(new QLineEdit(m_dynamicFrame), "txtSample");
     auto* sampleLabel = named(new QLabel(QStringLiteral("&Time series time step"), m_dynamicFrame), "Label4");
     sampleLabel->setBuddy(m_sample);
-    m_snap = named(new QLineEdit(QStringLiteral("0.0"), m_dynamicFrame), "txtSnap");
+    m_snap = named(new QLineEdit(m_dynamicFrame), "txtSnap");
     auto* snapLabel = named(new QLabel(QStringLiteral("Snaps&hot time step"), m_dynamicFrame), "Label5");
     snapLabel->setBuddy(m_snap);
-    m_nodes = new NodeListBox(m_dynamicFrame);
+    // lstNodes: a simple combo box, an edit field with its list always shown below it.
+    m_nodes = named(new NumberListBox(m_dynamicFrame), "lstNodes");
+    m_nodes->field().setObjectName(QStringLiteral("lstNodesEdit"));
+    m_nodes->list().setObjectName(QStringLiteral("lstNodesList"));
+    m_nodes->list().setFocusPolicy(Qt::ClickFocus);
+    m_nodes->setFocusPolicy(Qt::StrongFocus);
     auto* nodesLabel = named(new QLabel(QStringLiteral("Output &nodes"), m_dynamicFrame), "Label1");
     nodesLabel->setBuddy(m_nodes);
     m_add = named(new QPushButton(QStringLiteral("&Add"), m_dynamicFrame), "cmdAdd");
@@ -203,17 +212,29 @@ void SolutionControlDialog::buildControls()
     dynamicLayout->addWidget(m_connectors, 4, 1);
     dynamicLayout->addWidget(m_last, 5, 0);
     dynamicLayout->addWidget(m_terminals, 5, 1);
+    return m_dynamicFrame;
+}
 
-    // Processing Options
+// Frame1, "Processing Options".
+QGroupBox* SolutionControlDialog::buildProcessingBox()
+{
     auto* processing = named(new QGroupBox(QStringLiteral("Processing Options"), this), "Frame1");
     m_cpp = named(new QCheckBox(QStringLiteral("C Pre-pr&ocessor"), processing), "chkCpp");
-    m_cpp->setChecked(true);
     m_runtimePanel = named(new QCheckBox(QStringLiteral("R&un-time control panel"), processing), "chkX");
     m_runtimePanel->setChecked(true);
     m_runtimePanel->setEnabled(false);
     auto* processingLayout = new QVBoxLayout(processing);
     processingLayout->addWidget(m_cpp);
     processingLayout->addWidget(m_runtimePanel);
+    return processing;
+}
+
+void SolutionControlDialog::buildControls()
+{
+    QGroupBox* algorithm = buildAlgorithmBox();
+    QGroupBox* variables = buildVariablesBox();
+    buildDynamicBox();
+    QGroupBox* processing = buildProcessingBox();
 
     // Buttons under the left column.
     m_dismiss = named(new QPushButton(QStringLiteral("&Dismiss"), this), "cmdDismiss");
@@ -253,17 +274,15 @@ void SolutionControlDialog::buildControls()
     connect(m_load, &QRadioButton::clicked, this, &SolutionControlDialog::updateEnabling);
     connect(m_browse, &QPushButton::clicked, this, &SolutionControlDialog::browse);
     connect(m_add, &QPushButton::clicked, this, &SolutionControlDialog::addNode);
-    connect(m_remove, &QPushButton::clicked, this, [this] { removeSelectedEntry(m_nodes->list()); });
-    connect(m_clear, &QPushButton::clicked, this, [this] {
-        m_nodes->list().clear();
-        m_nodes->field().clear();
-    });
+    connect(m_remove, &QPushButton::clicked, m_nodes, &NumberListBox::removeSelected);
+    connect(m_clear, &QPushButton::clicked, m_nodes, &NumberListBox::clear);
+    // Enter in the node field adds the node instead of closing the dialog.
+    connect(m_nodes, &NumberListBox::focusChanged, this,
+            [this](bool inside) { m_dismiss->setDefault(!inside); });
     connect(m_dismiss, &QPushButton::clicked, this, &QWidget::hide);
     connect(m_solve, &QPushButton::clicked, this, &SolutionControlDialog::solveRequested);
 
-    for (QObject* watched : {static_cast<QObject*>(m_sample), static_cast<QObject*>(m_snap),
-                             static_cast<QObject*>(&m_nodes->field()),
-                             static_cast<QObject*>(&m_nodes->list()), static_cast<QObject*>(m_loadFile)})
+    for (QObject* watched : {m_sample, m_snap, m_loadFile})
         watched->installEventFilter(this);
 }
 
@@ -276,28 +295,15 @@ void SolutionControlDialog::updateEnabling()
 
 bool SolutionControlDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool inNodes = watched == &m_nodes->field() || watched == &m_nodes->list();
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == m_loadFile) {
-            m_load->setChecked(true);
-            updateEnabling();
-        } else if (inNodes) {
-            // Enter in the node field adds the node instead of closing the dialog.
-            m_dismiss->setDefault(false);
-        }
-    } else if (event->type() == QEvent::FocusOut && inNodes) {
-        if (!m_nodes->isAncestorOf(QApplication::focusWidget()))
-            m_dismiss->setDefault(true);
-    } else if (event->type() == QEvent::KeyPress && watched != m_loadFile && watched != &m_nodes->list()) {
+    if (event->type() == QEvent::FocusIn && watched == m_loadFile) {
+        m_load->setChecked(true);
+        updateEnabling();
+    } else if (event->type() == QEvent::KeyPress && watched != m_loadFile) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (watched == &m_nodes->field() && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
-            addNode();
-            return true;
-        }
         if (!isTypedCharacter(key))
             return false;
         const QChar c = key.text().at(0);
-        const bool allowed = isDigit(c) || (c == QLatin1Char('.') && watched != &m_nodes->field());
+        const bool allowed = isDigit(c) || c == QLatin1Char('.');
         if (!allowed) {
             QApplication::beep();
             return true;
@@ -308,11 +314,7 @@ bool SolutionControlDialog::eventFilter(QObject* watched, QEvent* event)
 
 void SolutionControlDialog::addNode()
 {
-    QLineEdit& field = m_nodes->field();
-    const QString text = field.text();
-    if (!text.isEmpty() && readsAsNumber(text))
-        m_nodes->list().addItem(text);
-    field.clear();
+    m_nodes->addFromField();
 }
 
 void SolutionControlDialog::browse()
@@ -334,13 +336,6 @@ void SolutionControlDialog::disableRuntimeControlPanel()
 {
     m_runtimePanel->setChecked(false);
     m_runtimePanel->setEnabled(false);
-}
-
-void SolutionControlDialog::closeEvent(QCloseEvent* event)
-{
-    // The close box hides; the dialog lives until the program ends.
-    event->ignore();
-    hide();
 }
 
 void SolutionControlDialog::reject()

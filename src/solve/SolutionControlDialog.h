@@ -14,7 +14,7 @@ class QRadioButton;
 namespace kelvane {
 
 class Dialogs;
-class NodeListBox;
+class NumberListBox;
 
 // frmControl, "Solution Control": how the next solve runs. It shows and edits the solve's choices (which
 // the solve command owns; a dialog made without them keeps its own) and keeps its controls consistent.
@@ -43,12 +43,15 @@ Q_SIGNALS:
     void solveRequested();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
     void buildControls();
+    QGroupBox* buildAlgorithmBox();
+    QGroupBox* buildVariablesBox();
+    QGroupBox* buildDynamicBox();
+    QGroupBox* buildProcessingBox();
     void updateEnabling();
     void showChoices();
     SolveChoices readControls() const;
@@ -72,7 +75,7 @@ private:
     QGroupBox* m_dynamicFrame = nullptr;
     QLineEdit* m_sample = nullptr;
     QLineEdit* m_snap = nullptr;
-    NodeListBox* m_nodes = nullptr;
+    NumberListBox* m_nodes = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_remove = nullptr;
     QPushButton* m_clear = nullptr;

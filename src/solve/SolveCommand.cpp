@@ -96,7 +96,7 @@ bool SolveCommand::askAboutPreviousResults()
         }
         return true;
     case Button::No:
-        safeKill(m_state.tempResultFile());
+        removeFileQuietly(m_state.tempResultFile());
         return true;
     default:
         return false;
@@ -187,7 +187,7 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
     connect(run, &ProgramRun::failedToStart, this, [this](const Failure& failure) {
         m_preprocessor = nullptr;
         for (const QString& name : std::exchange(m_preprocessorFiles, {}))
-            safeKill(name);
+            removeFileQuietly(name);
         reportFailure(failure);
         end();
     });
@@ -201,18 +201,18 @@ bool SolveCommand::solve(const QString& editorText, TextEncoding encoding, const
 void SolveCommand::abandon()
 {
     for (const QString& name : std::exchange(m_preprocessorFiles, {}))
-        safeKill(name);
+        removeFileQuietly(name);
     // The engine has been stopped; should its end still be seen, the hand-over finds nothing to remove.
     if (!m_engineInput.isEmpty())
-        safeKill(m_engineInput);
+        removeFileQuietly(m_engineInput);
 }
 
 bool SolveCommand::afterPreprocessor(const ProgramRun& run, const Files& files)
 {
     if (run.stopRequested()) {
         // Stopped by the user: not a failure. The solve leaves nothing behind.
-        safeKill(files.input);
-        safeKill(files.preprocessed);
+        removeFileQuietly(files.input);
+        removeFileQuietly(files.preprocessed);
         return false;
     }
     if (!takePreprocessedInput(files.preprocessed, files.input)) {
@@ -256,7 +256,7 @@ void SolveCommand::afterEngine()
     else
         m_engine.announceOutcome(resultWritten(m_engineResult) ? EngineOutcome::ResultWritten
                                                                : EngineOutcome::NoResult);
-    safeKill(std::exchange(m_engineInput, QString()));
+    removeFileQuietly(std::exchange(m_engineInput, QString()));
     m_engineResult.clear();
     end();
 }
@@ -265,7 +265,7 @@ void SolveCommand::engineNotStarted(const Failure& failure)
 {
     if (m_engineInput.isEmpty())
         return;
-    safeKill(std::exchange(m_engineInput, QString()));
+    removeFileQuietly(std::exchange(m_engineInput, QString()));
     m_engineResult.clear();
     reportFailure(failure);
     end();

@@ -1,8 +1,8 @@
 #include "solve/SolveSteps.h"
 
+#include "core/FileMove.h"
 #include "core/FileSettings.h"
 #include "core/Settings.h"
-#include "run/FileMove.h"
 #include "run/ProgramRunner.h"
 #include "run/TempNames.h"
 

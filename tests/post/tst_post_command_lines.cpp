@@ -1,6 +1,6 @@
 // The command lines of the viewer, the converter and the tabulator, and the small rules behind them.
 #include "post/AnimateCommand.h"
-#include "post/MatlabConversion.h"
+#include "post/QuillonConversion.h"
 #include "post/ServerAnswer.h"
 #include "post/Tabulation.h"
 
@@ -134,8 +134,8 @@ void PostCommandLines::matlab()
     QFETCH(QString, options);
 
     const CommandLine command =
-        matlabCommand(QStringLiteral("/opt/cable/quillon"), values, QStringLiteral("C:\\work\\run.crs"),
-                      QStringLiteral("D:out\\run.mat"));
+        quillonCommand(QStringLiteral("/opt/cable/quillon"), values, QStringLiteral("C:\\work\\run.crs"),
+                       QStringLiteral("D:out\\run.mat"));
     QCOMPARE(command.text(), QStringLiteral("/opt/cable/quillon") + options + QStringLiteral(" -in ") +
                                  q(ep("//C/work/run.crs", "C:\\work\\run.crs")) + QStringLiteral(" -out ") +
                                  q(ep("//D/./out/run.mat", "D:out\\run.mat")));

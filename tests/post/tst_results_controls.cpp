@@ -1,7 +1,7 @@
 // The Results Controls dialog: its controls, the number lists, and the animation launch it feeds.
+#include "core/NumberListBox.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
-#include "post/NumberListBox.h"
 #include "post/PostProcessors.h"
 #include "post/ResultsControlsDialog.h"
 #include "run/TempNames.h"

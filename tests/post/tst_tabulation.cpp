@@ -368,13 +368,13 @@ void TabulationTest::matlabProposesAndStarts()
     m_state.setResultFileName(makeResult(QStringLiteral("y.crs")));
     m_dialogs.clear();
     m_dialogs.cancelFile();
-    m_post->runMatlabConversion();
+    m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.shown().first().presetName, chosen);
 }
 
 void TabulationTest::matlabCancelAndMissingConverter()
 {
-    m_post->runMatlabConversion();
+    m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("no current result")}); // and no dialog
     m_dialogs.clear();
 
@@ -382,20 +382,20 @@ void TabulationTest::matlabCancelAndMissingConverter()
     m_state.setProblemFile(m_dir->filePath(QStringLiteral("p.cab")));
     m_settings->write(Settings::files, Settings::quillon, QStringLiteral("/no/such/quillon"));
     m_dialogs.cancelFile();
-    m_post->runMatlabConversion();
+    m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.shown().size(), 1);
     QCOMPARE(m_dialogs.shown().first().presetName, m_dir->filePath(QStringLiteral("p.mat")));
 
     // The converter is looked for after the dialog; the chosen name is kept all the same.
     m_dialogs.clear();
     m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("first.mat")));
-    m_post->runMatlabConversion();
+    m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.shown().size(), 2);
     QCOMPARE(m_dialogs.shown().at(1).message.title, QStringLiteral("Error"));
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("could not find quillon converter")});
     m_dialogs.clear();
     m_dialogs.cancelFile();
-    m_post->runMatlabConversion();
+    m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.shown().first().presetName, m_dir->filePath(QStringLiteral("first.mat")));
     QCOMPARE(m_fakes->runCount(QStringLiteral("quillon")), 0);
 
@@ -404,7 +404,7 @@ void TabulationTest::matlabCancelAndMissingConverter()
     m_settings->write(Settings::files, Settings::quillon, m_dir->filePath(QStringLiteral("settings.ini")));
     m_dialogs.clear();
     m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("second.mat")));
-    m_post->runMatlabConversion();
+    m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(m_dialogs.messages().first().startsWith(QStringLiteral("error with quillon\nreport code: ")),
              qPrintable(m_dialogs.messages().first()));

@@ -1,4 +1,4 @@
-#include "run/FileMove.h"
+#include "core/FileMove.h"
 
 #include "core/Failure.h"
 #include "core/FileReplacement.h"
@@ -53,6 +53,12 @@ void moveFile(const QString& from, const QString& target)
         return;
     }
     throw FailureError(error.value(), QString::fromStdString(error.message()));
+}
+
+void removeFileQuietly(const QString& name)
+{
+    if (!name.isEmpty())
+        QFile::remove(name);
 }
 
 } // namespace kelvane

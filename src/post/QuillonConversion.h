@@ -17,15 +17,15 @@ QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultF
                            const QString& problemFile);
 
 // The converter's command line: program, transformations, " -in " result, " -out " Matlab file.
-CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values,
-                          const QString& resultFile, const QString& matlabFile);
+CommandLine quillonCommand(const QString& program, const ResultsControlsValues& values,
+                           const QString& resultFile, const QString& matlabFile);
 
-// Matlab conversion: asks for the output name and starts the converter without waiting for it. The chosen
-// name is proposed again for the rest of the run.
-class MatlabConversion
+// Results > Matlab: Quillon converts the result to a Matlab file. Asks for the output name and starts the
+// converter without waiting for it. The chosen name is proposed again for the rest of the run.
+class QuillonConversion
 {
 public:
-    MatlabConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs);
+    QuillonConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs);
 
     void run(const ResultsControlsValues& values);
 

@@ -1,4 +1,4 @@
-#include "post/NumberListBox.h"
+#include "core/NumberListBox.h"
 
 #include "core/ListEntries.h"
 

@@ -1,4 +1,4 @@
-#include "post/MatlabConversion.h"
+#include "post/QuillonConversion.h"
 
 #include "core/ErrorReport.h"
 #include "core/FileSettings.h"
@@ -31,20 +31,16 @@ QString proposedMatlabName(const QString& lastMatlabFile, const QString& resultF
     return withMatExtension(problemFile, QLatin1String(".cab"));
 }
 
-CommandLine matlabCommand(const QString& program, const ResultsControlsValues& values,
-                          const QString& resultFile, const QString& matlabFile)
+CommandLine quillonCommand(const QString& program, const ResultsControlsValues& values,
+                           const QString& resultFile, const QString& matlabFile)
 {
     CommandLine command(program);
-    const std::pair<bool, QLatin1String> options[] = {
+    command.addFlags({
         {values.totals, QLatin1String(" -totals")},
         {values.global, QLatin1String(" -global")},
         {values.pounds, QLatin1String(" -lbs")},
         {values.feet, QLatin1String(" -ft")},
-    };
-    for (const auto& [ticked, fragment] : options) {
-        if (ticked)
-            command.addFragment(fragment);
-    }
+    });
     command.addFragment(QStringLiteral(" -in "));
     command.addFile(resultFile);
     command.addFragment(QStringLiteral(" -out "));
@@ -52,12 +48,12 @@ CommandLine matlabCommand(const QString& program, const ResultsControlsValues& v
     return command;
 }
 
-MatlabConversion::MatlabConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs)
+QuillonConversion::QuillonConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs)
     : m_state(state), m_settings(settings), m_dialogs(dialogs)
 {
 }
 
-void MatlabConversion::run(const ResultsControlsValues& values)
+void QuillonConversion::run(const ResultsControlsValues& values)
 {
     QString result;
     try {
@@ -80,17 +76,10 @@ void MatlabConversion::run(const ResultsControlsValues& values)
                                      error.failure()));
         return;
     }
-    try {
-        const QString program = readFileSetting(m_settings, fileSettings::quillon());
-        const QString found = locateProgram(m_settings, fileSettings::quillon());
-        if (found.isEmpty()) {
-            showError(m_dialogs, QStringLiteral("could not find quillon converter"));
-            return;
-        }
-        startProgram(matlabCommand(program, values, result, m_lastMatlabFile).foundAt(found));
-    } catch (const FailureError& error) {
-        showError(m_dialogs, report::runForm(QStringLiteral("error with quillon"), error.failure()));
-    }
+    startProgramOrTell(
+        m_settings, fileSettings::quillon(), m_dialogs, QStringLiteral("could not find quillon converter"),
+        QStringLiteral("error with quillon"),
+        [&](const QString& program) { return quillonCommand(program, values, result, m_lastMatlabFile); });
 }
 
 } // namespace kelvane

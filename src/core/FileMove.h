@@ -10,4 +10,8 @@ namespace kelvane {
 // succeeds; across file systems the file is copied and the original removed. Throws FailureError.
 void moveFile(const QString& from, const QString& target);
 
+// Removes a file that is no longer wanted (a temporary, a leftover); a missing file, a refusal or an empty
+// name is ignored.
+void removeFileQuietly(const QString& name);
+
 } // namespace kelvane
