@@ -192,7 +192,10 @@ int engine(const std::vector<std::string>& args)
     if (const char* signal = env("FAKE_ENGINE_SIGNAL")) {
         const rlimit noCore{0, 0}; // a crash, without a core file
         setrlimit(RLIMIT_CORE, &noCore);
-        std::raise(std::atoi(signal));
+        // The default action, also where a sanitizer of the stand-in's own build catches the signal.
+        const int number = std::atoi(signal);
+        std::signal(number, SIG_DFL);
+        std::raise(number);
     }
     if (has(args, "-unlink") && !env("FAKE_ENGINE_KEEP_INPUT") && !in.empty())
         std::filesystem::remove(in);
