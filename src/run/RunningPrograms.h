@@ -36,8 +36,8 @@ public:
     // The names of the programs still running, in the order they were added.
     QStringList names() const;
 
-    // Kills every program still running and waits until each has ended. Their runs report the end from
-    // the event loop, as always.
+    // Kills every program still running (and its process group) without waiting: their runs report the
+    // end from the event loop, as always, and whoever must not leave files behind removes them at once.
     void stopAll();
 
 Q_SIGNALS:
