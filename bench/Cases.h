@@ -39,11 +39,15 @@ QList<CaseResult> engineCases(const BenchContext& context);    // a quiet and a 
 QList<CaseResult> highlightCases(const BenchContext& context); // typing into highlighted problems
 QList<CaseResult> waitedCases(const BenchContext& context);    // the interface while a program is waited for
 QList<CaseResult> batchCases(const BenchContext& context);     // 200 jobs of a 0.2 s engine, N at once
-QList<CaseResult> memoryCases(const BenchContext& context);    // peak memory of a child that opened 20 MB
+QList<CaseResult> memoryCases(const BenchContext& context);    // peak memory of a child that opened 20 MB,
+                                                               // memory back after a big plot
 QList<CaseResult> plotCases(const BenchContext& context);      // a table's plot: first drawing, zooms
+QList<CaseResult> plotMemoryCases(const BenchContext& context); // memory back after a big plot (child)
 
 // The child of the memory case: opens path in a QPlainTextEdit ("plain") or the program's editor, prints
 // its peak resident memory in KB.
 int reportPeakMemory(const QString& kind, const QString& path);
+// The child of the plot memory case: prints its resident memory in KB before and after a big table's plot.
+int reportPlotMemory();
 
 } // namespace kelvane::bench

@@ -5,12 +5,30 @@
 
 namespace kelvane {
 
-std::vector<qsizetype> decimateOrdered(const std::vector<double>& x, const std::vector<double>& y,
-                                       double lower, double upper, int buckets)
+namespace {
+
+// The first index whose x is not below value (or, with after, above it), x in order.
+qsizetype boundOf(Column x, double value, bool after)
 {
-    const qsizetype n = qsizetype(x.size());
-    qsizetype begin = std::lower_bound(x.begin(), x.end(), lower) - x.begin();
-    qsizetype end = std::upper_bound(x.begin(), x.end(), upper) - x.begin();
+    qsizetype low = 0;
+    qsizetype high = x.size;
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (after ? !(value < x[middle]) : x[middle] < value)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+} // namespace
+
+std::vector<qsizetype> decimateOrdered(Column x, Column y, double lower, double upper, int buckets)
+{
+    const qsizetype n = x.size;
+    qsizetype begin = boundOf(x, lower, false);
+    qsizetype end = boundOf(x, upper, true);
     begin = std::max<qsizetype>(0, begin - 1);
     end = std::min(n, end + 1);
     std::vector<qsizetype> kept;
@@ -40,14 +58,14 @@ std::vector<qsizetype> decimateOrdered(const std::vector<double>& x, const std::
         first = -1;
     };
     for (qsizetype i = begin; i < end; ++i) {
-        const double value = y[size_t(i)];
+        const double value = y[i];
         if (std::isnan(value)) {
             flush();
-            if (kept.empty() || !std::isnan(y[size_t(kept.back())]))
+            if (kept.empty() || !std::isnan(y[kept.back()]))
                 kept.push_back(i);
             continue;
         }
-        const double at = std::floor((x[size_t(i)] - lower) * scale);
+        const double at = std::floor((x[i] - lower) * scale);
         if (first < 0 || at != column) {
             flush();
             column = at;
@@ -55,19 +73,18 @@ std::vector<qsizetype> decimateOrdered(const std::vector<double>& x, const std::
             continue;
         }
         last = i;
-        if (value < y[size_t(low)])
+        if (value < y[low])
             low = i;
-        if (value > y[size_t(high)])
+        if (value > y[high])
             high = i;
     }
     flush();
     return kept;
 }
 
-std::vector<qsizetype> decimatePath(const std::vector<double>& x, const std::vector<double>& y,
-                                    const PathView& view)
+std::vector<qsizetype> decimatePath(Column x, Column y, const PathView& view)
 {
-    const qsizetype n = qsizetype(x.size());
+    const qsizetype n = x.size;
     std::vector<qsizetype> kept;
     const double stepX = view.cellX > 0 ? view.cellX : 1;
     const double stepY = view.cellY > 0 ? view.cellY : 1;
@@ -97,8 +114,8 @@ std::vector<qsizetype> decimatePath(const std::vector<double>& x, const std::vec
             kept.push_back(gapIndex);
     };
     for (qsizetype i = 0; i < n; ++i) {
-        const double px = x[size_t(i)];
-        const double py = y[size_t(i)];
+        const double px = x[i];
+        const double py = y[i];
         if (std::isnan(px) || std::isnan(py)) {
             if (connected && !penKept)
                 kept.push_back(pen);

@@ -2,6 +2,8 @@
 
 #include "plot/QCustomPlot.h"
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace kelvane {
 
@@ -142,6 +144,26 @@ bool PlotInteraction::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
+    case QEvent::Wheel: {
+        // The wheel zooms around the pointer and the plot is painted at once, not on a later turn of the
+        // event loop: a step is on the screen before the next one comes.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const double steps = wheel->angleDelta().y() / 120.0;
+        QCPAxisRect* rect = m_plot.axisRect();
+        if (steps == 0 || !rect || !rect->rect().contains(wheel->position().toPoint()))
+            return false;
+        const QPointF at = wheel->position();
+        for (QCPAxis* axis : rect->rangeZoomAxes(Qt::Horizontal)) {
+            const double factor = std::pow(rect->rangeZoomFactor(Qt::Horizontal), steps);
+            axis->scaleRange(factor, axis->pixelToCoord(at.x()));
+        }
+        for (QCPAxis* axis : rect->rangeZoomAxes(Qt::Vertical)) {
+            const double factor = std::pow(rect->rangeZoomFactor(Qt::Vertical), steps);
+            axis->scaleRange(factor, axis->pixelToCoord(at.y()));
+        }
+        m_plot.replot(QCustomPlot::rpImmediateRefresh);
+        return true;
+    }
     case QEvent::Leave:
         Q_EMIT readoutChanged(QString());
         return false;

@@ -440,40 +440,43 @@ void PlotPane::addCurves(const ParsedTable& table, const QStringList& right, con
         const bool onRight = right.contains(column);
         if (onRight && !m_right.contains(column))
             m_right << column;
+        // The points stay in the table; only a graph with rows that lack x gets a copy.
         Series series;
-        series.x.reserve(size_t(block.rowCount()));
-        series.y.reserve(size_t(block.rowCount()));
+        const qsizetype rows = block.rowCount();
+        const qsizetype stride = block.columnCount();
+        series.x = Column(block.values.data() + spec.xColumn, stride, rows);
+        series.y = Column(block.values.data() + spec.yColumn, stride, rows);
         double previous = -std::numeric_limits<double>::infinity();
-        for (qsizetype row = 0; row < block.rowCount(); ++row) {
-            const double x = block.value(row, spec.xColumn);
-            const double y = block.value(row, spec.yColumn);
-            series.x.push_back(x);
-            series.y.push_back(y);
-            if (!std::isnan(x)) {
-                series.ordered = series.ordered && x >= previous;
-                previous = x;
-                if (!std::isnan(y))
-                    ++series.points;
+        bool missingX = false;
+        for (qsizetype row = 0; row < rows; ++row) {
+            const double x = series.x[row];
+            if (std::isnan(x)) {
+                missingX = true;
+                continue;
             }
+            series.ordered = series.ordered && x >= previous;
+            previous = x;
+            if (!std::isnan(series.y[row]))
+                ++series.points;
         }
         QCPAxis* valueAxis = onRight ? m_plot->yAxis2 : m_plot->yAxis;
         if (series.ordered) {
-            // A graph needs x in order: a row without x is a gap at the x before it; rows without x
-            // before the first x have no place.
-            double last = std::numeric_limits<double>::quiet_NaN();
-            for (size_t i = 0; i < series.x.size(); ++i) {
-                if (std::isnan(series.x[i])) {
-                    series.x[i] = last;
-                    series.y[i] = std::numeric_limits<double>::quiet_NaN();
-                } else {
-                    last = series.x[i];
+            if (missingX) {
+                // A graph needs x in order: a row without x is a gap at the x before it; rows without x
+                // before the first x have no place.
+                double last = std::numeric_limits<double>::quiet_NaN();
+                for (qsizetype row = 0; row < rows; ++row) {
+                    const double x = series.x[row];
+                    if (!std::isnan(x))
+                        last = x;
+                    if (std::isnan(last))
+                        continue;
+                    series.ownX.push_back(last);
+                    series.ownY.push_back(std::isnan(x) ? std::numeric_limits<double>::quiet_NaN() : series.y[row]);
                 }
+                series.x = Column(series.ownX);
+                series.y = Column(series.ownY);
             }
-            const auto firstX =
-                std::find_if(series.x.begin(), series.x.end(), [](double x) { return !std::isnan(x); });
-            const auto drop = firstX - series.x.begin();
-            series.x.erase(series.x.begin(), firstX);
-            series.y.erase(series.y.begin(), series.y.begin() + drop);
             series.plottable = m_plot->addGraph(m_plot->xAxis, valueAxis);
         } else {
             series.plottable = new QCPCurve(m_plot->xAxis, valueAxis);
@@ -556,7 +559,7 @@ void PlotPane::resetZoom()
     std::fill(std::begin(highest), std::end(highest), -std::numeric_limits<double>::infinity());
     for (const Series& series : m_series) {
         const int valueAxis = series.plottable->valueAxis() == m_plot->yAxis2 ? 2 : 1;
-        for (size_t i = 0; i < series.x.size(); ++i) {
+        for (qsizetype i = 0; i < series.x.size; ++i) {
             const double x = series.x[i];
             const double y = series.y[i];
             if (std::isnan(x) || std::isnan(y))
@@ -597,7 +600,7 @@ void PlotPane::refreshPoints()
             QVector<QCPGraphData> points;
             points.reserve(qsizetype(kept.size()));
             for (qsizetype i : kept)
-                points.append(QCPGraphData(series.x[size_t(i)], series.y[size_t(i)]));
+                points.append(QCPGraphData(series.x[i], series.y[i]));
             static_cast<QCPGraph*>(series.plottable)->data()->set(points, true);
         } else {
             const QCPRange y = series.plottable->valueAxis()->range();
@@ -609,7 +612,7 @@ void PlotPane::refreshPoints()
             for (qsizetype i = 0; i < qsizetype(kept.size()); ++i) {
                 const qsizetype at = kept[size_t(i)];
                 points.append(at == gapIndex ? QCPCurveData(double(i), none, none)
-                                             : QCPCurveData(double(i), series.x[size_t(at)], series.y[size_t(at)]));
+                                             : QCPCurveData(double(i), series.x[at], series.y[at]));
             }
             static_cast<QCPCurve*>(series.plottable)->data()->set(points, true);
         }

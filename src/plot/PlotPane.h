@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TextFile.h"
+#include "plot/Decimation.h"
 #include "plot/PlotChoice.h"
 #include "plot/TableParser.h"
 
@@ -136,8 +137,10 @@ private:
     // A drawn curve's points in full, in the table's order; the plot gets the ones worth drawing.
     struct Series
     {
-        std::vector<double> x;
-        std::vector<double> y;
+        Column x; // in the table, or in own when the table's column would not do
+        Column y;
+        std::vector<double> ownX;
+        std::vector<double> ownY;
         bool ordered = true; // x never falls: a graph, else a curve in the table's order
         qsizetype points = 0; // with both values
         QCPAbstractPlottable* plottable = nullptr;

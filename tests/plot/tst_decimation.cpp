@@ -126,8 +126,9 @@ void DecimationTest::path()
     QFETCH(QList<double>, x);
     QFETCH(QList<double>, y);
     QFETCH(QList<qsizetype>, kept);
-    const std::vector<qsizetype> got = decimatePath({x.begin(), x.end()}, {y.begin(), y.end()},
-                                                    PathView{0, 10, 0, 10, 1, 1});
+    const std::vector<double> xs(x.begin(), x.end());
+    const std::vector<double> ys(y.begin(), y.end());
+    const std::vector<qsizetype> got = decimatePath(xs, ys, PathView{0, 10, 0, 10, 1, 1});
     QCOMPARE(QList<qsizetype>(got.begin(), got.end()), kept);
 }
 
