@@ -8,9 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QWheelEvent>
 #include <QStringTokenizer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -211,9 +211,11 @@ QList<CaseResult> plotCases(const BenchContext& context)
     graphZoom.name = QStringLiteral("Wheel zoom of 2,000,000 points as graphs, until painted");
     graphZoom.goal = CaseResult::Goal::Absolute;
     graphZoom.limit = 0.016;
-    runPaired(graphZoom, context.runs, [] { return 0.0; }, wheelSteps);
+    runPaired(
+        graphZoom, context.runs, [] { return 0.0; }, wheelSteps);
     graphZoom.baseline.clear();
-    graphZoom.notes << QStringLiteral("the wheel event alone (zoom, replot and paint inside it): median %1 ms")
+    graphZoom.notes << QStringLiteral(
+                           "the wheel event alone (zoom, replot and paint inside it): median %1 ms")
                            .arg(statsOf(sends).median * 1e3, 0, 'f', 1);
     sends.clear();
 
@@ -222,12 +224,15 @@ QList<CaseResult> plotCases(const BenchContext& context)
     curveZoom.name = QStringLiteral("Wheel zoom of 2,000,000 points as curves (x goes back), until painted");
     curveZoom.goal = CaseResult::Goal::Absolute;
     curveZoom.limit = 0.016;
-    runPaired(curveZoom, context.runs, [] { return 0.0; }, wheelSteps);
+    runPaired(
+        curveZoom, context.runs, [] { return 0.0; }, wheelSteps);
     curveZoom.baseline.clear();
-    curveZoom.notes << QStringLiteral("the wheel event alone (zoom, replot and paint inside it): median %1 ms")
+    curveZoom.notes << QStringLiteral(
+                           "the wheel event alone (zoom, replot and paint inside it): median %1 ms")
                            .arg(statsOf(sends).median * 1e3, 0, 'f', 1);
     if (pane->pointCounts() != QList<qsizetype>(4, tableRows) || !qobject_cast<QCPCurve*>(plot.plottable(0)))
-        curveZoom.failures << QStringLiteral("the plot does not hold four curves of %1 points").arg(tableRows);
+        curveZoom.failures
+            << QStringLiteral("the plot does not hold four curves of %1 points").arg(tableRows);
     return {first, graphZoom, curveZoom};
 }
 
@@ -283,7 +288,8 @@ QList<CaseResult> plotMemoryCases(const BenchContext& context)
 {
     // In a child process, so that the memory of other cases does not count.
     CaseResult result;
-    result.name = QStringLiteral("Memory after a 500,000-row plot is replaced by a 10-row one (child process)");
+    result.name =
+        QStringLiteral("Memory after a 500,000-row plot is replaced by a 10-row one (child process)");
     result.limit = 1.2;
     result.unit = QStringLiteral("MB");
     double after = -1;
@@ -292,7 +298,8 @@ QList<CaseResult> plotMemoryCases(const BenchContext& context)
         process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--plot-memory")});
         if (!process.waitForFinished(120000) || process.exitCode() != 0)
             return -1.0;
-        const QStringList figures = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char(' '));
+        const QStringList figures =
+            QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char(' '));
         if (figures.size() != 2)
             return -1.0;
         after = figures[1].trimmed().toDouble() / 1024;

@@ -101,13 +101,13 @@ std::vector<qsizetype> decimatePath(Column x, Column y, const PathView& view)
             ink[size_t(cy * columns + cx)] = true;
     };
 
-    qsizetype pen = -1;       // the point the line has reached
-    bool penKept = false;     // pen is the last point kept
-    bool connected = false;   // the last point kept joins pen by a line that shows nothing more
+    qsizetype pen = -1;     // the point the line has reached
+    bool penKept = false;   // pen is the last point kept
+    bool connected = false; // the last point kept joins pen by a line that shows nothing more
     bool penInside = false;
-    qsizetype penX = 0;       // pen's pixel, inside the view
+    qsizetype penX = 0; // pen's pixel, inside the view
     qsizetype penY = 0;
-    int runCode = 0;          // the edges that pen and the points since the last kept lie beyond
+    int runCode = 0; // the edges that pen and the points since the last kept lie beyond
 
     auto gap = [&] {
         if (!kept.empty() && kept.back() != gapIndex)

@@ -82,11 +82,13 @@ QString PlotInteraction::readoutAt(QPointF pos) const
     }
     QString text = QStringLiteral("%1 = %2").arg(xName, number(m_plot.xAxis->pixelToCoord(pos.x())));
     if (!m_plot.yAxis2->visible() || !m_plot.property("yColumns").toString().isEmpty())
-        text += QStringLiteral(", %1 = %2").arg(nameOf("yColumns", m_plot.yAxis, QStringLiteral("y")),
-                                               number(m_plot.yAxis->pixelToCoord(pos.y())));
+        text += QStringLiteral(", %1 = %2")
+                    .arg(nameOf("yColumns", m_plot.yAxis, QStringLiteral("y")),
+                         number(m_plot.yAxis->pixelToCoord(pos.y())));
     if (m_plot.yAxis2->visible())
-        text += QStringLiteral(", %1 = %2").arg(nameOf("y2Columns", m_plot.yAxis2, QStringLiteral("y2")),
-                                               number(m_plot.yAxis2->pixelToCoord(pos.y())));
+        text += QStringLiteral(", %1 = %2")
+                    .arg(nameOf("y2Columns", m_plot.yAxis2, QStringLiteral("y2")),
+                         number(m_plot.yAxis2->pixelToCoord(pos.y())));
     return text;
 }
 

@@ -23,8 +23,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
-#include <QSet>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -391,7 +391,8 @@ void PlotPane::draw()
     QHash<QString, QPen> penByName;
     addCurves(*m_table, right, QString(), 0, penByName);
     for (size_t c = 0; c < m_compared.size(); ++c)
-        addCurves(m_compared[c].second, right, m_compared[c].first + QStringLiteral(": "), int(c) + 1, penByName);
+        addCurves(m_compared[c].second, right, m_compared[c].first + QStringLiteral(": "), int(c) + 1,
+                  penByName);
     QStringList left;
     for (const QString& column : m_choice.y) {
         if (!m_right.contains(column))
@@ -472,7 +473,8 @@ void PlotPane::addCurves(const ParsedTable& table, const QStringList& right, con
                     if (std::isnan(last))
                         continue;
                     series.ownX.push_back(last);
-                    series.ownY.push_back(std::isnan(x) ? std::numeric_limits<double>::quiet_NaN() : series.y[row]);
+                    series.ownY.push_back(std::isnan(x) ? std::numeric_limits<double>::quiet_NaN()
+                                                        : series.y[row]);
                 }
                 series.x = Column(series.ownX);
                 series.y = Column(series.ownY);
@@ -488,9 +490,11 @@ void PlotPane::addCurves(const ParsedTable& table, const QStringList& right, con
             pen.setStyle(styles[(styles.indexOf(same->style()) + comparison) % styles.size()]);
         } else {
             const int place = int(m_choice.y.indexOf(column));
-            const int colourKey = (colourByBlock ? spec.block : place) + (comparison > 0 ? int(penByName.size()) : 0);
+            const int colourKey =
+                (colourByBlock ? spec.block : place) + (comparison > 0 ? int(penByName.size()) : 0);
             const int tens = colourKey / int(colours.size());
-            const int styleKey = styleByColumn ? place + tens * int(m_choice.y.size()) + comparison : tens + comparison;
+            const int styleKey =
+                styleByColumn ? place + tens * int(m_choice.y.size()) + comparison : tens + comparison;
             pen = QPen(colours[colourKey % colours.size()], 1.5, styles[styleKey % styles.size()]);
         }
         if (comparison == 0)
@@ -519,8 +523,9 @@ void PlotPane::comparisonRead()
         return; // taken when the image is complete
     const std::unique_ptr<QFutureWatcher<ParsedTable>> reading = std::move(m_comparing);
     ParsedTable table = reading->future().takeResult();
-    const auto same = std::find_if(m_compared.begin(), m_compared.end(),
-                                   [this](const auto& compared) { return compared.first == m_comparingLabel; });
+    const auto same = std::find_if(m_compared.begin(), m_compared.end(), [this](const auto& compared) {
+        return compared.first == m_comparingLabel;
+    });
     if (same != m_compared.end())
         same->second = std::move(table);
     else
@@ -579,10 +584,14 @@ void PlotPane::resetZoom()
 void PlotPane::refreshPoints()
 {
     const QRect area = m_plot->axisRect()->rect();
-    PointsKey key{m_plot->xAxis->range().lower, m_plot->xAxis->range().upper,
-                  m_plot->yAxis->range().lower,  m_plot->yAxis->range().upper,
-                  m_plot->yAxis2->range().lower, m_plot->yAxis2->range().upper,
-                  area.width(),                  area.height()};
+    PointsKey key{m_plot->xAxis->range().lower,
+                  m_plot->xAxis->range().upper,
+                  m_plot->yAxis->range().lower,
+                  m_plot->yAxis->range().upper,
+                  m_plot->yAxis2->range().lower,
+                  m_plot->yAxis2->range().upper,
+                  area.width(),
+                  area.height()};
     // An image is drawn at its own size: its points are chosen for as many pixels.
     if (m_exportSize.isValid() && m_plot->width() > 0 && m_plot->height() > 0) {
         key.width = std::max(key.width, key.width * m_exportSize.width() / m_plot->width());
@@ -596,7 +605,8 @@ void PlotPane::refreshPoints()
     for (Series& series : m_series) {
         const QCPRange x = m_plot->xAxis->range();
         if (series.ordered) {
-            const std::vector<qsizetype> kept = decimateOrdered(series.x, series.y, x.lower, x.upper, key.width);
+            const std::vector<qsizetype> kept =
+                decimateOrdered(series.x, series.y, x.lower, x.upper, key.width);
             QVector<QCPGraphData> points;
             points.reserve(qsizetype(kept.size()));
             for (qsizetype i : kept)

@@ -141,7 +141,7 @@ private:
         Column y;
         std::vector<double> ownX;
         std::vector<double> ownY;
-        bool ordered = true; // x never falls: a graph, else a curve in the table's order
+        bool ordered = true;  // x never falls: a graph, else a curve in the table's order
         qsizetype points = 0; // with both values
         QCPAbstractPlottable* plottable = nullptr;
     };

@@ -80,8 +80,8 @@ struct TextLine
 
 bool isUnit(QStringView word)
 {
-    return word.size() >= 2 && ((word.front() == u'(' && word.back() == u')') ||
-                                (word.front() == u'[' && word.back() == u']'));
+    return word.size() >= 2 &&
+           ((word.front() == u'(' && word.back() == u')') || (word.front() == u'[' && word.back() == u']'));
 }
 
 TextLine describeText(QStringView line)
@@ -121,8 +121,7 @@ bool parseFields(const char16_t* chars, qsizetype size, std::vector<double>& val
         while (i < size && !isBlank(chars[i]))
             ++i;
         double value = 0;
-        if (count == maxTableColumns ||
-            !parseNumber(QStringView(chars + start, i - start), value))
+        if (count == maxTableColumns || !parseNumber(QStringView(chars + start, i - start), value))
             return false;
         values.push_back(value);
         ++count;
@@ -521,7 +520,9 @@ ParsedTable parseTable(QStringView text, const QStringList& symbols)
         QStringList units;
         const auto found = unitsByWords.constFind(count);
         if (found != unitsByWords.constEnd()) {
-            forEachWord(*found, [&](QStringView word) { units << word.sliced(1, word.size() - 2).trimmed().toString(); });
+            forEachWord(*found, [&](QStringView word) {
+                units << word.sliced(1, word.size() - 2).trimmed().toString();
+            });
         }
         return units;
     };
@@ -551,8 +552,7 @@ ParsedTable parseTable(QStringView text, const QStringList& symbols)
             }
             // A short row inside a block, or a last row cut short, belongs to it: its missing fields empty.
             if (block && block->columnCount() > piece.count) {
-                const bool inside = p + 1 < places.size() &&
-                                    places[p + 1].piece->kind == Piece::Kind::Rows &&
+                const bool inside = p + 1 < places.size() && places[p + 1].piece->kind == Piece::Kind::Rows &&
                                     places[p + 1].piece->count == block->columnCount();
                 if (inside || piece.rows == 1) {
                     for (qsizetype row = 0; row < piece.rows; ++row) {

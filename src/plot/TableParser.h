@@ -9,9 +9,9 @@ namespace kelvane {
 // One run of consecutive lines with the same number of numeric fields.
 struct TableBlock
 {
-    QString name;               // from the text between the blocks, else "block N"
-    QStringList columns;        // unique names, one per field
-    QStringList units;          // one per field, from a units row under the names ("m" of "(m)"); may be empty
+    QString name;        // from the text between the blocks, else "block N"
+    QStringList columns; // unique names, one per field
+    QStringList units;   // one per field, from a units row under the names ("m" of "(m)"); may be empty
     std::vector<double> values; // row after row; NaN where the table held NaN, an infinity or "****"
 
     qsizetype columnCount() const { return columns.size(); }

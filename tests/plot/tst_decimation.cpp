@@ -52,8 +52,11 @@ void DecimationTest::orderedKeepsEveryColumnsExtremes()
     QVERIFY(std::is_sorted(kept.begin(), kept.end()));
     QVERIFY(kept.front() < 10000 && kept.back() > 60000); // the lines go on to the edges
 
-    auto column = [&](qsizetype i) { return int(std::floor((x[size_t(i)] - lower) * buckets / (upper - lower))); };
-    std::vector<double> allLow(buckets, 1e9), allHigh(buckets, -1e9), keptLow(buckets, 1e9), keptHigh(buckets, -1e9);
+    auto column = [&](qsizetype i) {
+        return int(std::floor((x[size_t(i)] - lower) * buckets / (upper - lower)));
+    };
+    std::vector<double> allLow(buckets, 1e9), allHigh(buckets, -1e9), keptLow(buckets, 1e9),
+        keptHigh(buckets, -1e9);
     for (qsizetype i = 10000; i <= 60000; ++i) {
         const int c = std::min(column(i), buckets - 1);
         allLow[size_t(c)] = std::min(allLow[size_t(c)], y[size_t(i)]);
@@ -106,19 +109,16 @@ void DecimationTest::path_data()
         << QList<double>{5, -1, -5, -3, -2, 5} << QList<double>{5, 1, 8, 3, 9, 5}
         << QList<qsizetype>{0, 1, 4, 5};
     QTest::newRow("a line across the view from one side to the other is kept")
-        << QList<double>{-5, 15, -5, 15} << QList<double>{5, 5, 6, 6}
-        << QList<qsizetype>{0, 1, 2, 3};
+        << QList<double>{-5, 15, -5, 15} << QList<double>{5, 5, 6, 6} << QList<qsizetype>{0, 1, 2, 3};
     QTest::newRow("going round a corner outside is kept")
-        << QList<double>{-5, -5, 5, 15} << QList<double>{5, -5, -5, -5}
-        << QList<qsizetype>{0, 1, 2, 3};
-    QTest::newRow("a gap stays a gap")
-        << QList<double>{1, gap, 1.2, 3} << QList<double>{1, 1, 1.1, 3}
-        << QList<qsizetype>{0, gapIndex, 2, 3};
+        << QList<double>{-5, -5, 5, 15} << QList<double>{5, -5, -5, -5} << QList<qsizetype>{0, 1, 2, 3};
+    QTest::newRow("a gap stays a gap") << QList<double>{1, gap, 1.2, 3} << QList<double>{1, 1, 1.1, 3}
+                                       << QList<qsizetype>{0, gapIndex, 2, 3};
     QTest::newRow("a loop gone round again leaves out what it drew")
         << QList<double>{1, 2, 3, 2, 1, 2, 3, 6} << QList<double>{1, 1, 1, 1, 1, 1, 1, 1}
         << QList<qsizetype>{0, 1, 2, gapIndex, 6, 7};
-    QTest::newRow("x back and forth") << QList<double>{1, 5, 2, 8} << QList<double>{1, 1, 1, 1}
-                                      << QList<qsizetype>{0, 1, 2, 3};
+    QTest::newRow("x back and forth")
+        << QList<double>{1, 5, 2, 8} << QList<double>{1, 1, 1, 1} << QList<qsizetype>{0, 1, 2, 3};
 }
 
 void DecimationTest::path()

@@ -367,7 +367,8 @@ void TablePlotTest::zoomPanResetAndReadout()
 void TablePlotTest::unitsAndASecondAxis()
 {
     // Tension in newtons beside a moment of a few units: the smaller goes on a second axis on the right.
-    showTable(QStringLiteral("node s T Mb\n(-) (m) (N) (N.m)\n1 0 1000 2.5\n2 100 1100 3.1\n3 200 1050 2.8\n"));
+    showTable(
+        QStringLiteral("node s T Mb\n(-) (m) (N) (N.m)\n1 0 1000 2.5\n2 100 1100 3.1\n3 200 1050 2.8\n"));
     window().resize(900, 600);
     QCustomPlot& plot = pane().plot();
     QTRY_VERIFY(plot.axisRect()->rect().width() > 100);
@@ -382,7 +383,8 @@ void TablePlotTest::unitsAndASecondAxis()
         QCOMPARE(plot.plottable(i)->valueAxis(), right ? plot.yAxis2 : plot.yAxis);
     }
     // Away from the curves the readout names the columns of each axis.
-    const QString readout = readoutAt(pane(), QPointF(plot.xAxis->coordToPixel(1.1), plot.yAxis->coordToPixel(700)));
+    const QString readout =
+        readoutAt(pane(), QPointF(plot.xAxis->coordToPixel(1.1), plot.yAxis->coordToPixel(700)));
     QVERIFY2(QRegularExpression(QStringLiteral("^node = 1\\.\\d+, s, T = [0-9.]+, Mb = [0-9.]+$"))
                  .match(readout)
                  .hasMatch(),
@@ -423,7 +425,8 @@ void TablePlotTest::gapsAndMissingValues()
     QCOMPARE(pane().pointCounts(), QList<qsizetype>{3});
 
     // A short row in the tabulation keeps the columns it has, under their own names.
-    showTable(QStringLiteral("s T Sn\n0 1200 3\n10 1190\n20 1180 5\n"), {QStringLiteral("s"), QStringLiteral("T"), QStringLiteral("Sn")});
+    showTable(QStringLiteral("s T Sn\n0 1200 3\n10 1190\n20 1180 5\n"),
+              {QStringLiteral("s"), QStringLiteral("T"), QStringLiteral("Sn")});
     QCOMPARE(pane().table().blocks.size(), size_t(1));
     QCOMPARE(pane().curveNames(), (QStringList{QStringLiteral("T"), QStringLiteral("Sn")}));
     QCOMPARE(pane().pointCounts(), (QList<qsizetype>{3, 2}));
@@ -522,10 +525,12 @@ void TablePlotTest::bigTablesDrawWhatShows()
     // x back and forth (a hysteresis loop, gone round many times): drawn as a curve, a few points a pixel.
     QString loop = QStringLiteral("u v\n");
     for (int i = 0; i < 200000; ++i)
-        loop += QStringLiteral("%1 %2\n").arg(std::cos(i * 0.002), 0, 'f', 6).arg(std::sin(i * 0.002), 0, 'f', 6);
+        loop +=
+            QStringLiteral("%1 %2\n").arg(std::cos(i * 0.002), 0, 'f', 6).arg(std::sin(i * 0.002), 0, 'f', 6);
     showTable(loop);
     QVERIFY(qobject_cast<QCPCurve*>(plot.plottable(0)));
-    QVERIFY2(pane().drawnPointCounts().first() < 20000, qPrintable(QString::number(pane().drawnPointCounts().first())));
+    QVERIFY2(pane().drawnPointCounts().first() < 20000,
+             qPrintable(QString::number(pane().drawnPointCounts().first())));
     // An image bigger than the screen gets more of them.
     const qsizetype onScreen = pane().drawnPointCounts().first();
     QSignalSpy ended(&pane(), &PlotPane::exportEnded);
@@ -548,9 +553,9 @@ void TablePlotTest::compareWithAnotherTable()
     window().findChild<QToolButton*>(QStringLiteral("cmdCompare"))->click();
     QCOMPARE(m_dialogs.shown().first().file.title, QStringLiteral("Compare with"));
     QTRY_COMPARE(compared.count(), 1);
-    QCOMPARE(pane().curveNames(), (QStringList{QStringLiteral("T"), QStringLiteral("Sn"),
-                                               QStringLiteral("before change.txt: T"),
-                                               QStringLiteral("before change.txt: Sn")}));
+    QCOMPARE(pane().curveNames(),
+             (QStringList{QStringLiteral("T"), QStringLiteral("Sn"), QStringLiteral("before change.txt: T"),
+                          QStringLiteral("before change.txt: Sn")}));
     QCustomPlot& plot = pane().plot();
     QCOMPARE(plot.plottable(2)->pen().color(), plot.plottable(0)->pen().color());
     QVERIFY(plot.plottable(2)->pen().style() != plot.plottable(0)->pen().style());
@@ -562,7 +567,8 @@ void TablePlotTest::compareWithAnotherTable()
     m_dialogs.chooseFile(csv);
     window().compareWith();
     QTRY_COMPARE(compared.count(), 2);
-    QCOMPARE(pane().comparisons(), (QStringList{QStringLiteral("before change.txt"), QStringLiteral("run2.csv")}));
+    QCOMPARE(pane().comparisons(),
+             (QStringList{QStringLiteral("before change.txt"), QStringLiteral("run2.csv")}));
     QVERIFY(pane().curveNames().contains(QStringLiteral("run2.csv: T")));
     QCOMPARE(pane().curveNames().size(), 5);
 
@@ -584,8 +590,9 @@ void TablePlotTest::compareWithAnotherTable()
     m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("missing.txt")));
     window().compareWith();
     QCOMPARE(m_dialogs.messages().size(), 1);
-    QVERIFY2(m_dialogs.messages().first().startsWith(QStringLiteral("could not read the table to compare with")),
-             qPrintable(m_dialogs.messages().first()));
+    QVERIFY2(
+        m_dialogs.messages().first().startsWith(QStringLiteral("could not read the table to compare with")),
+        qPrintable(m_dialogs.messages().first()));
     m_dialogs.clear();
     QVERIFY(!pane().isComparing());
 }
@@ -784,8 +791,7 @@ void TablePlotTest::bigImageKeepsTheWindowAnswering()
     // the bands' offsets round a little differently.
     const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), size);
-    const QImage whole =
-        pane().toPixmap(size).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = pane().toPixmap(size).toImage().convertToFormat(QImage::Format_RGB32);
     int largest = 0;
     qsizetype differing = 0;
     for (int y = 0; y < size.height(); ++y) {
