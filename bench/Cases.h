@@ -41,6 +41,7 @@ QList<CaseResult> waitedCases(const BenchContext& context);    // the interface 
 QList<CaseResult> batchCases(const BenchContext& context);     // 200 jobs of a 0.2 s engine, N at once
 QList<CaseResult> memoryCases(const BenchContext& context);    // peak memory of a child that opened 20 MB
 QList<CaseResult> plotCases(const BenchContext& context);      // a table's plot: first drawing, zooms
+QList<CaseResult> studyCases(const BenchContext& context);     // 1,000 cases written, 1,000 tables summed up
 
 // The child of the memory case: opens path in a QPlainTextEdit ("plain") or the program's editor, prints
 // its peak resident memory in KB.

@@ -13,6 +13,7 @@
 #include "app/ResultsCommands.h"
 #include "app/SearchCommands.h"
 #include "app/SolvingCommands.h"
+#include "app/StudyCommands.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
     m_document = new ProblemDocument(m_state, m_dialogs, *m_editor, *m_recent, *this, this);
     m_solving = new SolvingCommands(*m_context, this);
     m_results = new ResultsCommands(*m_context, *m_solving, this);
+    m_study = new StudyCommands(*m_context, *m_solving, *m_document, this);
     m_library = new LibraryCommands(*m_context, this);
     m_editorServices = new EditorServices(*m_context, *m_results, this);
     m_search = new SearchCommands(*m_context, this);
@@ -195,7 +197,7 @@ bool MainWindow::stopRunningPrograms()
 
 bool MainWindow::closeSequence(CloseKind kind)
 {
-    if (!m_solving->stopBatch() || !stopRunningPrograms())
+    if (!m_solving->stopBatch() || !m_study->stopStudy() || !stopRunningPrograms())
         return false;
     bool failed = false;
     try {
@@ -226,6 +228,7 @@ int MainWindow::prepareToEndOnSignal(int signalNumber)
     if (!failure.isEmpty())
         qWarning("Kelvane: could not keep the unsaved text in its recovery file: %s", qPrintable(failure));
     m_solving->abandonBatch();
+    m_study->abandonStudy();
     m_programs->stopAll();
     m_solving->abandonRunningSolve();
     m_state.recentFiles().save(m_settings);

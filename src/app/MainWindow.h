@@ -18,6 +18,7 @@ class KeywordHelpCommands;
 class LanguageFeatures;
 class LibraryCommands;
 class ProblemDocument;
+class StudyCommands;
 class RecentFilesMenu;
 class RunningPrograms;
 class ResultsCommands;
@@ -101,6 +102,7 @@ private:
     RecentFilesMenu* m_recent = nullptr;
     ProblemDocument* m_document = nullptr;
     SolvingCommands* m_solving = nullptr;
+    StudyCommands* m_study = nullptr;
     ResultsCommands* m_results = nullptr;
     LibraryCommands* m_library = nullptr;
     EditorServices* m_editorServices = nullptr;
