@@ -61,6 +61,7 @@ public:
     ProblemDocument& document() const { return *m_document; }
     RecentFilesMenu& recentFiles() const { return *m_recent; }
     SolvingCommands& solving() const { return *m_solving; }
+    StudyCommands& study() const { return *m_study; }
     ResultsCommands& results() const { return *m_results; }
     LibraryCommands& library() const { return *m_library; }
     QToolBar& toolbar() const { return *m_toolbar; }

@@ -115,7 +115,8 @@ QList<ProblemParameter> findParameters(const QByteArray& problem)
     QHash<QString, int> byName;
     bool inComment = false;
     bool continued = false; // the line before ended in a backslash: this one belongs to its directive
-    qsizetype start = 0;
+    // A UTF-8 byte-order mark is no part of the first line.
+    qsizetype start = problem.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     int lineNumber = 0;
     while (start < problem.size()) {
         qsizetype end = problem.indexOf('\n', start);

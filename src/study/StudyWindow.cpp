@@ -92,7 +92,10 @@ void StudyWindow::buildControls()
     auto* summary = button("cmdSummary", QStringLiteral("Su&mmary"), this);
     auto* close = button("cmdClose", QStringLiteral("&Close"), this);
     connect(m_run, &QPushButton::clicked, this, &StudyWindow::run);
-    connect(m_stop, &QPushButton::clicked, this, [this] { m_study->batch().stopAll(); });
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        m_study->batch().stopAll();
+        m_study->summary().stop();
+    });
     connect(summary, &QPushButton::clicked, this, &StudyWindow::showSummary);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(m_run);

@@ -104,6 +104,8 @@ private Q_SLOTS:
         QTest::newRow("not numbers")
             << QByteArray("#define A steel\n#define B 1+2\n#define C\n#define D 2 3\n#define E 0x10\n")
             << QStringList();
+        QTest::newRow("after a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF#define A 1\r\n") << QStringList{u"A=1"_s};
         QTest::newRow("a macro with arguments")
             << QByteArray("#define F(x) 3\n#define G (4)\n") << QStringList();
         QTest::newRow("comments the preprocessor removes after the value")
