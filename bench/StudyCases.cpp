@@ -5,6 +5,7 @@
 #include "core/TextFile.h"
 #include "plot/TableParser.h"
 #include "run/TempNames.h"
+#include "study/CaseFigures.h"
 #include "study/ProblemParameters.h"
 #include "study/StudyCases.h"
 #include "study/StudySummary.h"
@@ -22,6 +23,19 @@ namespace {
 constexpr int caseCount = 1000;
 constexpr qsizetype problemBytes = 5 * 1024 * 1024;
 constexpr int tableRows = 10000;
+
+// A tabulator's table of rows lines: a header and node, s, T, Sn and Mb columns apart.
+QByteArray summaryTable(int rows)
+{
+    QByteArray bytes = QByteArrayLiteral("   node          s          T         Sn         Mb\r\n");
+    for (int i = 1; i <= rows; ++i) {
+        const double s = double(i) * 0.1;
+        bytes += QByteArray::number(i).rightJustified(7) + ' ' + QByteArray::number(s, 'e', 4) + ' ' +
+                 QByteArray::number(s * 3.5, 'e', 4) + ' ' + QByteArray::number(s * 0.01, 'e', 4) + ' ' +
+                 QByteArray::number(-s * 0.2, 'e', 4) + "\r\n";
+    }
+    return bytes;
+}
 
 void removeFolder(const QString& folder)
 {
@@ -82,8 +96,8 @@ CaseResult generationCase(const BenchContext& context)
     return result;
 }
 
-// The summary of 1,000 tables of 10,000 rows: the stand-in tabulator hands each case the same table, which
-// is read and reduced off the interface thread; against the plot's parser reading the 1,000 tables.
+// The summary of 1,000 tables of 10,000 rows as the tabulator leaves them: each read and reduced to its
+// figures off the interface thread, against the plot's parser reading the same tables one after another.
 CaseResult summaryCase(const BenchContext& context, CaseResult& gap)
 {
     CaseResult result;
@@ -91,17 +105,16 @@ CaseResult summaryCase(const BenchContext& context, CaseResult& gap)
     result.limit = 1.5;
     result.unit = QStringLiteral("s");
     BenchApp app(context);
-    const QString tmp = QDir(context.workDir).filePath(QStringLiteral("summary-tmp"));
-    QDir().mkpath(tmp);
-    app.settings.write(Settings::files, Settings::tessary,
-                       QDir(context.fakesDir).filePath(QStringLiteral("fake_tessary")));
-    app.settings.write(Settings::files, Settings::tmpDir, tmp);
-    const QByteArray table = tableBytes(qsizetype(tableRows) * 51 + 60);
-    const QString tableFile = QDir(context.workDir).filePath(QStringLiteral("summary-table.txt"));
-    writeBytes(tableFile, table);
-    qputenv("FAKE_TESSARY_TABLE", tableFile.toLocal8Bit());
-    const QString result0 = QDir(context.workDir).filePath(QStringLiteral("summary-result.crs"));
-    writeBytes(result0, "results\r\n");
+    const QByteArray table = summaryTable(tableRows);
+    const QString tables = QDir(context.workDir).filePath(QStringLiteral("summary-tables"));
+    const auto tableFile = [&tables](int c) {
+        return QDir(tables).filePath(QStringLiteral("t%1.txt").arg(c));
+    };
+    const auto writeTables = [&] {
+        removeFolder(tables);
+        for (int c = 0; c < caseCount; ++c)
+            writeBytes(tableFile(c), table);
+    };
 
     QList<QStringList> cases;
     for (int c = 0; c < caseCount; ++c)
@@ -111,27 +124,30 @@ CaseResult summaryCase(const BenchContext& context, CaseResult& gap)
     const QList<FigureChoice> figures{{Statistic::Max, QStringLiteral("T"), 0},
                                       {Statistic::Mean, QStringLiteral("Sn"), 0},
                                       {Statistic::MaxAbs, QStringLiteral("Mb"), 0}};
+    const QList<double> expected = caseFigures(table, options.symbols, figures);
     TempNames names;
     double longestGap = 0;
-    const int runs = std::max(1, std::min(context.runs, 2));
+    const int runs = std::max(1, std::min(context.runs, 3));
     runPaired(
         result, runs,
         [&] {
+            writeTables();
             QElapsedTimer clock;
             clock.start();
             qsizetype rows = 0;
             for (int c = 0; c < caseCount; ++c) {
                 const ParsedTable parsed =
-                    parseTable(decodeText(readRegularFile(tableFile)).text, options.symbols);
-                rows += parsed.blocks.empty() ? 0 : parsed.blocks.front().rowCount();
+                    parseTable(decodeText(readRegularFile(tableFile(c))).text, options.symbols);
+                for (const TableBlock& block : parsed.blocks)
+                    rows += block.rowCount();
             }
             if (rows != qsizetype(caseCount) * tableRows)
                 result.failures << QStringLiteral("the parser read %1 rows").arg(rows);
             return double(clock.nsecsElapsed()) / 1e9;
         },
         [&] {
+            writeTables();
             StudySummary summary(app.settings, app.dialogs, names);
-            summary.setMaxRuns(QThread::idealThreadCount());
             summary.reset({QStringLiteral("case")}, cases, options, figures);
             QEventLoop loop;
             QObject::connect(&summary, &StudySummary::idle, &loop, &QEventLoop::quit);
@@ -147,26 +163,24 @@ CaseResult summaryCase(const BenchContext& context, CaseResult& gap)
             tick.start();
             ticker.start();
             for (int c = 0; c < caseCount; ++c)
-                summary.add(c, result0);
-            longestGap = std::max(longestGap, double(tick.nsecsElapsed()) / 1e9);
-            tick.restart();
+                summary.takeTable(c, tableFile(c));
             if (summary.isBusy())
                 loop.exec();
             const double seconds = double(clock.nsecsElapsed()) / 1e9;
             for (int c = 0; c < caseCount; ++c) {
-                if (summary.figuresOf(c).size() != figures.size()) {
+                if (summary.figuresOf(c) != expected) {
                     result.failures
-                        << QStringLiteral("case %1 has no figures: %2").arg(c + 1).arg(summary.problemOf(c));
+                        << QStringLiteral("case %1: wrong figures %2").arg(c + 1).arg(summary.problemOf(c));
                     break;
                 }
             }
             return seconds;
         });
+    QDir(tables).removeRecursively();
     gap.name = QStringLiteral("Study summary: longest pause of the interface thread");
     gap.goal = CaseResult::Goal::Absolute;
     gap.limit = 0.1;
     gap.measured << longestGap;
-    qunsetenv("FAKE_TESSARY_TABLE");
     return result;
 }
 

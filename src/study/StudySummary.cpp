@@ -105,7 +105,7 @@ bool StudySummary::add(int caseIndex, const QString& resultFile)
 
 bool StudySummary::isBusy() const
 {
-    return !m_pending.isEmpty() || m_readings > 0 ||
+    return !m_pending.isEmpty() || !m_tables.isEmpty() || m_readings > 0 ||
            std::any_of(m_runs.begin(), m_runs.end(),
                        [](const QPointer<ProgramRun>& run) { return !run.isNull(); });
 }
@@ -119,13 +119,18 @@ void StudySummary::stop()
             run->stop();
     }
     m_runs.clear();
+    for (const Pending& table : std::as_const(m_tables)) {
+        removeFileQuietly(table.result);
+        m_names.release(table.result);
+    }
+    m_tables.clear();
     m_readings = 0;
 }
 
 void StudySummary::startNext()
 {
     m_runs.removeAll(QPointer<ProgramRun>());
-    while (!m_pending.isEmpty() && m_runs.size() + m_readings < m_maxRuns) {
+    while (!m_pending.isEmpty() && m_runs.size() < m_maxRuns) {
         const Pending next = m_pending.takeFirst();
         QString output;
         try {
@@ -145,7 +150,7 @@ void StudySummary::startNext()
                 m_names.release(output);
                 return;
             }
-            tabulated(caseIndex, output);
+            takeTable(caseIndex, output);
         });
         connect(run, &ProgramRun::failedToStart, this,
                 [this, run, caseIndex, output, current](const Failure& failure) {
@@ -158,31 +163,44 @@ void StudySummary::startNext()
         m_runs.append(run);
         run->start();
     }
+    startReadings();
     checkIdle();
 }
 
-void StudySummary::tabulated(int caseIndex, const QString& output)
+void StudySummary::takeTable(int caseIndex, const QString& tableFile)
 {
-    ++m_readings;
-    auto* watcher = new QFutureWatcher<Reading>(this);
-    const int current = m_generation;
-    connect(watcher, &QFutureWatcher<Reading>::finished, this, [this, watcher, caseIndex, output, current] {
-        watcher->deleteLater();
-        m_names.release(output);
-        if (m_generation != current)
-            return;
-        --m_readings;
-        const Reading reading = watcher->result();
-        if (reading.problem.isEmpty()) {
-            m_rows.insert(caseIndex, reading.figures);
-            Q_EMIT rowChanged(caseIndex);
-        } else {
-            setProblem(caseIndex, reading.problem);
-        }
-        startNext();
-    });
-    watcher->setFuture(QtConcurrent::run(readTable, output, m_options.symbols, m_figures));
+    m_tables.append({caseIndex, tableFile});
     startNext();
+}
+
+void StudySummary::startReadings()
+{
+    // A table at a time per processor: the rest wait here, so that handing over a thousand tables costs
+    // the interface thread nothing.
+    const int atOnce = std::max(1, QThread::idealThreadCount());
+    while (!m_tables.isEmpty() && m_readings < atOnce) {
+        const auto [caseIndex, output] = m_tables.takeFirst();
+        ++m_readings;
+        auto* watcher = new QFutureWatcher<Reading>(this);
+        const int current = m_generation;
+        connect(watcher, &QFutureWatcher<Reading>::finished, this,
+                [this, watcher, caseIndex, output, current] {
+                    watcher->deleteLater();
+                    m_names.release(output);
+                    if (m_generation != current)
+                        return;
+                    --m_readings;
+                    const Reading reading = watcher->result();
+                    if (reading.problem.isEmpty()) {
+                        m_rows.insert(caseIndex, reading.figures);
+                        Q_EMIT rowChanged(caseIndex);
+                    } else {
+                        setProblem(caseIndex, reading.problem);
+                    }
+                    startNext();
+                });
+        watcher->setFuture(QtConcurrent::run(readTable, output, m_options.symbols, m_figures));
+    }
 }
 
 void StudySummary::setProblem(int caseIndex, const QString& problem)

@@ -33,6 +33,8 @@ public:
     // Tabulates the result of a case, now or when a run is free. False (after telling the user) when the
     // tabulator is nowhere or nothing is chosen to tabulate.
     bool add(int caseIndex, const QString& resultFile);
+    // Reads a table the tabulator wrote for a case, on a worker thread, and removes its file.
+    void takeTable(int caseIndex, const QString& tableFile);
     void setMaxRuns(int runs) { m_maxRuns = std::max(1, runs); }
     int maxRuns() const { return m_maxRuns; }
     // Tabulator runs and table readings that have not ended.
@@ -69,7 +71,7 @@ private:
         QString result;
     };
     void startNext();
-    void tabulated(int caseIndex, const QString& output);
+    void startReadings();
     void read(int caseIndex, const QString& output);
     void setProblem(int caseIndex, const QString& problem);
     void checkIdle();
@@ -83,7 +85,8 @@ private:
     QList<FigureChoice> m_figures;
     QHash<int, QList<double>> m_rows;
     QHash<int, QString> m_problems;
-    QList<Pending> m_pending;
+    QList<Pending> m_pending; // results to tabulate
+    QList<Pending> m_tables;  // tables to read
     QList<QPointer<ProgramRun>> m_runs;
     int m_readings = 0;
     int m_maxRuns = 4;
