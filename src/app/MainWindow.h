@@ -17,11 +17,11 @@ class EditorServices;
 class KeywordHelpCommands;
 class LanguageFeatures;
 class LibraryCommands;
+class PostProcessors;
 class ProblemDocument;
 class StudyCommands;
 class RecentFilesMenu;
 class RunningPrograms;
-class ResultsCommands;
 class SearchCommands;
 class Settings;
 class SharedState;
@@ -61,8 +61,9 @@ public:
     ProblemDocument& document() const { return *m_document; }
     RecentFilesMenu& recentFiles() const { return *m_recent; }
     SolvingCommands& solving() const { return *m_solving; }
+    // The Results menu's commands and windows.
+    PostProcessors& postProcessors() const { return *m_post; }
     StudyCommands& study() const { return *m_study; }
-    ResultsCommands& results() const { return *m_results; }
     LibraryCommands& library() const { return *m_library; }
     QToolBar& toolbar() const { return *m_toolbar; }
     QLabel& lineIndicator() const { return *m_line; }
@@ -83,6 +84,7 @@ private:
     void buildLayout();
     void buildRunProgress();
     void connectFileCommands();
+    void connectResultsCommands();
     void placeChildren();
     bool stopRunningPrograms();
 
@@ -103,8 +105,8 @@ private:
     RecentFilesMenu* m_recent = nullptr;
     ProblemDocument* m_document = nullptr;
     SolvingCommands* m_solving = nullptr;
+    PostProcessors* m_post = nullptr;
     StudyCommands* m_study = nullptr;
-    ResultsCommands* m_results = nullptr;
     LibraryCommands* m_library = nullptr;
     EditorServices* m_editorServices = nullptr;
     SearchCommands* m_search = nullptr;

@@ -7,7 +7,6 @@
 #include "core/BringToFront.h"
 #include "core/Dialogs.h"
 #include "core/Messages.h"
-#include "core/SharedState.h"
 #include "study/StudyWindow.h"
 
 #include <QAction>
@@ -41,7 +40,7 @@ void StudyCommands::openStudy()
     }
     if (!m_document.promptSaveChanges())
         return;
-    const QString problem = m_context.state.problemFile();
+    const QString problem = m_document.problemFile();
     if (problem.isEmpty()) {
         showInformation(m_context.dialogs, QStringLiteral("save the problem before a parameter study"));
         return;
