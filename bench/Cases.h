@@ -43,6 +43,7 @@ QList<CaseResult> memoryCases(const BenchContext& context);     // peak memory o
                                                                 // memory back after a big plot
 QList<CaseResult> plotCases(const BenchContext& context);       // a table's plot: first drawing, zooms
 QList<CaseResult> plotMemoryCases(const BenchContext& context); // memory back after a big plot (child)
+QList<CaseResult> studyCases(const BenchContext& context);      // 1,000 cases written, 1,000 tables summed up
 
 // The child of the memory case: opens path in a QPlainTextEdit ("plain") or the program's editor, prints
 // its peak resident memory in KB.

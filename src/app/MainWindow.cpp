@@ -12,6 +12,7 @@
 #include "app/RecentFilesMenu.h"
 #include "app/SearchCommands.h"
 #include "app/SolvingCommands.h"
+#include "app/StudyCommands.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
     m_solving = new SolvingCommands(*m_context, this);
     m_post = new PostProcessors(m_state, *m_document, m_settings, m_dialogs, m_solving->tempNames(),
                                 makeTextEditor, this, this);
+    m_study = new StudyCommands(*m_context, *m_solving, *m_document, this);
     m_library = new LibraryCommands(*m_context, this);
     m_editorServices = new EditorServices(*m_context, this);
     m_search = new SearchCommands(*m_context, this);
@@ -229,7 +231,7 @@ bool MainWindow::stopRunningPrograms()
 
 bool MainWindow::closeSequence(CloseKind kind)
 {
-    if (!m_solving->stopBatch() || !stopRunningPrograms())
+    if (!m_solving->stopBatch() || !m_study->stopStudy() || !stopRunningPrograms())
         return false;
     bool failed = false;
     try {
@@ -260,6 +262,7 @@ int MainWindow::prepareToEndOnSignal(int signalNumber)
     if (!failure.isEmpty())
         qWarning("Kelvane: could not keep the unsaved text in its recovery file: %s", qPrintable(failure));
     m_solving->abandonBatch();
+    m_study->abandonStudy();
     m_programs->stopAll();
     m_solving->abandonRunningSolve();
     m_state.recentFiles().save(m_settings);
