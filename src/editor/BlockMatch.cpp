@@ -13,7 +13,7 @@ LineStart startOfLine(QsciScintilla& editor, const ProblemLanguage& language, in
 {
     const long from = editor.SendScintilla(Base::SCI_POSITIONFROMLINE, line);
     const long end = editor.SendScintilla(Base::SCI_GETLINEENDPOSITION, line);
-    const long to = qMin(end, from + 2 * longestKeyword + 16);
+    const long to = qMin(end, from + language.lineStartBytes());
     QByteArray bytes(to - from + 1, Qt::Uninitialized);
     editor.SendScintilla(Base::SCI_GETTEXTRANGE, from, to, bytes.data());
     bytes.chop(1);
