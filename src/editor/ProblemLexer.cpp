@@ -293,6 +293,10 @@ LineStart ProblemLexer::styleLine(QByteArrayView line, char* styles, QSet<QByteA
             i = end;
             continue;
         }
+        if (c == '\xc2' && i + 1 < line.size() && line[i + 1] == '\xa0') {
+            i += 2; // a no-break space
+            continue;
+        }
         const bool signedNumber = (c == '-' || c == '+' || c == '.') && i + 1 < line.size() &&
                                   (isDigit(line[i + 1]) || line[i + 1] == '.');
         if (isDigit(c) || signedNumber) {
