@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "editor/ProblemLanguage.h"
 
 #include <QDir>
 #include <QList>
@@ -41,6 +42,10 @@ QList<CaseResult> waitedCases(const BenchContext& context);    // the interface 
 QList<CaseResult> batchCases(const BenchContext& context);     // 200 jobs of a 0.2 s engine, N at once
 QList<CaseResult> memoryCases(const BenchContext& context);    // peak memory of a child that opened 20 MB
 QList<CaseResult> plotCases(const BenchContext& context);      // a table's plot: first drawing, zooms
+QList<CaseResult> largeViewCases(const BenchContext& context); // 100 MB: open, completion, jumps, typing
+
+// The problem language of the sample library's keyword help.
+ProblemLanguage sampleLanguage(const BenchContext& context);
 
 // The child of the memory case: opens path in a QPlainTextEdit ("plain") or the program's editor, prints
 // its peak resident memory in KB.

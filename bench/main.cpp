@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("startup"), startupCases},     {QStringLiteral("engine"), engineCases},
         {QStringLiteral("highlight"), highlightCases}, {QStringLiteral("waited"), waitedCases},
         {QStringLiteral("batch"), batchCases},         {QStringLiteral("memory"), memoryCases},
-        {QStringLiteral("plot"), plotCases},
+        {QStringLiteral("plot"), plotCases},           {QStringLiteral("large-view"), largeViewCases},
     };
     const QStringList only = parser.values(onlyOption);
     for (const QString& name : only) {

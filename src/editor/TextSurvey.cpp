@@ -14,7 +14,7 @@ namespace {
 using Base = QsciScintillaBase;
 
 // A slice leaves the window free to answer within a frame.
-constexpr qint64 sliceNs = 4'000'000;
+constexpr qint64 sliceNs = 2'000'000;
 constexpr long sliceBytes = 1 << 20;
 
 } // namespace
