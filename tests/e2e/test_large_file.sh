@@ -27,13 +27,12 @@ key ctrl+space
 key Return
 key Return
 type_text "end"
-key Return
 key ctrl+s
 exit_cleanly "$main"
 
 size=$(stat -c %s "$E2E_TMP/original.cab")
 cmp -n "$size" "$problem" "$E2E_TMP/original.cab" || fail "the old text was not kept"
-tail -c +$((size + 1)) "$problem" | tr -d '\r' > "$E2E_TMP/tail.txt"
+tail -c +$((size + 1)) "$problem" | tr -d '\r' | sed '$a\' > "$E2E_TMP/tail.txt"
 printf 'section s\n    material = far_rope_z\nend\n' | cmp -s - "$E2E_TMP/tail.txt" ||
     { cat -A "$E2E_TMP/tail.txt" >&2; fail "the typed lines are not as typed"; }
 echo "PASS"
