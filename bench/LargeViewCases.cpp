@@ -81,7 +81,8 @@ double timeReadAndCheck(const QString& path)
 QStringList uncolouredLines(QsciScintilla& editor, ProblemLexer& lexer)
 {
     QStringList lines;
-    const long first = editor.SendScintilla(Base::SCI_DOCLINEFROMVISIBLE, editor.SendScintilla(Base::SCI_GETFIRSTVISIBLELINE));
+    const long first = editor.SendScintilla(Base::SCI_DOCLINEFROMVISIBLE,
+                                            editor.SendScintilla(Base::SCI_GETFIRSTVISIBLELINE));
     const long count = editor.SendScintilla(Base::SCI_LINESONSCREEN);
     const long total = editor.SendScintilla(Base::SCI_GETLINECOUNT);
     for (long line = first; line < qMin(total, first + count); ++line) {
@@ -171,7 +172,8 @@ QList<CaseResult> largeViewCases(const BenchContext& context)
     if (textEditor.length() < bytes.size() / 2)
         open.failures << QStringLiteral("the editor holds %1 characters").arg(textEditor.length());
     if (gap >= 0.1)
-        open.failures << QStringLiteral("the window stopped answering for %1 ms after the open").arg(gap * 1000, 0, 'f', 0);
+        open.failures << QStringLiteral("the window stopped answering for %1 ms after the open")
+                             .arg(gap * 1000, 0, 'f', 0);
     open.notes << QStringLiteral("longest stop in the 3 s after the open: %1 ms").arg(gap * 1000, 0, 'f', 0);
     results << open;
 
@@ -226,7 +228,8 @@ QList<CaseResult> largeViewCases(const BenchContext& context)
             uncoloured << uncolouredLines(editor, lexer);
         }
         if (!uncoloured.isEmpty())
-            jump.failures << QStringLiteral("lines not coloured: ") + uncoloured.mid(0, 5).join(QStringLiteral(", "));
+            jump.failures << QStringLiteral("lines not coloured: ") +
+                                 uncoloured.mid(0, 5).join(QStringLiteral(", "));
         results << jump;
     }
 
@@ -242,7 +245,9 @@ QList<CaseResult> largeViewCases(const BenchContext& context)
                                : place == Place::Middle ? QStringLiteral("middle")
                                                         : QStringLiteral("end"));
         typing.limit = 3.0;
-        const int line = place == Place::Start ? 0 : place == Place::Middle ? editor.lines() / 2 : editor.lines() - 1;
+        const int line = place == Place::Start    ? 0
+                         : place == Place::Middle ? editor.lines() / 2
+                                                  : editor.lines() - 1;
         const int plainLine = place == Place::Start    ? 0
                               : place == Place::Middle ? plain.document()->blockCount() / 2
                                                        : plain.document()->blockCount() - 1;
@@ -273,7 +278,8 @@ QList<CaseResult> largeViewCases(const BenchContext& context)
         if (!typing.measured.isEmpty() && statsOf(typing.measured).median >= typingLimitSeconds)
             typing.failures << QStringLiteral("median not under 8 ms");
         if (!uncoloured.isEmpty())
-            typing.failures << QStringLiteral("lines not coloured: ") + uncoloured.mid(0, 5).join(QStringLiteral(", "));
+            typing.failures << QStringLiteral("lines not coloured: ") +
+                                   uncoloured.mid(0, 5).join(QStringLiteral(", "));
         results << typing;
     }
     window.document().fileNew();

@@ -23,7 +23,8 @@ const char* rangePointer(QsciScintilla& editor, long from, long length)
         // Moves the gap out of the range only, not to the end of the text.
         return reinterpret_cast<const char*>(editor.SendScintilla(Base::SCI_GETRANGEPOINTER, from, length));
     } else {
-        const char* text = static_cast<const char*>(editor.SendScintillaPtrResult(Base::SCI_GETCHARACTERPOINTER));
+        const char* text =
+            static_cast<const char*>(editor.SendScintillaPtrResult(Base::SCI_GETCHARACTERPOINTER));
         return text ? text + from : nullptr;
     }
 }

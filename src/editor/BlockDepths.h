@@ -46,7 +46,9 @@ public:
     // The depth after a line that starts at depth.
     static int after(int depth, LineStart::Kind kind)
     {
-        return kind == LineStart::Opener ? depth + 1 : kind == LineStart::End && depth > 0 ? depth - 1 : depth;
+        return kind == LineStart::Opener             ? depth + 1
+               : kind == LineStart::End && depth > 0 ? depth - 1
+                                                     : depth;
     }
 
 private:

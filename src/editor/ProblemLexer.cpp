@@ -363,8 +363,8 @@ void ProblemLexer::styleText(int start, int end)
     styleScreen(*sci, styledTo);
 }
 
-long ProblemLexer::styleLines(QsciScintilla& sci, long firstLine, long lastLine, long from, long to, int depth,
-                              qint64 budgetNs)
+long ProblemLexer::styleLines(QsciScintilla& sci, long firstLine, long lastLine, long from, long to,
+                              int depth, qint64 budgetNs)
 {
     const char* text = rangePointer(sci, from, to - from);
     if (!text)
@@ -405,10 +405,10 @@ void ProblemLexer::styleScreen(QsciScintilla& sci, long styledTo)
 {
     // A jump far ahead of the styled text: the lines on the screen are styled now, from the depth kept
     // every few hundred lines, and the rest is left to be styled in order.
-    const long firstShown =
-        send(sci, Base::SCI_DOCLINEFROMVISIBLE, send(sci, Base::SCI_GETFIRSTVISIBLELINE));
-    const long lastShown = send(sci, Base::SCI_DOCLINEFROMVISIBLE,
-                                send(sci, Base::SCI_GETFIRSTVISIBLELINE) + send(sci, Base::SCI_LINESONSCREEN) + 1);
+    const long firstShown = send(sci, Base::SCI_DOCLINEFROMVISIBLE, send(sci, Base::SCI_GETFIRSTVISIBLELINE));
+    const long lastShown =
+        send(sci, Base::SCI_DOCLINEFROMVISIBLE,
+             send(sci, Base::SCI_GETFIRSTVISIBLELINE) + send(sci, Base::SCI_LINESONSCREEN) + 1);
     const long styledLine = send(sci, Base::SCI_LINEFROMPOSITION, styledTo);
     if (firstShown <= styledLine || styledTo >= send(sci, Base::SCI_GETLENGTH))
         return;

@@ -81,14 +81,14 @@ private:
     std::unique_ptr<BlockLines> m_blockLines;
     BlockDepths m_depths;
     TextSurvey* m_survey = nullptr;
-    QSet<QByteArray> m_found; // names met by the survey so far
+    QSet<QByteArray> m_found;   // names met by the survey so far
     QStringList m_pendingNames; // met, not yet in the index
     int m_surveyDepth = 0;
     bool m_namesChanged = false;
 
     QSet<QByteArray> m_names;
     CompletionIndex m_nameIndex;
-    mutable QStringList m_nameList; // m_names as text, made when asked for after a change
+    mutable QStringList m_nameList;       // m_names as text, made when asked for after a change
     mutable qsizetype m_listedNames = -1; // names are only added between removals: the count tells
     bool m_highlighting = true;
 };

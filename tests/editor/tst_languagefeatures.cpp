@@ -364,8 +364,8 @@ private Q_SLOTS:
     void coloursTheScreenAfterAJump()
     {
         constexpr int blocks = 40000;
-        const QString text = QStringLiteral("water\n") +
-                             QStringLiteral("material m\n mass = 2 ! kg\nend\n").repeated(blocks);
+        const QString text =
+            QStringLiteral("water\n") + QStringLiteral("material m\n mass = 2 ! kg\nend\n").repeated(blocks);
         Featured f(iniFile(), text);
         QVERIFY(f.ready());
         QTRY_VERIFY(!f.features.lexer().surveying());
@@ -389,11 +389,14 @@ private Q_SLOTS:
                     QVERIFY(level & Base::SC_FOLDLEVELHEADERFLAG);
                     QCOMPARE(number, depth);
                 } else if (words.startsWith(QStringLiteral(" mass"))) {
-                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from + 8), long(ProblemLexer::Number));
-                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from + 11), long(ProblemLexer::Comment));
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from + 8),
+                             long(ProblemLexer::Number));
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from + 11),
+                             long(ProblemLexer::Comment));
                     QCOMPARE(number, depth + 1);
                 } else {
-                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from), long(ProblemLexer::BlockEnd));
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from),
+                             long(ProblemLexer::BlockEnd));
                 }
             }
         };

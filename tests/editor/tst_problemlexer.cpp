@@ -119,7 +119,8 @@ private Q_SLOTS:
 
         const QString longKeyword = QStringLiteral("k").repeated(70);
         QTest::newRow("keyword longer than 64 characters")
-            << longKeyword + QStringLiteral(" = 1") << QStringLiteral("k").repeated(70) + QStringLiteral("ddd#");
+            << longKeyword + QStringLiteral(" = 1")
+            << QStringLiteral("k").repeated(70) + QStringLiteral("ddd#");
         QTest::newRow("upper-case non-ASCII keyword")
             << QStringLiteral("\u00c9TAT = 1") << QStringLiteral("kkkkkddd#");
         QTest::newRow("lower-case non-ASCII keyword")
@@ -150,7 +151,9 @@ private Q_SLOTS:
         QString text = QStringLiteral("water\n").repeated(depth) + QStringLiteral("end\n").repeated(depth);
         text += QStringLiteral("depth = 1\nwater\nend\n");
         Styled styled(text);
-        const auto level = [&](int line) { return int(styled.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, line)); };
+        const auto level = [&](int line) {
+            return int(styled.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, line));
+        };
         int shown = 0;
         for (int line = 0; line < depth; ++line) {
             QVERIFY2(level(line) & Base::SC_FOLDLEVELHEADERFLAG, qPrintable(QString::number(line)));
