@@ -125,8 +125,8 @@ void LanguageFeatures::setLanguage(const ProblemLanguage& language)
     m_language = language;
     m_lexer->setLanguage(m_language);
     m_lexer->surveyText();
-    m_editor.SendScintilla(Base::SCI_CLEARDOCUMENTSTYLE);
-    m_editor.viewport()->update();
+    // Clearing the styles would count the whole text as styled: it is styled again as it is shown.
+    m_lexer->restyleAll();
     m_blockMatch->update();
 }
 
@@ -207,8 +207,7 @@ void LanguageFeatures::apply(Feature feature, bool on)
     case Highlighting:
         m_lexer->setHighlighting(on);
         // Styles are taken again as lines come into view.
-        m_editor.SendScintilla(Base::SCI_CLEARDOCUMENTSTYLE);
-        m_editor.viewport()->update();
+        m_lexer->restyleAll();
         break;
     case LineNumbers:
         m_editor.setMarginType(numberMargin, QsciScintilla::NumberMargin);

@@ -52,7 +52,7 @@ int foldLevel(int depth, LineStart::Kind kind)
 }
 
 // A slice of styling leaves the window free to answer: the rest is asked for again in idle time.
-constexpr qint64 styleSliceNs = 1'000'000;
+constexpr qint64 styleSliceNs = 3'000'000;
 
 } // namespace
 

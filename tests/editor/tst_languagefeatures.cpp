@@ -344,6 +344,26 @@ private Q_SLOTS:
         QCOMPARE(features.lexer().definedNames(), QStringList{QStringLiteral("second_rope")});
     }
 
+    // Highlighting switched off and on again, or a new language, colours the text on the screen again.
+    void coloursAgainAfterASwitch()
+    {
+        Featured f(iniFile());
+        QVERIFY(f.ready());
+        const long keyword = f.editor.positionFromLineIndex(3, 5);
+        const auto shown = [&] {
+            f.editor.repaint();
+            return f.editor.SendScintilla(Base::SCI_GETSTYLEAT, keyword);
+        };
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        f.features.setEnabled(LanguageFeatures::Highlighting, false);
+        QCOMPARE(shown(), long(ProblemLexer::Default));
+        f.features.setEnabled(LanguageFeatures::Highlighting, true);
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        f.features.setLanguage(test::smallLanguage());
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        QVERIFY(f.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, 2) & Base::SC_FOLDLEVELHEADERFLAG);
+    }
+
     // A definition taken out of the text is forgotten once the text was read again.
     void forgetsANameNoLongerDefined()
     {
