@@ -112,10 +112,6 @@ void ProblemLexer::surveyText(int delayMs)
             *sci, [this](long line, QByteArrayView bytes) { surveyLine(line, bytes); },
             [this] { surveyFinished(); }, this);
     }
-    m_found.clear();
-    m_pendingNames.clear();
-    m_surveyDepth = 0;
-    m_namesChanged = false;
     m_survey->start(delayMs);
 }
 
@@ -130,7 +126,7 @@ bool ProblemLexer::collectNames()
         return false;
     surveyText();
     m_survey->finish();
-    return m_namesChanged;
+    return m_lastSurveyChanged;
 }
 
 void ProblemLexer::textChanging(long position)
@@ -145,6 +141,13 @@ void ProblemLexer::textChanging(long position)
 
 void ProblemLexer::surveyLine(long line, QByteArrayView bytes)
 {
+    // A new reading: typing restarts it often, so what the last one met is dropped only now.
+    if (line == 0) {
+        m_found.clear();
+        m_nameIndex.addAll(m_pendingNames);
+        m_pendingNames.clear();
+        m_surveyDepth = 0;
+    }
     m_depths.passing(line, m_surveyDepth);
     const LineStart::Kind kind = m_blockLines->kind(bytes);
     m_surveyDepth = BlockDepths::after(m_surveyDepth, kind);
@@ -187,7 +190,9 @@ void ProblemLexer::surveyFinished()
     }
     m_found.clear();
     m_found.squeeze();
-    if (m_namesChanged)
+    m_lastSurveyChanged = m_namesChanged;
+    m_namesChanged = false;
+    if (m_lastSurveyChanged)
         restyleAll();
 }
 

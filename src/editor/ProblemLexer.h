@@ -84,7 +84,8 @@ private:
     QSet<QByteArray> m_found;   // names met by the survey so far
     QStringList m_pendingNames; // met, not yet in the index
     int m_surveyDepth = 0;
-    bool m_namesChanged = false;
+    bool m_namesChanged = false;      // names came or went since the last full reading
+    bool m_lastSurveyChanged = false; // what the last full reading found
 
     QSet<QByteArray> m_names;
     CompletionIndex m_nameIndex;
