@@ -65,12 +65,19 @@ int main(int argc, char* argv[])
 
     using Group = QList<CaseResult> (*)(const BenchContext&);
     const QList<std::pair<QString, Group>> groups{
-        {QStringLiteral("document"), documentCases},   {QStringLiteral("editing"), editingCases},
-        {QStringLiteral("library"), libraryCases},     {QStringLiteral("table"), tableCases},
-        {QStringLiteral("startup"), startupCases},     {QStringLiteral("engine"), engineCases},
-        {QStringLiteral("highlight"), highlightCases}, {QStringLiteral("waited"), waitedCases},
-        {QStringLiteral("batch"), batchCases},         {QStringLiteral("memory"), memoryCases},
-        {QStringLiteral("plot"), plotCases},           {QStringLiteral("study"), studyCases},
+        {QStringLiteral("document"), documentCases},
+        {QStringLiteral("editing"), editingCases},
+        {QStringLiteral("library"), libraryCases},
+        {QStringLiteral("table"), tableCases},
+        {QStringLiteral("startup"), startupCases},
+        {QStringLiteral("engine"), engineCases},
+        {QStringLiteral("highlight"), highlightCases},
+        {QStringLiteral("waited"), waitedCases},
+        {QStringLiteral("batch"), batchCases},
+        {QStringLiteral("memory"), memoryCases},
+        {QStringLiteral("plot"), plotCases},
+        {QStringLiteral("study"), studyCases},
+        {QStringLiteral("large-view"), largeViewCases},
     };
     const QStringList only = parser.values(onlyOption);
     for (const QString& name : only) {

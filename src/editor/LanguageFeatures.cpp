@@ -13,7 +13,6 @@
 #include <QContextMenuEvent>
 #include <QKeySequence>
 #include <QMenu>
-#include <QTimer>
 
 namespace kelvane {
 
@@ -98,6 +97,8 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     // Editors may ask Scintilla for no other notice than the one before an insertion.
     connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE))
+                    m_lexer->textChanging(position);
                 if ((type & (Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_INSERTTEXT)) && position == 0 &&
                     m_editor.SendScintilla(Base::SCI_GETLENGTH) == 0)
                     textReplaced();
@@ -123,9 +124,9 @@ void LanguageFeatures::setLanguage(const ProblemLanguage& language)
 {
     m_language = language;
     m_lexer->setLanguage(m_language);
-    m_lexer->collectNames();
-    m_editor.SendScintilla(Base::SCI_CLEARDOCUMENTSTYLE);
-    m_editor.viewport()->update();
+    m_lexer->surveyText();
+    // Clearing the styles would count the whole text as styled: it is styled again as it is shown.
+    m_lexer->restyleAll();
     m_blockMatch->update();
 }
 
@@ -182,8 +183,8 @@ void LanguageFeatures::textReplaced()
 {
     m_blockMatch->update();
     updateNumberWidth();
-    // Reading a large text for its names takes a moment: the text is shown first.
-    QTimer::singleShot(0, this, &LanguageFeatures::refreshNames);
+    // The new text is read for its names a slice at a time once it is there, the window answering.
+    m_lexer->surveyText();
 }
 
 void LanguageFeatures::refreshNames()
@@ -194,9 +195,9 @@ void LanguageFeatures::refreshNames()
 
 bool LanguageFeatures::complete()
 {
+    // The names known so far: the text is not read again for them.
     if (!isEnabled(Completion))
         return false;
-    refreshNames();
     return m_completion->complete();
 }
 
@@ -206,8 +207,7 @@ void LanguageFeatures::apply(Feature feature, bool on)
     case Highlighting:
         m_lexer->setHighlighting(on);
         // Styles are taken again as lines come into view.
-        m_editor.SendScintilla(Base::SCI_CLEARDOCUMENTSTYLE);
-        m_editor.viewport()->update();
+        m_lexer->restyleAll();
         break;
     case LineNumbers:
         m_editor.setMarginType(numberMargin, QsciScintilla::NumberMargin);

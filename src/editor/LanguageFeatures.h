@@ -51,11 +51,11 @@ public:
     // The font of every style and of the line numbers.
     void setFont(const QFont& font);
     // After the whole text was replaced (seen by itself as an insertion into an empty text): learns the
-    // names it defines, for highlighting and completion, once the new text is on the screen.
+    // names it defines, for highlighting and completion, reading it a slice at a time between events.
     void textReplaced();
-    // Learns the names the text defines now and shows them where they are used.
+    // Learns the names the text defines now, reading it whole, and shows them where they are used.
     void refreshNames();
-    // Ctrl+Space: the words that complete the one before the caret.
+    // Ctrl+Space: the words that complete the one before the caret, of the names known so far.
     bool complete();
 
     ProblemLexer& lexer() { return *m_lexer; }

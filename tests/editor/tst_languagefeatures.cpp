@@ -93,6 +93,18 @@ private Q_SLOTS:
         QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), line), partner);
     }
 
+    // Blocks of any length, both ways.
+    void matchesALongBlock()
+    {
+        QsciScintilla editor;
+        constexpr int inside = 25000;
+        editor.setText(QStringLiteral("water\n") + QStringLiteral(" depth = 1\n").repeated(inside) +
+                       QStringLiteral("end\nwater\n"));
+        QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), 0), inside + 1);
+        QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), inside + 1), 0);
+        QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), inside + 2), -1);
+    }
+
     void marksTheBlockAtTheCaret_data()
     {
         QTest::addColumn<int>("line");
@@ -330,6 +342,91 @@ private Q_SLOTS:
             QTRY_VERIFY(features.lexer().definedNames().contains(name));
         }
         QCOMPARE(features.lexer().definedNames(), QStringList{QStringLiteral("second_rope")});
+    }
+
+    // Highlighting switched off and on again, or a new language, colours the text on the screen again.
+    void coloursAgainAfterASwitch()
+    {
+        Featured f(iniFile());
+        QVERIFY(f.ready());
+        const long keyword = f.editor.positionFromLineIndex(3, 5);
+        const auto shown = [&] {
+            f.editor.repaint();
+            return f.editor.SendScintilla(Base::SCI_GETSTYLEAT, keyword);
+        };
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        f.features.setEnabled(LanguageFeatures::Highlighting, false);
+        QCOMPARE(shown(), long(ProblemLexer::Default));
+        f.features.setEnabled(LanguageFeatures::Highlighting, true);
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        f.features.setLanguage(test::smallLanguage());
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        QVERIFY(f.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, 2) & Base::SC_FOLDLEVELHEADERFLAG);
+    }
+
+    // A definition taken out of the text is forgotten once the text was read again.
+    void forgetsANameNoLongerDefined()
+    {
+        Featured f(iniFile(), QStringLiteral("material steel\nend\nmaterial rope\nend\n"));
+        QVERIFY(f.features.lexer().definedNames().contains(QStringLiteral("rope")));
+        f.editor.setSelection(2, 9, 2, 13);
+        f.editor.removeSelectedText();
+        QTRY_VERIFY(!f.features.lexer().surveying());
+        QCOMPARE(f.features.lexer().definedNames(), QStringList{QStringLiteral("steel")});
+        f.editor.setCursorPosition(2, 9);
+        f.editor.SendScintilla(Base::SCI_AUTOCSETCHOOSESINGLE, 0L);
+        QTest::keyClicks(&f.editor, QStringLiteral("ro"));
+        QVERIFY(!f.features.complete());
+    }
+
+    // A jump far beyond what is styled shows the lines on the screen in their colours and folds at once,
+    // also after an edit above them changed their depth.
+    void coloursTheScreenAfterAJump()
+    {
+        constexpr int blocks = 40000;
+        const QString text =
+            QStringLiteral("water\n") + QStringLiteral("material m\n mass = 2 ! kg\nend\n").repeated(blocks);
+        Featured f(iniFile(), text);
+        QVERIFY(f.ready());
+        QTRY_VERIFY(!f.features.lexer().surveying());
+        const int last = f.editor.lines() - 1;
+        f.editor.setCursorPosition(last - 2, 0);
+        f.editor.ensureLineVisible(last);
+        f.editor.repaint();
+        const long styled = f.editor.SendScintilla(Base::SCI_GETENDSTYLED);
+        QVERIFY2(styled < text.size() / 2, qPrintable(QString::number(styled)));
+
+        const auto check = [&](int depth) {
+            const int first = int(f.editor.SendScintilla(Base::SCI_GETFIRSTVISIBLELINE));
+            QVERIFY(first > blocks);
+            for (int line = first; line < last; ++line) {
+                const long from = f.editor.positionFromLineIndex(line, 0);
+                const QString words = f.line(line);
+                const int level = int(f.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, line));
+                const int number = (level & Base::SC_FOLDLEVELNUMBERMASK) - Base::SC_FOLDLEVELBASE;
+                if (words.startsWith(QStringLiteral("material"))) {
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from), long(ProblemLexer::Keyword));
+                    QVERIFY(level & Base::SC_FOLDLEVELHEADERFLAG);
+                    QCOMPARE(number, depth);
+                } else if (words.startsWith(QStringLiteral(" mass"))) {
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from + 8),
+                             long(ProblemLexer::Number));
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from + 11),
+                             long(ProblemLexer::Comment));
+                    QCOMPARE(number, depth + 1);
+                } else {
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from),
+                             long(ProblemLexer::BlockEnd));
+                }
+            }
+        };
+        check(1);
+        // The unclosed block at the top is gone: the screen's blocks are a level higher.
+        f.editor.setSelection(0, 0, 0, 5);
+        f.editor.removeSelectedText();
+        f.editor.ensureLineVisible(last);
+        f.editor.repaint();
+        check(0);
     }
 
     // The font of every style and of the margins, as the editor sets it: the numbers still fit.
