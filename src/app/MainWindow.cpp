@@ -241,6 +241,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+bool MainWindow::event(QEvent* event)
+{
+    // Back at the front: the file may have been written meanwhile. Asked once the activation is done.
+    if (event->type() == QEvent::WindowActivate && m_document)
+        QMetaObject::invokeMethod(m_document, &ProblemDocument::checkDiskChange, Qt::QueuedConnection);
+    return QMainWindow::event(event);
+}
+
 void MainWindow::showAbout()
 {
     auto* box = new AboutBox(this);
