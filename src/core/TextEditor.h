@@ -101,6 +101,9 @@ Q_SIGNALS:
     void selectionChanged();
     // A click, double click, key, focus or drop reached the editor.
     void userInteracted();
+    // Files from another program were dropped on the text. An editor takes such a drop only while this
+    // signal is connected; the receiver runs after the drop is over.
+    void filesDropped(const QStringList& fileNames);
 
 protected:
     virtual void beginUndoGroup() = 0;

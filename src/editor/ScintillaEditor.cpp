@@ -6,10 +6,14 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QUrl>
 #include <memory>
 #include <string>
 
@@ -183,6 +187,8 @@ bool ScintillaEditor::eventFilter(QObject* watched, QEvent* event)
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
+    if (takeFileDrop(*event))
+        return true;
     if (event->type() == QEvent::KeyPress && typeSeveralCharacters(*static_cast<QKeyEvent*>(event))) {
         m_interactionPending = true;
         reportChanges();
@@ -196,6 +202,33 @@ bool ScintillaEditor::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TextEditor::eventFilter(watched, event);
+}
+
+bool ScintillaEditor::takeFileDrop(QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto& drop = static_cast<QDropEvent&>(event);
+    const QMimeData* data = drop.mimeData();
+    if (!data || !data->hasUrls() || !isSignalConnected(QMetaMethod::fromSignal(&TextEditor::filesDropped)))
+        return false;
+    QStringList names;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return false;
+        names << url.toLocalFile();
+    }
+    if (names.isEmpty())
+        return false;
+    drop.setDropAction(Qt::CopyAction); // the source keeps its files
+    drop.accept();
+    if (type == QEvent::Drop) {
+        // After the drop is over: opening may ask about unsaved changes first.
+        QMetaObject::invokeMethod(
+            this, [this, names] { Q_EMIT filesDropped(names); }, Qt::QueuedConnection);
+    }
+    return true;
 }
 
 bool ScintillaEditor::typeSeveralCharacters(const QKeyEvent& key)

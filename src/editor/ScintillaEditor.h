@@ -85,6 +85,8 @@ private:
     void clipboardCommand(unsigned int message);
     void changeComing();
     bool typeSeveralCharacters(const QKeyEvent& key);
+    // A drag of local files, taken when someone opens them: true when the event was handled.
+    bool takeFileDrop(QEvent& event);
     void reportChanges();
 
     QPointer<QsciScintilla> m_sci;

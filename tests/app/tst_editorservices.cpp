@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QTest>
+#include <QUrl>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -322,6 +323,57 @@ private Q_SLOTS:
         QVERIFY2(QApplication::clipboard()->text().startsWith(QStringLiteral("b\ne\nh")),
                  qPrintable(QApplication::clipboard()->text()));
         QCOMPARE(f.editor().text(), how == QLatin1String("copy") ? text : QStringLiteral("ac\ndf\ngi"));
+    }
+
+    // What another program drops on the text: text goes in where it is dropped; a problem file opens as
+    // File > Open would, after the question about unsaved changes.
+    void dropsFromOtherPrograms_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("text") << false << false;
+        QTest::newRow("file") << true << false;
+        QTest::newRow("file over unsaved text") << true << true;
+    }
+    void dropsFromOtherPrograms()
+    {
+        QFETCH(bool, file);
+        QFETCH(bool, edited);
+        MainWindowFixture f;
+        const QString dropped = f.write(QStringLiteral("dropped.cab"), "material m\r\nend\r\n");
+        f.editor().setText(QStringLiteral("first\n"));
+        f.state.setTextChanged(edited);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QWidget* viewport = f.editor().widget().findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+        QMimeData data;
+        if (file)
+            data.setUrls({QUrl::fromLocalFile(dropped)});
+        else
+            data.setText(QStringLiteral("dragged"));
+        if (edited)
+            f.dialogs.answer(Button::No);
+        const QPoint at(viewport->width() - 5, viewport->height() - 5); // after the text
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QVERIFY(drop.isAccepted());
+        if (!file) {
+            QTRY_COMPARE(f.editor().text(), QStringLiteral("first\ndragged"));
+            QTRY_VERIFY(f.state.textChanged());
+            return;
+        }
+        QTRY_COMPARE(f.state.problemFile(), dropped);
+        QCOMPARE(f.editor().text(), QStringLiteral("material m\nend\n"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + dropped);
+        QCOMPARE(f.dialogs.messages(),
+                 edited ? QStringList{QStringLiteral("changes not saved, save now?")} : QStringList());
     }
 
     void print_data()
