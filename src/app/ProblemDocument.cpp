@@ -3,7 +3,6 @@
 #include "app/RecentFilesMenu.h"
 #include "core/Messages.h"
 #include "core/RecoveryStore.h"
-#include "core/SharedState.h"
 #include "core/TextEditor.h"
 
 #include <QApplication>
@@ -27,14 +26,13 @@ const QString problemFilter =
 const QString captionPrefix = QStringLiteral("Kelvane: ");
 } // namespace
 
-ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, TextEditor& editor,
-                                 RecentFilesMenu& recent, QWidget& window, QObject* parent)
-    : QObject(parent), m_state(state), m_dialogs(dialogs), m_editor(editor), m_recent(recent),
-      m_window(window)
+ProblemDocument::ProblemDocument(Dialogs& dialogs, TextEditor& editor, RecentFilesMenu& recent,
+                                 QWidget& window, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_editor(editor), m_recent(recent), m_window(window)
 {
     // Any change of the text, however made, means the bytes last read or written are no longer its form.
     connect(&m_editor, &TextEditor::contentsChanged, this, [this] {
-        m_state.setTextChanged(true);
+        m_textChanged = true;
         m_fileBytes = QByteArray();
         // Every change starts the idle wait again, so the recovery file is never written while typing.
         if (m_recovery)
@@ -65,19 +63,18 @@ void ProblemDocument::enableRecovery(std::unique_ptr<RecoveryStore> store, int i
 void ProblemDocument::keepUnsavedText()
 {
     m_idle.stop();
-    if (!m_recovery || !m_state.textChanged())
+    if (!m_recovery || !m_textChanged)
         return;
-    m_recovery->save(
-        {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
+    m_recovery->save({m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), m_editor.text()});
 }
 
 QString ProblemDocument::keepUnsavedTextNow()
 {
     m_idle.stop();
-    if (!m_recovery || !m_state.textChanged())
+    if (!m_recovery || !m_textChanged)
         return QString();
     return m_recovery->saveNow(
-        {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
+        {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), m_editor.text()});
 }
 
 void ProblemDocument::dropUnsavedText()
@@ -137,13 +134,13 @@ void ProblemDocument::offerRecoveredText()
 void ProblemDocument::restore(const RecoveredText& recovered)
 {
     m_editor.setText(recovered.text);
-    m_state.setProblemEncoding(recovered.encoding);
-    m_state.setProblemFile(recovered.problemFile);
+    m_problemEncoding = recovered.encoding;
+    m_problemFile = recovered.problemFile;
     if (recovered.problemFile.isEmpty())
         m_window.setWindowTitle(untitledCaption());
     else
         setCaption(recovered.problemFile);
-    m_state.setTextChanged(true);
+    m_textChanged = true;
     // The recovered text is meant to replace the file as it is now.
     m_disk = FileStamp::of(recovered.problemFile);
     // Kept at once under this process's name, before the old file goes.
@@ -177,7 +174,7 @@ bool ProblemDocument::openTextFile(const QString& name)
     }
     const TextEncoding encoding = encodingOf(bytes);
     m_editor.setFileText(bytes, encoding);
-    m_state.setProblemEncoding(encoding);
+    m_problemEncoding = encoding;
     m_fileBytes = QByteArray();
     if (keepsBytesInEditor(bytes, encoding)) {
         m_fileBytes = std::move(bytes);
@@ -186,15 +183,15 @@ bool ProblemDocument::openTextFile(const QString& name)
     m_disk = stamp;
     m_recent.add(name);
     setCaption(name);
-    m_state.setProblemFile(name);
-    m_state.setTextChanged(false);
+    m_problemFile = name;
+    m_textChanged = false;
     dropUnsavedText();
     return true;
 }
 
 bool ProblemDocument::saveTextFile()
 {
-    const QString name = m_state.problemFile();
+    const QString name = m_problemFile;
     if (m_disk.fileName() == name && m_disk.changedOnDisk()) {
         const Button answer = m_dialogs.message(
             {applicationTitle(),
@@ -215,8 +212,8 @@ bool ProblemDocument::saveTextFile()
             bytes = m_fileBytes;
         } else {
             const QString text = m_editor.text();
-            widened = m_state.problemEncoding() == TextEncoding::Latin1 && !fitsLatin1(text);
-            bytes = toFileBytes(text, m_state.problemEncoding());
+            widened = m_problemEncoding == TextEncoding::Latin1 && !fitsLatin1(text);
+            bytes = toFileBytes(text, m_problemEncoding);
         }
         writeFileSafely(name, bytes);
     } catch (const FailureError& error) {
@@ -227,11 +224,11 @@ bool ProblemDocument::saveTextFile()
     }
     m_disk = FileStamp::of(name);
     m_fileBytes = bytes;
-    m_state.setTextChanged(false);
+    m_textChanged = false;
     dropUnsavedText();
     if (widened) {
         // Said once: from now on the file is UTF-8.
-        m_state.setProblemEncoding(TextEncoding::Utf8);
+        m_problemEncoding = TextEncoding::Utf8;
         showInformation(m_dialogs, QStringLiteral("%1 now holds characters that the Latin-1 encoding it was "
                                                   "read in cannot hold, so it was saved as UTF-8.")
                                        .arg(name));
@@ -247,7 +244,7 @@ void ProblemDocument::checkDiskChange()
     m_checkingDisk = true;
     const QString name = m_disk.fileName();
     m_disk = FileStamp::of(name); // asked once for this change
-    const bool changed = m_state.textChanged();
+    const bool changed = m_textChanged;
     const Button answer = m_dialogs.message(
         {applicationTitle(),
          MessageIcon::Question,
@@ -258,17 +255,17 @@ void ProblemDocument::checkDiskChange()
          {Button::Yes, Button::No},
          changed ? Button::No : Button::Yes});
     m_checkingDisk = false;
-    if (answer == Button::Yes && m_state.problemFile() == name) {
+    if (answer == Button::Yes && m_problemFile == name) {
         openTextFile(name);
         return;
     }
     // The text kept differs from the file now: it is not saved.
-    m_state.setTextChanged(true);
+    m_textChanged = true;
 }
 
 bool ProblemDocument::promptSaveChanges()
 {
-    if (!m_state.textChanged())
+    if (!m_textChanged)
         return true;
     switch (askYesNoCancel(m_dialogs, QStringLiteral("changes not saved, save now?"))) {
     case Button::Yes:
@@ -290,9 +287,9 @@ void ProblemDocument::fileNew()
     m_disk = FileStamp();
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
-    m_state.setProblemFile(QString());
-    m_state.setProblemEncoding(TextEncoding::Utf8);
-    m_state.setTextChanged(false);
+    m_problemFile.clear();
+    m_problemEncoding = TextEncoding::Utf8;
+    m_textChanged = false;
     dropUnsavedText();
 }
 
@@ -308,18 +305,17 @@ void ProblemDocument::fileOpen()
 
 bool ProblemDocument::fileSave()
 {
-    if (m_state.problemFile().isEmpty())
+    if (m_problemFile.isEmpty())
         return fileSaveAs();
     return saveTextFile();
 }
 
 bool ProblemDocument::fileSaveAs()
 {
-    const auto name =
-        m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_state.problemFile(), true});
+    const auto name = m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_problemFile, true});
     if (!name)
         return false;
-    m_state.setProblemFile(*name);
+    m_problemFile = *name;
     const bool saved = saveTextFile();
     setCaption(*name);
     return saved;

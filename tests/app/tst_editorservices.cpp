@@ -214,18 +214,18 @@ private Q_SLOTS:
         MainWindowFixture f;
         const MainActions& a = f.window->actions();
         f.editor().setText(QStringLiteral("alpha\nbeta\ngamma"));
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
 
         select(f.editor(), 3, 8); // "ha\nbe"
         a.editCopy->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ha\nbe"));
-        QVERIFY(!f.state.textChanged());
+        QVERIFY(!f.document().textChanged());
 
         select(f.editor(), 0, 2);
         a.editCut->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("al"));
         QCOMPARE(f.editor().text(), QStringLiteral("pha\nbeta\ngamma"));
-        QVERIFY(f.state.textChanged());
+        QVERIFY(f.document().textChanged());
         QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
 
         select(f.editor(), 9, 14); // "gamma"
@@ -342,7 +342,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         const QString dropped = f.write(QStringLiteral("dropped.cab"), "material m\r\nend\r\n");
         f.editor().setText(QStringLiteral("first\n"));
-        f.state.setTextChanged(edited);
+        f.document().setTextChanged(edited);
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         QWidget* viewport = f.editor().widget().findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
@@ -366,10 +366,10 @@ private Q_SLOTS:
         QVERIFY(drop.isAccepted());
         if (!file) {
             QTRY_COMPARE(f.editor().text(), QStringLiteral("first\ndragged"));
-            QTRY_VERIFY(f.state.textChanged());
+            QTRY_VERIFY(f.document().textChanged());
             return;
         }
-        QTRY_COMPARE(f.state.problemFile(), dropped);
+        QTRY_COMPARE(f.document().problemFile(), dropped);
         QCOMPARE(f.editor().text(), QStringLiteral("material m\nend\n"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + dropped);
         QCOMPARE(f.dialogs.messages(),

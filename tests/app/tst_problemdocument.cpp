@@ -25,10 +25,10 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
-        QCOMPARE(f.state.problemFile(), QString());
-        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), QString());
+        QVERIFY(!f.document().textChanged());
         f.type(QStringLiteral("x"));
-        QVERIFY(f.state.textChanged());
+        QVERIFY(f.document().textChanged());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
     }
 
@@ -47,8 +47,8 @@ private Q_SLOTS:
         QVERIFY(!open.file.fileName.has_value());
         QCOMPARE(f.editor().text(), QStringLiteral("SECTION a\nlength = 3\n"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
-        QCOMPARE(f.state.problemFile(), name);
-        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), name);
+        QVERIFY(!f.document().textChanged());
         QCOMPARE(f.state.recentFiles().entries(), QStringList{name});
         QVERIFY(f.dialogs.problems().isEmpty());
     }
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(box.text, QStringLiteral("could not open ") + name);
         QCOMPARE(box.buttons, QList<Button>{Button::Ok});
         QCOMPARE(f.editor().text(), QStringLiteral("kept"));
-        QCOMPARE(f.state.problemFile(), first);
+        QCOMPARE(f.document().problemFile(), first);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + first);
         QCOMPARE(f.state.recentFiles().entries(), QStringList{first});
     }
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(f.window->document().openTextFile(name));
         f.window->actions().fileSave->trigger();
         QCOMPARE(MainWindowFixture::read(name), saved);
-        QVERIFY(!f.state.textChanged());
+        QVERIFY(!f.document().textChanged());
         QVERIFY(f.dialogs.shown().isEmpty());
     }
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
                  qPrintable(box.text));
         QCOMPARE(box.defaultButton, Button::No);
         QCOMPARE(MainWindowFixture::read(name), onDisk);
-        QCOMPARE(f.state.textChanged(), edited && !replace);
+        QCOMPARE(f.document().textChanged(), edited && !replace);
 
         // Once saved here, the next save asks nothing.
         if (replace) {
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(box.defaultButton, edited ? Button::No : Button::Yes);
         QCOMPARE(f.editor().text(), text);
         // Text that differs from the file is unsaved text.
-        QCOMPARE(f.state.textChanged(), !reload);
+        QCOMPARE(f.document().textChanged(), !reload);
 
         f.window->document().checkDiskChange();
         QCOMPARE(f.dialogs.shown().size(), 1);
@@ -273,8 +273,8 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + name +
                                                    QStringLiteral("\nNo such file or directory")});
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
-        QCOMPARE(f.state.problemFile(), name);
-        QVERIFY(f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), name);
+        QVERIFY(f.document().textChanged());
     }
 
     void cancelledSaveAsChangesNothing()
@@ -283,7 +283,7 @@ private Q_SLOTS:
         f.type(QStringLiteral("text"));
         f.dialogs.cancelFile();
         f.window->actions().fileSaveAs->trigger();
-        QCOMPARE(f.state.problemFile(), QString());
+        QCOMPARE(f.document().problemFile(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
         QVERIFY(f.dialogs.messages().isEmpty());
     }
@@ -297,8 +297,8 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.shown().isEmpty());
         QCOMPARE(f.editor().text(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
-        QCOMPARE(f.state.problemFile(), QString());
-        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), QString());
+        QVERIFY(!f.document().textChanged());
         // The next Save asks for a name.
         f.dialogs.cancelFile();
         f.window->actions().fileSave->trigger();
@@ -348,7 +348,7 @@ private Q_SLOTS:
         if (answers.contains(QLatin1Char('!')))
             target = f.path(QStringLiteral("missing/p.cab"));
         if (named)
-            f.state.setProblemFile(target);
+            f.document().setProblemFile(target);
         f.type(QStringLiteral("typed"));
 
         for (const QChar a : answers) {
