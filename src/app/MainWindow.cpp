@@ -172,6 +172,11 @@ void MainWindow::connectFileCommands()
     connect(m_actions.fileSaveAs, &QAction::triggered, m_document, &ProblemDocument::fileSaveAs);
     connect(m_actions.fileExit, &QAction::triggered, this, [this] { closeSequence(CloseKind::Exit); });
     connect(m_solving, &SolvingCommands::solveRequested, m_document, &ProblemDocument::keepUnsavedText);
+    // A problem file dropped on the text opens as File > Open would open it.
+    connect(m_editor, &TextEditor::filesDropped, this, [this](const QStringList& names) {
+        if (m_document->promptSaveChanges())
+            m_document->openTextFile(names.front());
+    });
     connect(m_recent, &RecentFilesMenu::openRequested, this, [this](const QString& name) {
         if (m_document->promptSaveChanges())
             m_document->openTextFile(name);
@@ -276,6 +281,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Back at the front: the file may have been written meanwhile. Asked once the activation is done.
+    if (event->type() == QEvent::WindowActivate && m_document)
+        QMetaObject::invokeMethod(m_document, &ProblemDocument::checkDiskChange, Qt::QueuedConnection);
+    return QMainWindow::event(event);
 }
 
 void MainWindow::showAbout()

@@ -5,15 +5,22 @@
 #include "core/RecoveryStore.h"
 #include "core/TextEditor.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace kelvane {
 
 namespace {
+bool fitsLatin1(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 256; });
+}
+
 const QString problemFilter =
     QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt");
 const QString captionPrefix = QStringLiteral("Kelvane: ");
@@ -134,6 +141,8 @@ void ProblemDocument::restore(const RecoveredText& recovered)
     else
         setCaption(recovered.problemFile);
     m_textChanged = true;
+    // The recovered text is meant to replace the file as it is now.
+    m_disk = FileStamp::of(recovered.problemFile);
     // Kept at once under this process's name, before the old file goes.
     keepUnsavedText();
 }
@@ -150,6 +159,8 @@ void ProblemDocument::setCaption(const QString& name)
 
 bool ProblemDocument::openTextFile(const QString& name)
 {
+    // Taken before the read: a write while it reads shows as a change.
+    const FileStamp stamp = FileStamp::of(name);
     QByteArray bytes;
     try {
         bytes = readRegularFile(name, readLimits::problemFile);
@@ -169,6 +180,7 @@ bool ProblemDocument::openTextFile(const QString& name)
         m_fileBytes = std::move(bytes);
         m_fileBytes.append("\r\n"); // in the room the reader left: no copy of a large file
     }
+    m_disk = stamp;
     m_recent.add(name);
     setCaption(name);
     m_problemFile = name;
@@ -180,10 +192,29 @@ bool ProblemDocument::openTextFile(const QString& name)
 bool ProblemDocument::saveTextFile()
 {
     const QString name = m_problemFile;
+    if (m_disk.fileName() == name && m_disk.changedOnDisk()) {
+        const Button answer = m_dialogs.message(
+            {applicationTitle(),
+             MessageIcon::Exclamation,
+             QStringLiteral("%1 was changed by another program since Kelvane read or saved it. Save anyway "
+                            "and replace that version?")
+                 .arg(name),
+             {Button::Yes, Button::No},
+             Button::No});
+        if (answer != Button::Yes)
+            return false;
+    }
     QByteArray bytes;
+    bool widened = false; // a Latin-1 file that now holds characters Latin-1 cannot, written as UTF-8
     try {
         const bool unedited = !m_fileBytes.isNull();
-        bytes = unedited ? m_fileBytes : toFileBytes(m_editor.text(), m_problemEncoding);
+        if (unedited) {
+            bytes = m_fileBytes;
+        } else {
+            const QString text = m_editor.text();
+            widened = m_problemEncoding == TextEncoding::Latin1 && !fitsLatin1(text);
+            bytes = toFileBytes(text, m_problemEncoding);
+        }
         writeFileSafely(name, bytes);
     } catch (const FailureError& error) {
         // The system's reason under the message: a full disk is not a wrong name.
@@ -191,10 +222,45 @@ bool ProblemDocument::saveTextFile()
                                  error.failure().description);
         return false;
     }
+    m_disk = FileStamp::of(name);
     m_fileBytes = bytes;
     m_textChanged = false;
     dropUnsavedText();
+    if (widened) {
+        // Said once: from now on the file is UTF-8.
+        m_problemEncoding = TextEncoding::Utf8;
+        showInformation(m_dialogs, QStringLiteral("%1 now holds characters that the Latin-1 encoding it was "
+                                                  "read in cannot hold, so it was saved as UTF-8.")
+                                       .arg(name));
+    }
     return true;
+}
+
+void ProblemDocument::checkDiskChange()
+{
+    // Not while a box is open (this one, or a command's).
+    if (m_checkingDisk || QApplication::activeModalWidget() || !m_disk.changedOnDisk())
+        return;
+    m_checkingDisk = true;
+    const QString name = m_disk.fileName();
+    m_disk = FileStamp::of(name); // asked once for this change
+    const bool changed = m_textChanged;
+    const Button answer = m_dialogs.message(
+        {applicationTitle(),
+         MessageIcon::Question,
+         changed ? QStringLiteral("%1 was changed by another program. Read it again and discard the changes "
+                                  "made here?")
+                       .arg(name)
+                 : QStringLiteral("%1 was changed by another program. Read it again?").arg(name),
+         {Button::Yes, Button::No},
+         changed ? Button::No : Button::Yes});
+    m_checkingDisk = false;
+    if (answer == Button::Yes && m_problemFile == name) {
+        openTextFile(name);
+        return;
+    }
+    // The text kept differs from the file now: it is not saved.
+    m_textChanged = true;
 }
 
 bool ProblemDocument::promptSaveChanges()
@@ -218,6 +284,7 @@ void ProblemDocument::fileNew()
         return;
     m_editor.setText(QString());
     m_fileBytes = QByteArray();
+    m_disk = FileStamp();
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
     m_problemFile.clear();

@@ -48,10 +48,18 @@ public:
     // backwards), and brings the selection into view.
     virtual void select(int start, int length) = 0;
 
-    // Puts text in place of the selection (or at the caret); the caret ends after it. One undo step.
+    // Puts text in place of the selection (or at the caret); the caret ends after it. One undo step. A block
+    // selection goes as the keys take it away, and the text goes in at the caret.
     virtual void replaceSelection(const QString& text) = 0;
     // Puts text in place of length characters from start; the caret ends after it. One undo step.
     virtual void replaceRange(int start, int length, const QString& text) = 0;
+
+    // The clipboard commands as the editor's own keys do them: a block selection (Alt+Shift+arrows) is cut
+    // and copied as a block, and pasted text takes the editor's line ends whatever the clipboard holds.
+    // Cut and Copy with nothing selected leave the clipboard empty.
+    virtual void cut() = 0;
+    virtual void copy() = 0;
+    virtual void paste() = 0;
 
     virtual bool canUndo() const = 0;
     virtual void undo() = 0;
@@ -93,6 +101,9 @@ Q_SIGNALS:
     void selectionChanged();
     // A click, double click, key, focus or drop reached the editor.
     void userInteracted();
+    // Files from another program were dropped on the text. An editor takes such a drop only while this
+    // signal is connected; the receiver runs after the drop is over.
+    void filesDropped(const QStringList& fileNames);
 
 protected:
     virtual void beginUndoGroup() = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "editor/BlockMatch.h"
+#include "editor/EditorContextMenu.h"
 #include "editor/KeywordTips.h"
 #include "editor/ProblemCompletion.h"
 #include "editor/ProblemLexer.h"
@@ -92,6 +93,7 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     });
 
     m_editor.installEventFilter(this);
+    m_editor.viewport()->installEventFilter(this);
 
     // A new text (a file opened, or the text replaced whole) arrives as an insertion into an empty text.
     // Editors may ask Scintilla for no other notice than the one before an insertion.
@@ -102,6 +104,17 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
                 if ((type & (Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_INSERTTEXT)) && position == 0 &&
                     m_editor.SendScintilla(Base::SCI_GETLENGTH) == 0)
                     textReplaced();
+            });
+
+    // A folded block whose first line stops opening a block (typed before its keyword, or cleared) is
+    // shown: no line stays hidden without a marker to open it. Levels change while lines are styled for a
+    // paint, so the lines are shown just after.
+    connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int line, int levelNow, int levelPrev, int, int) {
+                if ((type & Base::SC_MOD_CHANGEFOLD) && (levelPrev & Base::SC_FOLDLEVELHEADERFLAG) &&
+                    !(levelNow & Base::SC_FOLDLEVELHEADERFLAG))
+                    QMetaObject::invokeMethod(
+                        this, [this, line] { showLinesUnder(line); }, Qt::QueuedConnection);
             });
 
     for (int i = 0; i < featureCount; ++i) {
@@ -153,16 +166,15 @@ void LanguageFeatures::addSwitchesTo(QMenu& menu) const
 
 QMenu* LanguageFeatures::createContextMenu() const
 {
-    QMenu* menu = m_editor.createStandardContextMenu();
-    if (!menu)
-        menu = new QMenu;
+    QMenu* menu = createEditorContextMenu(m_editor);
     addSwitchesTo(*menu);
     return menu;
 }
 
 bool LanguageFeatures::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_editor && event->type() == QEvent::ContextMenu) {
+    // The right button reaches the viewport, the Menu key the editor: both show this menu.
+    if ((watched == &m_editor || watched == m_editor.viewport()) && event->type() == QEvent::ContextMenu) {
         const std::unique_ptr<QMenu> menu(createContextMenu());
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
@@ -232,6 +244,20 @@ void LanguageFeatures::apply(Feature feature, bool on)
         m_editor.setFolding(on ? QsciScintilla::BoxedTreeFoldStyle : QsciScintilla::NoFoldStyle, foldMargin);
         break;
     }
+}
+
+void LanguageFeatures::showLinesUnder(long line)
+{
+    const long lines = m_editor.SendScintilla(Base::SCI_GETLINECOUNT);
+    if (line >= lines ||
+        (m_editor.SendScintilla(Base::SCI_GETFOLDLEVEL, line) & Base::SC_FOLDLEVELHEADERFLAG))
+        return; // a header again, with its marker
+    m_editor.SendScintilla(Base::SCI_SETFOLDEXPANDED, line, 1L);
+    long last = line;
+    while (last + 1 < lines && !m_editor.SendScintilla(Base::SCI_GETLINEVISIBLE, last + 1))
+        ++last;
+    if (last > line)
+        m_editor.SendScintilla(Base::SCI_SHOWLINES, line + 1, last);
 }
 
 void LanguageFeatures::updateNumberWidth()

@@ -45,7 +45,7 @@ public:
     // The checkable switches, one per feature, in Feature order, for the editor's context menu.
     const QList<QAction*>& switches() const { return m_switches; }
     void addSwitchesTo(QMenu& menu) const;
-    // The editor's context menu: QScintilla's edit commands, then the switches. The caller owns it.
+    // The editor's context menu: its edit commands, then the switches. The caller owns it.
     QMenu* createContextMenu() const;
 
     // The font of every style and of the line numbers.
@@ -66,6 +66,8 @@ protected:
 private:
     void apply(Feature feature, bool on);
     void updateNumberWidth();
+    // Shows the hidden lines that follow a line that no longer opens a block.
+    void showLinesUnder(long line);
 
     QsciScintilla& m_editor;
     Settings& m_settings;

@@ -40,6 +40,10 @@ public:
     void replaceSelection(const QString& text) override;
     void replaceRange(int start, int length, const QString& text) override;
 
+    void cut() override;
+    void copy() override;
+    void paste() override;
+
     bool canUndo() const override;
     void undo() override;
 
@@ -76,8 +80,13 @@ private:
     long toBytes(int offset) const;
     int toOffset(long position) const;
     void replaceBytes(long start, long end, const QString& text);
+    // A block selection or several selections, which the selection's start and end do not describe.
+    bool selectionIsBlock() const;
+    void clipboardCommand(unsigned int message);
     void changeComing();
     bool typeSeveralCharacters(const QKeyEvent& key);
+    // A drag of local files, taken when someone opens them: true when the event was handled.
+    bool takeFileDrop(QEvent& event);
     void reportChanges();
 
     QPointer<QsciScintilla> m_sci;

@@ -193,6 +193,31 @@ private Q_SLOTS:
         QCOMPARE(f.line(f.editor.lines() - 1), line);
     }
 
+    // A word typed in full is finished: Return starts the next line instead of taking the word again.
+    void returnAfterAWholeWordStartsANewLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("keyword") << QStringLiteral("water") << QStringLiteral("water");
+        QTest::newRow("other case") << QStringLiteral("WATER") << QStringLiteral("WATER");
+        QTest::newRow("name the text defines") << QStringLiteral("x = steel") << QStringLiteral("x = steel");
+    }
+    void returnAfterAWholeWordStartsANewLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        Featured f(iniFile(), sample + QStringLiteral("\n"));
+        QVERIFY(f.ready());
+        const int last = f.editor.lines() - 1;
+        f.caretTo(last, 0);
+        QTest::keyClicks(&f.editor, typed);
+        QTest::keyClick(&f.editor, Qt::Key_Return);
+        QTest::keyClicks(&f.editor, QStringLiteral("depth = 5"));
+        QCOMPARE(f.line(last), line + QLatin1Char('\n'));
+        QCOMPARE(f.line(last + 1), QStringLiteral("depth = 5"));
+    }
+
     void completesOnCtrlSpace()
     {
         Featured f(iniFile(), QStringLiteral("d"));
@@ -312,6 +337,91 @@ private Q_SLOTS:
         again.features.switches()[which]->trigger();
         QVERIFY(again.features.isEnabled(which));
         QCOMPARE(again.settings.read(Settings::editor, key, QString()), QStringLiteral("1"));
+    }
+
+    // A folded block whose first line stops opening a block is shown again: no line stays hidden
+    // without a fold marker to open it.
+    void aFoldThatLosesItsHeaderOpens_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("stillFolded");
+
+        QTest::newRow("typed before the keyword") << QStringLiteral("type x") << false;
+        QTest::newRow("line cleared") << QStringLiteral("clear") << false;
+        QTest::newRow("typed after the keyword's name") << QStringLiteral("type at end") << true;
+    }
+    void aFoldThatLosesItsHeaderOpens()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, stillFolded);
+        Featured f(iniFile());
+        QVERIFY(f.ready());
+        f.editor.SendScintilla(Base::SCI_COLOURISE, 0L, -1L);
+        f.editor.SendScintilla(Base::SCI_FOLDLINE, 5L, long(Base::SC_FOLDACTION_CONTRACT));
+        QVERIFY(!f.editor.SendScintilla(Base::SCI_GETLINEVISIBLE, 6L));
+        if (edit == QLatin1String("type x")) {
+            f.caretTo(5, 0);
+            QTest::keyClick(&f.editor, Qt::Key_X);
+        } else if (edit == QLatin1String("clear")) {
+            f.editor.setSelection(5, 0, 5, 15);
+            QTest::keyClick(&f.editor, Qt::Key_Delete);
+        } else {
+            f.caretTo(5, 15);
+            QTest::keyClicks(&f.editor, QStringLiteral("x"));
+        }
+        f.editor.repaint(); // the edited line is styled as it is shown
+        QCoreApplication::processEvents();
+        QCOMPARE(!f.editor.SendScintilla(Base::SCI_GETLINEVISIBLE, 6L), stillFolded);
+        // Every hidden line lies under a folded header.
+        for (long line = 0; line < f.editor.lines(); ++line) {
+            if (f.editor.SendScintilla(Base::SCI_GETLINEVISIBLE, line))
+                continue;
+            const long header = f.editor.SendScintilla(Base::SCI_GETFOLDPARENT, line);
+            QVERIFY2(header >= 0, qPrintable(QStringLiteral("line %1 hidden without a header").arg(line)));
+            QVERIFY(f.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, header) & Base::SC_FOLDLEVELHEADERFLAG);
+            QVERIFY(!f.editor.SendScintilla(Base::SCI_GETFOLDEXPANDED, header));
+        }
+    }
+
+    // The right button and the Menu key show the same menu: the edit commands and the six switches, and
+    // no shortcut of the editor's own that the window uses for something else.
+    void oneContextMenuFromMouseAndKeyboard_data()
+    {
+        QTest::addColumn<bool>("fromMouse");
+        QTest::newRow("right button") << true;
+        QTest::newRow("menu key") << false;
+    }
+    void oneContextMenuFromMouseAndKeyboard()
+    {
+        QFETCH(bool, fromMouse);
+        Featured f(iniFile());
+        QVERIFY(f.ready());
+        QStringList seen;
+        QTimer::singleShot(0, this, [&seen] {
+            // The menu is open now: read it and close it.
+            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            for (const QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    seen << action->text() + QLatin1Char('|') + action->shortcut().toString();
+            }
+            menu->close();
+        });
+        if (fromMouse) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                    f.editor.viewport()->mapToGlobal(QPoint(20, 20)));
+            QApplication::sendEvent(f.editor.viewport(), &event);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(20, 20),
+                                    f.editor.mapToGlobal(QPoint(20, 20)));
+            QApplication::sendEvent(&f.editor, &event);
+        }
+        for (QAction* action : f.features.switches())
+            QVERIFY2(seen.contains(action->text() + QLatin1Char('|')), qPrintable(seen.join(u',')));
+        QVERIFY2(seen.contains(QStringLiteral("&Paste|")) && seen.contains(QStringLiteral("Select &All|")),
+                 qPrintable(seen.join(u',')));
+        for (const QString& item : seen)
+            QVERIFY2(!item.contains(QLatin1String("Ctrl+A")), qPrintable(item));
     }
 
     // A name used above its definition shows as a name once the names were collected.
