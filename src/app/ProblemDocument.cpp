@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace kelvane {
 
@@ -28,7 +29,6 @@ ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, TextEdito
     // Any change of the text, however made, means the bytes last read or written are no longer its form.
     connect(&m_editor, &TextEditor::contentsChanged, this, [this] {
         m_state.setTextChanged(true);
-        m_fileBytes = QByteArray();
         // Every change starts the idle wait again, so the recovery file is never written while typing.
         if (m_recovery)
             m_idle.start();
@@ -60,8 +60,7 @@ void ProblemDocument::keepUnsavedText()
     m_idle.stop();
     if (!m_recovery || !m_state.textChanged())
         return;
-    m_recovery->save(
-        {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
+    m_recovery->save(unsavedText());
 }
 
 QString ProblemDocument::keepUnsavedTextNow()
@@ -69,8 +68,14 @@ QString ProblemDocument::keepUnsavedTextNow()
     m_idle.stop();
     if (!m_recovery || !m_state.textChanged())
         return QString();
-    return m_recovery->saveNow(
-        {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
+    return m_recovery->saveNow(unsavedText());
+}
+
+RecoveredText ProblemDocument::unsavedText() const
+{
+    // A copy of the editor's bytes, the one thing done here: the writer's thread encodes and writes them.
+    return {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), QString(),
+            m_editor.textBytes().toByteArray()};
 }
 
 void ProblemDocument::dropUnsavedText()
@@ -153,9 +158,10 @@ void ProblemDocument::setCaption(const QString& name)
 
 bool ProblemDocument::openTextFile(const QString& name)
 {
-    QByteArray bytes;
+    // Read in blocks straight into the editor: a large file is never held whole beside the editor's copy.
+    std::optional<TextFileReader> reader;
     try {
-        bytes = readRegularFile(name, readLimits::problemFile);
+        reader.emplace(name, readLimits::problemFile);
     } catch (const FileTooLargeError& error) {
         showError(m_dialogs,
                   QStringLiteral("could not open ") + name + QLatin1Char('\n') + error.failure().description);
@@ -164,14 +170,21 @@ bool ProblemDocument::openTextFile(const QString& name)
         showError(m_dialogs, QStringLiteral("could not open ") + name);
         return false;
     }
-    const TextEncoding encoding = encodingOf(bytes);
-    m_editor.setFileText(bytes, encoding);
-    m_state.setProblemEncoding(encoding);
-    m_fileBytes = QByteArray();
-    if (keepsBytesInEditor(bytes, encoding)) {
-        m_fileBytes = std::move(bytes);
-        m_fileBytes.append("\r\n"); // in the room the reader left: no copy of a large file
+    try {
+        m_editor.setFileText(*reader);
+    } catch (const FailureError& error) {
+        // Found only once the old text had gone: the window is left with an empty, unnamed document.
+        m_window.setWindowTitle(untitledCaption());
+        m_state.setProblemFile(QString());
+        m_state.setProblemEncoding(TextEncoding::Utf8);
+        m_state.setTextChanged(false);
+        dropUnsavedText();
+        showError(m_dialogs,
+                  QStringLiteral("could not open ") + name + QLatin1Char('\n') + error.failure().description);
+        return false;
     }
+    const TextEncoding encoding = reader->encoding();
+    m_state.setProblemEncoding(encoding);
     m_recent.add(name);
     setCaption(name);
     m_state.setProblemFile(name);
@@ -183,18 +196,16 @@ bool ProblemDocument::openTextFile(const QString& name)
 bool ProblemDocument::saveTextFile()
 {
     const QString name = m_state.problemFile();
-    QByteArray bytes;
     try {
-        const bool unedited = !m_fileBytes.isNull();
-        bytes = unedited ? m_fileBytes : toFileBytes(m_editor.text(), m_state.problemEncoding());
-        writeFileSafely(name, bytes);
+        // Straight from the editor's bytes: the same bytes as its text converts to, without a copy of the
+        // text as a QString.
+        writeFileSafely(name, toFileBytes(m_editor.textBytes(), m_state.problemEncoding()));
     } catch (const FailureError& error) {
         // The system's reason under the message: a full disk is not a wrong name.
         showError(m_dialogs, QStringLiteral("could not save file ") + name + QLatin1Char('\n') +
                                  error.failure().description);
         return false;
     }
-    m_fileBytes = bytes;
     m_state.setTextChanged(false);
     dropUnsavedText();
     return true;
@@ -220,7 +231,6 @@ void ProblemDocument::fileNew()
     if (!promptSaveChanges())
         return;
     m_editor.setText(QString());
-    m_fileBytes = QByteArray();
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
     m_state.setProblemFile(QString());

@@ -66,15 +66,14 @@ public:
 
 private:
     void setCaption(const QString& name);
+    // The text to keep for crash recovery, as the editor holds it.
+    RecoveredText unsavedText() const;
 
     SharedState& m_state;
     Dialogs& m_dialogs;
     TextEditor& m_editor;
     RecentFilesMenu& m_recent;
     QWidget& m_window;
-    // The document's file as last read or written, closing line end included, until the text changes
-    // (null otherwise): a save of the unchanged text writes these bytes as they are.
-    QByteArray m_fileBytes;
     std::unique_ptr<RecoveryStore> m_recovery;
     bool m_recoveryFailureTold = false;
     QTimer m_idle;

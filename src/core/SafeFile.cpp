@@ -158,6 +158,13 @@ QByteArray readRegularFile(const QString& fileName, qint64 limit)
     return readOpened(file, size);
 }
 
+qint64 openRegularFile(QFile& file, const QString& fileName)
+{
+    qint64 size = 0;
+    openRegular(file, fileName, size);
+    return size;
+}
+
 QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit)
 {
     QFile file;

@@ -3,6 +3,7 @@
 #include "core/ReadLimits.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace kelvane {
@@ -15,6 +16,10 @@ namespace kelvane {
 // as it was). A FIFO, device, socket or directory is refused without waiting on it. A limit >= 0 reads
 // at most that many bytes.
 QByteArray readRegularFile(const QString& fileName, qint64 limit = -1);
+
+// Opens a regular file for reading as readRegularFile does, without waiting on a FIFO or a device; the
+// file's size at the open.
+qint64 openRegularFile(QFile& file, const QString& fileName);
 
 // Reads a regular file as above, whole; a file over the reader's limit is refused before any of it is
 // read (FileTooLargeError).
