@@ -41,9 +41,13 @@ QList<CaseResult> waitedCases(const BenchContext& context);    // the interface 
 QList<CaseResult> batchCases(const BenchContext& context);     // 200 jobs of a 0.2 s engine, N at once
 QList<CaseResult> memoryCases(const BenchContext& context);    // peak memory of a child that opened 20 MB
 QList<CaseResult> plotCases(const BenchContext& context);      // a table's plot: first drawing, zooms
+QList<CaseResult> largeFileCases(const BenchContext& context); // 100 MB: save, Replace All, memory
 
 // The child of the memory case: opens path in a QPlainTextEdit ("plain") or the program's editor, prints
 // its peak resident memory in KB.
 int reportPeakMemory(const QString& kind, const QString& path);
+// The child of the large-file memory case: opens path as File > Open does in a main window, prints its peak
+// resident memory in KB.
+int reportOpenPeakMemory(const QString& path);
 
 } // namespace kelvane::bench

@@ -32,6 +32,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (argc == 4 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--peak-memory"))
         return reportPeakMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--open-peak-memory"))
+        return reportOpenPeakMemory(QString::fromLocal8Bit(argv[2]));
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Kelvane bench"));
 
@@ -68,7 +70,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("startup"), startupCases},     {QStringLiteral("engine"), engineCases},
         {QStringLiteral("highlight"), highlightCases}, {QStringLiteral("waited"), waitedCases},
         {QStringLiteral("batch"), batchCases},         {QStringLiteral("memory"), memoryCases},
-        {QStringLiteral("plot"), plotCases},
+        {QStringLiteral("plot"), plotCases},           {QStringLiteral("large-file"), largeFileCases},
     };
     const QStringList only = parser.values(onlyOption);
     for (const QString& name : only) {
