@@ -197,9 +197,14 @@ bool ProblemDocument::saveTextFile()
 {
     const QString name = m_state.problemFile();
     try {
-        // Straight from the editor's bytes: the same bytes as its text converts to, without a copy of the
-        // text as a QString.
-        writeFileSafely(name, toFileBytes(m_editor.textBytes(), m_state.problemEncoding()));
+        // Straight from the editor's bytes, block by block: the bytes its text converts to, without a copy
+        // of the text, as a QString or otherwise.
+        const QByteArrayView text = m_editor.textBytes();
+        const TextEncoding encoding = m_state.problemEncoding();
+        writeFileSafely(name, fileBytesSize(text, encoding),
+                        [text, encoding](const std::function<void(const char*, qint64)>& write) {
+                            forEachFileBlock(text, encoding, write);
+                        });
     } catch (const FailureError& error) {
         // The system's reason under the message: a full disk is not a wrong name.
         showError(m_dialogs, QStringLiteral("could not save file ") + name + QLatin1Char('\n') +

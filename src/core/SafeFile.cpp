@@ -180,6 +180,13 @@ void writeFileSafely(const QString& fileName, const QByteArray& bytes)
     replaceFile(fileName, source);
 }
 
+void writeFileSafely(const QString& fileName, qint64 size,
+                     const std::function<void(const std::function<void(const char*, qint64)>&)>& produce)
+{
+    SaveSource source(size, produce);
+    replaceFile(fileName, source);
+}
+
 void writeNewFile(const QString& fileName, const QByteArray& bytes)
 {
     requireName(fileName);

@@ -291,43 +291,93 @@ bool fitsLatin1(QByteArrayView utf8)
 }
 } // namespace
 
-QByteArray toFileBytes(QByteArrayView utf8, TextEncoding encoding)
+namespace {
+bool isAsciiText(QByteArrayView utf8)
 {
-    const bool ascii = std::none_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
-    const bool toLatin1 = encoding == TextEncoding::Latin1 && !ascii && fitsLatin1(utf8);
-    const QByteArrayView prefix =
-        encoding == TextEncoding::Utf8WithBom ? QByteArrayView(byteOrderMark) : QByteArrayView();
-    const qsizetype lineFeeds = std::count(utf8.begin(), utf8.end(), '\n');
-    QByteArray result(prefix.size() + utf8.size() + lineFeeds + 2, Qt::Uninitialized);
-    char* out = result.data();
-    out = std::copy(prefix.begin(), prefix.end(), out);
-    const char* in = utf8.data();
-    const char* const end = in + utf8.size();
+    return std::none_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// Whether a save in this encoding writes the text's characters as Latin-1 bytes: only while Latin-1
+// holds them all, as encodeText decides.
+bool writtenAsLatin1(QByteArrayView utf8, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Latin1 && !isAsciiText(utf8) && fitsLatin1(utf8);
+}
+
+QByteArrayView prefixOf(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8WithBom ? QByteArrayView(byteOrderMark) : QByteArrayView();
+}
+
+// Converts in, LF to CR LF and, when asked, UTF-8 to Latin-1; returns the end of what it wrote to out,
+// which has room for twice in.
+char* convertToFile(QByteArrayView in, bool toLatin1, char* out)
+{
+    const char* at = in.data();
+    const char* const end = at + in.size();
     if (toLatin1) {
-        for (; in < end; ++in) {
-            const auto c = static_cast<unsigned char>(*in);
+        for (; at < end; ++at) {
+            const auto c = static_cast<unsigned char>(*at);
             if (c == '\n') {
                 *out++ = '\r';
                 *out++ = '\n';
             } else if (c < 0x80) {
                 *out++ = char(c);
             } else {
-                *out++ = char(((c & 0x03) << 6) | (static_cast<unsigned char>(in[1]) & 0x3f));
-                ++in;
+                *out++ = char(((c & 0x03) << 6) | (static_cast<unsigned char>(at[1]) & 0x3f));
+                ++at;
             }
         }
-    } else {
-        for (const char* lf; (lf = static_cast<const char*>(std::memchr(in, '\n', size_t(end - in))));) {
-            out = std::copy(in, lf, out);
-            *out++ = '\r';
-            *out++ = '\n';
-            in = lf + 1;
-        }
-        out = std::copy(in, end, out);
+        return out;
     }
-    *out++ = '\r';
-    *out++ = '\n';
-    result.truncate(out - result.constData());
+    for (const char* lf; (lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))));) {
+        out = std::copy(at, lf, out);
+        *out++ = '\r';
+        *out++ = '\n';
+        at = lf + 1;
+    }
+    return std::copy(at, end, out);
+}
+} // namespace
+
+qint64 fileBytesSize(QByteArrayView utf8, TextEncoding encoding)
+{
+    qint64 size = prefixOf(encoding).size() + utf8.size() + std::count(utf8.begin(), utf8.end(), '\n') + 2;
+    if (writtenAsLatin1(utf8, encoding))
+        size -= std::count_if(utf8.begin(), utf8.end(),
+                              [](char c) { return isLatin1Lead(static_cast<unsigned char>(c)); });
+    return size;
+}
+
+void forEachFileBlock(QByteArrayView utf8, TextEncoding encoding,
+                      const std::function<void(const char*, qint64)>& write)
+{
+    const bool toLatin1 = writtenAsLatin1(utf8, encoding);
+    constexpr qsizetype slice = qsizetype(1) << 19;
+    QByteArray buffer(2 * slice + 8, Qt::Uninitialized);
+    char* const out = buffer.data();
+    char* end = std::copy(prefixOf(encoding).begin(), prefixOf(encoding).end(), out);
+    for (qsizetype at = 0; at < utf8.size();) {
+        qsizetype length = std::min(slice, utf8.size() - at);
+        // A slice never cuts a two-byte character that becomes one Latin-1 byte.
+        if (toLatin1 && at + length < utf8.size() &&
+            isLatin1Lead(static_cast<unsigned char>(utf8[at + length - 1])))
+            ++length;
+        end = convertToFile(utf8.sliced(at, length), toLatin1, end);
+        write(out, end - out);
+        end = out;
+        at += length;
+    }
+    *end++ = '\r';
+    *end++ = '\n';
+    write(out, end - out);
+}
+
+QByteArray toFileBytes(QByteArrayView utf8, TextEncoding encoding)
+{
+    QByteArray result;
+    result.reserve(fileBytesSize(utf8, encoding));
+    forEachFileBlock(utf8, encoding, [&result](const char* data, qint64 size) { result.append(data, size); });
     return result;
 }
 

@@ -80,5 +80,10 @@ QByteArray toFileBytes(const QString& editorText, TextEncoding encoding);
 // The same from the editor's own bytes (UTF-8, line feeds as line ends), in one pass over them: a large
 // text is never turned into a QString and back to be saved.
 QByteArray toFileBytes(QByteArrayView editorUtf8, TextEncoding encoding);
+// The same in blocks of about a megabyte, for a writer that needs no copy of the whole: the size they make
+// together, and the blocks.
+qint64 fileBytesSize(QByteArrayView editorUtf8, TextEncoding encoding);
+void forEachFileBlock(QByteArrayView editorUtf8, TextEncoding encoding,
+                      const std::function<void(const char* data, qint64 size)>& write);
 
 } // namespace kelvane

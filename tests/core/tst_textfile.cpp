@@ -105,14 +105,20 @@ private Q_SLOTS:
         QTest::newRow("latin-1 ascii") << QStringLiteral("x = 1\n") << TextEncoding::Latin1;
         QTest::newRow("latin-1 gains a euro") << QStringLiteral("\u00e4\n\u20ac") << TextEncoding::Latin1;
         QTest::newRow("latin-1 gains U+0100") << QStringLiteral("\u00ff\u0100") << TextEncoding::Latin1;
+        // Blocks of half a megabyte of the editor's bytes: a letter and a line end across their ends.
+        const QString filler(524287, QLatin1Char('a'));
+        QTest::newRow("latin-1 letter across blocks")
+            << filler + QStringLiteral("\u00e4\nb") << TextEncoding::Latin1;
+        QTest::newRow("line feed across blocks") << filler + QStringLiteral("\n\u00e4") << TextEncoding::Utf8;
     }
 
     void fileBytesFromEditorBytes()
     {
         QFETCH(QString, editorText);
         QFETCH(TextEncoding, encoding);
-        QCOMPARE(toFileBytes(QByteArrayView(editorText.toUtf8()), encoding),
-                 toFileBytes(editorText, encoding));
+        const QByteArray expected = toFileBytes(editorText, encoding);
+        QCOMPARE(fileBytesSize(editorText.toUtf8(), encoding), expected.size());
+        QCOMPARE(toFileBytes(QByteArrayView(editorText.toUtf8()), encoding), expected);
     }
 
     // Read in blocks, a file gives the encoding and the editor's bytes that a whole read gives, also where
