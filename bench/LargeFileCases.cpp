@@ -152,7 +152,7 @@ CaseResult saveCase(const BenchContext& context, BenchApp& app, const QString& p
         });
     if (readAll(path) != expected)
         result.failures << QStringLiteral("the saved file is not the edited text and one CR LF");
-    if (app.state.textChanged())
+    if (document.textChanged())
         result.failures << QStringLiteral("the document still counts as changed after saving");
     if (!app.dialogs.messages().isEmpty())
         result.failures << told(app);

@@ -3,7 +3,6 @@
 #include "app/RecentFilesMenu.h"
 #include "core/Messages.h"
 #include "core/RecoveryStore.h"
-#include "core/SharedState.h"
 #include "core/TextEditor.h"
 
 #include <QDateTime>
@@ -21,14 +20,13 @@ const QString problemFilter =
 const QString captionPrefix = QStringLiteral("Kelvane: ");
 } // namespace
 
-ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, TextEditor& editor,
-                                 RecentFilesMenu& recent, QWidget& window, QObject* parent)
-    : QObject(parent), m_state(state), m_dialogs(dialogs), m_editor(editor), m_recent(recent),
-      m_window(window)
+ProblemDocument::ProblemDocument(Dialogs& dialogs, TextEditor& editor, RecentFilesMenu& recent,
+                                 QWidget& window, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_editor(editor), m_recent(recent), m_window(window)
 {
     // Any change of the text, however made, means the bytes last read or written are no longer its form.
     connect(&m_editor, &TextEditor::contentsChanged, this, [this] {
-        m_state.setTextChanged(true);
+        m_textChanged = true;
         // Every change starts the idle wait again, so the recovery file is never written while typing.
         if (m_recovery)
             m_idle.start();
@@ -58,7 +56,7 @@ void ProblemDocument::enableRecovery(std::unique_ptr<RecoveryStore> store, int i
 void ProblemDocument::keepUnsavedText()
 {
     m_idle.stop();
-    if (!m_recovery || !m_state.textChanged())
+    if (!m_recovery || !m_textChanged)
         return;
     m_recovery->save(unsavedText());
 }
@@ -66,7 +64,7 @@ void ProblemDocument::keepUnsavedText()
 QString ProblemDocument::keepUnsavedTextNow()
 {
     m_idle.stop();
-    if (!m_recovery || !m_state.textChanged())
+    if (!m_recovery || !m_textChanged)
         return QString();
     return m_recovery->saveNow(unsavedText());
 }
@@ -74,7 +72,7 @@ QString ProblemDocument::keepUnsavedTextNow()
 RecoveredText ProblemDocument::unsavedText() const
 {
     // A copy of the editor's bytes, the one thing done here: the writer's thread encodes and writes them.
-    return {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), QString(),
+    return {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), QString(),
             m_editor.textBytes().toByteArray()};
 }
 
@@ -135,13 +133,13 @@ void ProblemDocument::offerRecoveredText()
 void ProblemDocument::restore(const RecoveredText& recovered)
 {
     m_editor.setText(recovered.text);
-    m_state.setProblemEncoding(recovered.encoding);
-    m_state.setProblemFile(recovered.problemFile);
+    m_problemEncoding = recovered.encoding;
+    m_problemFile = recovered.problemFile;
     if (recovered.problemFile.isEmpty())
         m_window.setWindowTitle(untitledCaption());
     else
         setCaption(recovered.problemFile);
-    m_state.setTextChanged(true);
+    m_textChanged = true;
     // Kept at once under this process's name, before the old file goes.
     keepUnsavedText();
 }
@@ -175,32 +173,31 @@ bool ProblemDocument::openTextFile(const QString& name)
     } catch (const FailureError& error) {
         // Found only once the old text had gone: the window is left with an empty, unnamed document.
         m_window.setWindowTitle(untitledCaption());
-        m_state.setProblemFile(QString());
-        m_state.setProblemEncoding(TextEncoding::Utf8);
-        m_state.setTextChanged(false);
+        m_problemFile.clear();
+        m_problemEncoding = TextEncoding::Utf8;
+        m_textChanged = false;
         dropUnsavedText();
         showError(m_dialogs,
                   QStringLiteral("could not open ") + name + QLatin1Char('\n') + error.failure().description);
         return false;
     }
-    const TextEncoding encoding = reader->encoding();
-    m_state.setProblemEncoding(encoding);
+    m_problemEncoding = reader->encoding();
     m_recent.add(name);
     setCaption(name);
-    m_state.setProblemFile(name);
-    m_state.setTextChanged(false);
+    m_problemFile = name;
+    m_textChanged = false;
     dropUnsavedText();
     return true;
 }
 
 bool ProblemDocument::saveTextFile()
 {
-    const QString name = m_state.problemFile();
+    const QString name = m_problemFile;
     try {
         // Straight from the editor's bytes, block by block: the bytes its text converts to, without a copy
         // of the text, as a QString or otherwise.
         const QByteArrayView text = m_editor.textBytes();
-        const TextEncoding encoding = m_state.problemEncoding();
+        const TextEncoding encoding = m_problemEncoding;
         writeFileSafely(name, fileBytesSize(text, encoding),
                         [text, encoding](const std::function<void(const char*, qint64)>& write) {
                             forEachFileBlock(text, encoding, write);
@@ -211,14 +208,14 @@ bool ProblemDocument::saveTextFile()
                                  error.failure().description);
         return false;
     }
-    m_state.setTextChanged(false);
+    m_textChanged = false;
     dropUnsavedText();
     return true;
 }
 
 bool ProblemDocument::promptSaveChanges()
 {
-    if (!m_state.textChanged())
+    if (!m_textChanged)
         return true;
     switch (askYesNoCancel(m_dialogs, QStringLiteral("changes not saved, save now?"))) {
     case Button::Yes:
@@ -238,9 +235,9 @@ void ProblemDocument::fileNew()
     m_editor.setText(QString());
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
-    m_state.setProblemFile(QString());
-    m_state.setProblemEncoding(TextEncoding::Utf8);
-    m_state.setTextChanged(false);
+    m_problemFile.clear();
+    m_problemEncoding = TextEncoding::Utf8;
+    m_textChanged = false;
     dropUnsavedText();
 }
 
@@ -256,18 +253,17 @@ void ProblemDocument::fileOpen()
 
 bool ProblemDocument::fileSave()
 {
-    if (m_state.problemFile().isEmpty())
+    if (m_problemFile.isEmpty())
         return fileSaveAs();
     return saveTextFile();
 }
 
 bool ProblemDocument::fileSaveAs()
 {
-    const auto name =
-        m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_state.problemFile(), true});
+    const auto name = m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_problemFile, true});
     if (!name)
         return false;
-    m_state.setProblemFile(*name);
+    m_problemFile = *name;
     const bool saved = saveTextFile();
     setCaption(*name);
     return saved;

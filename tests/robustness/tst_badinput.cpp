@@ -95,14 +95,14 @@ private Q_SLOTS:
             QVERIFY(!opened);
             QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
             QCOMPARE(f.editor().text(), QStringLiteral("kept\n"));
-            QCOMPARE(f.state.problemFile(), previous);
+            QCOMPARE(f.document().problemFile(), previous);
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + previous);
         } else {
             QVERIFY(opened);
             QVERIFY(f.dialogs.messages().isEmpty());
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + path);
-            QCOMPARE(f.state.problemFile(), path);
-            QVERIFY(!f.state.textChanged());
+            QCOMPARE(f.document().problemFile(), path);
+            QVERIFY(!f.document().textChanged());
             if (kind == BadKind::Huge)
                 QCOMPARE(f.editor().lineCount(), hugeLineCount + 1);
             else
@@ -143,8 +143,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(f.dialogs.messages().isEmpty());
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + path);
-            QCOMPARE(f.state.problemFile(), path);
-            QVERIFY(!f.state.textChanged());
+            QCOMPARE(f.document().problemFile(), path);
+            QVERIFY(!f.document().textChanged());
         }
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
@@ -378,7 +378,7 @@ private Q_SLOTS:
         f.type(QStringLiteral("edited "));
         const auto before = snapshot(f.dir.path(), fixtureFiles);
         const QString path = target.isEmpty() ? QString() : f.path(target);
-        f.state.setProblemFile(path);
+        f.document().setProblemFile(path);
 
         QVERIFY(!f.window->document().saveTextFile());
 
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY2(f.dialogs.messages().first().startsWith(QStringLiteral("could not save file ") + path +
                                                          QLatin1Char('\n')),
                  qPrintable(f.dialogs.messages().first()));
-        QVERIFY(f.state.textChanged());
+        QVERIFY(f.document().textChanged());
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
 

@@ -101,13 +101,13 @@ private:
         case Writer::ProblemSave: {
             MainWindowFixture f;
             f.type(payload);
-            f.state.setProblemFile(target);
+            f.document().setProblemFile(target);
             if (fails)
                 f.dialogs.answer(Button::Ok);
             fault([&] { f.window->actions().fileSave->trigger(); });
             outcome.messages = f.dialogs.messages();
-            outcome.stateKept = f.state.textChanged();
-            outcome.stateSaved = !f.state.textChanged();
+            outcome.stateKept = f.document().textChanged();
+            outcome.stateSaved = !f.document().textChanged();
             break;
         }
         case Writer::TableSave: {
@@ -272,7 +272,7 @@ private Q_SLOTS:
         f.state.setResultsSaved(false);
         f.state.setResultFileName(target);
         f.editor().setText(QStringLiteral("SECTION line\r\n"));
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
         f.dialogs.answer(Button::Yes).answer(Button::Ok);
 
         QSignalSpy approved(f.window.get(), &MainWindow::closeApproved);

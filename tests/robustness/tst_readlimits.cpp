@@ -156,7 +156,7 @@ private Q_SLOTS:
                             tooLarge(path, shownSize, readLimits::problemFile);
             QCOMPARE(f.editor().text(), QStringLiteral("buoy = 2"));
             QCOMPARE(f.window->windowTitle(), title);
-            QVERIFY(f.state.problemFile().isEmpty());
+            QVERIFY(f.document().problemFile().isEmpty());
             break;
         }
         case Reader::Table: {

@@ -124,7 +124,7 @@ void TestSearchCommands::replaceAllMarksTheProblemChanged()
 {
     MainWindowFixture f;
     f.editor().setText(QStringLiteral("buoy buoy"));
-    f.state.setTextChanged(false);
+    f.document().setTextChanged(false);
     f.window->actions().searchReplace->trigger();
     auto* replace = dialogOf<ReplaceDialog>(f, "frmReplace");
     findField(*replace).setText(QStringLiteral("buoy"));
@@ -132,7 +132,7 @@ void TestSearchCommands::replaceAllMarksTheProblemChanged()
 
     replace->findChild<QPushButton*>(QStringLiteral("cmdAll"))->click();
     QCOMPARE(f.editor().text(), QStringLiteral("anchor anchor"));
-    QVERIFY(f.state.textChanged());
+    QVERIFY(f.document().textChanged());
     QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("found 2 matches")});
 }
 
