@@ -333,7 +333,9 @@ void ScintillaEditor::replaceBytes(qsizetype start, qsizetype end, QByteArrayVie
 {
     send(Sci::SCI_BEGINUNDOACTION);
     send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
-    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    // Scintilla wants a text even for none.
+    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()),
+                         utf8.isEmpty() ? "" : utf8.data());
     send(Sci::SCI_ENDUNDOACTION);
     send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(start + utf8.size()));
     reportChanges();
