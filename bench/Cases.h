@@ -46,6 +46,7 @@ QList<CaseResult> plotCases(const BenchContext& context);       // a table's plo
 QList<CaseResult> plotMemoryCases(const BenchContext& context); // memory back after a big plot (child)
 QList<CaseResult> studyCases(const BenchContext& context);      // 1,000 cases written, 1,000 tables summed up
 QList<CaseResult> largeViewCases(const BenchContext& context);  // 100 MB: open, completion, jumps, typing
+QList<CaseResult> largeFileCases(const BenchContext& context);  // 100 MB: save, Replace All, memory
 
 // The problem language of the sample library's keyword help.
 ProblemLanguage sampleLanguage(const BenchContext& context);
@@ -55,5 +56,8 @@ ProblemLanguage sampleLanguage(const BenchContext& context);
 int reportPeakMemory(const QString& kind, const QString& path);
 // The child of the plot memory case: prints its resident memory in KB before and after a big table's plot.
 int reportPlotMemory();
+// The child of the large-file memory case: opens path as File > Open does in a main window, prints its peak
+// resident memory in KB.
+int reportOpenPeakMemory(const QString& path);
 
 } // namespace kelvane::bench

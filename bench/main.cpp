@@ -34,6 +34,8 @@ int main(int argc, char* argv[])
         return reportPeakMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--plot-memory"))
         return reportPlotMemory();
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--open-peak-memory"))
+        return reportOpenPeakMemory(QString::fromLocal8Bit(argv[2]));
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Kelvane bench"));
 
@@ -78,6 +80,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("plot"), plotCases},
         {QStringLiteral("study"), studyCases},
         {QStringLiteral("large-view"), largeViewCases},
+        {QStringLiteral("large-file"), largeFileCases},
     };
     const QStringList only = parser.values(onlyOption);
     for (const QString& name : only) {

@@ -12,15 +12,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace kelvane {
 
 namespace {
-bool fitsLatin1(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 256; });
-}
-
 const QString problemFilter =
     QStringLiteral("All Files (*.*)|*.*|Cable Files (*.cab)|*.cab|Text Files (*.txt)|*.txt");
 const QString captionPrefix = QStringLiteral("Kelvane: ");
@@ -33,7 +29,6 @@ ProblemDocument::ProblemDocument(Dialogs& dialogs, TextEditor& editor, RecentFil
     // Any change of the text, however made, means the bytes last read or written are no longer its form.
     connect(&m_editor, &TextEditor::contentsChanged, this, [this] {
         m_textChanged = true;
-        m_fileBytes = QByteArray();
         // Every change starts the idle wait again, so the recovery file is never written while typing.
         if (m_recovery)
             m_idle.start();
@@ -65,7 +60,7 @@ void ProblemDocument::keepUnsavedText()
     m_idle.stop();
     if (!m_recovery || !m_textChanged)
         return;
-    m_recovery->save({m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), m_editor.text()});
+    m_recovery->save(unsavedText());
 }
 
 QString ProblemDocument::keepUnsavedTextNow()
@@ -73,8 +68,14 @@ QString ProblemDocument::keepUnsavedTextNow()
     m_idle.stop();
     if (!m_recovery || !m_textChanged)
         return QString();
-    return m_recovery->saveNow(
-        {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), m_editor.text()});
+    return m_recovery->saveNow(unsavedText());
+}
+
+RecoveredText ProblemDocument::unsavedText() const
+{
+    // A copy of the editor's bytes, the one thing done here: the writer's thread encodes and writes them.
+    return {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), QString(),
+            m_editor.textBytes().toByteArray()};
 }
 
 void ProblemDocument::dropUnsavedText()
@@ -161,9 +162,10 @@ bool ProblemDocument::openTextFile(const QString& name)
 {
     // Taken before the read: a write while it reads shows as a change.
     const FileStamp stamp = FileStamp::of(name);
-    QByteArray bytes;
+    // Read in blocks straight into the editor: a large file is never held whole beside the editor's copy.
+    std::optional<TextFileReader> reader;
     try {
-        bytes = readRegularFile(name, readLimits::problemFile);
+        reader.emplace(name, readLimits::problemFile);
     } catch (const FileTooLargeError& error) {
         showError(m_dialogs,
                   QStringLiteral("could not open ") + name + QLatin1Char('\n') + error.failure().description);
@@ -172,15 +174,21 @@ bool ProblemDocument::openTextFile(const QString& name)
         showError(m_dialogs, QStringLiteral("could not open ") + name);
         return false;
     }
-    const TextEncoding encoding = encodingOf(bytes);
-    m_editor.setFileText(bytes, encoding);
-    m_problemEncoding = encoding;
-    m_fileBytes = QByteArray();
-    if (keepsBytesInEditor(bytes, encoding)) {
-        m_fileBytes = std::move(bytes);
-        m_fileBytes.append("\r\n"); // in the room the reader left: no copy of a large file
+    try {
+        m_editor.setFileText(*reader);
+    } catch (const FailureError& error) {
+        // Found only once the old text had gone: the window is left with an empty, unnamed document.
+        m_window.setWindowTitle(untitledCaption());
+        m_problemFile.clear();
+        m_problemEncoding = TextEncoding::Utf8;
+        m_textChanged = false;
+        dropUnsavedText();
+        showError(m_dialogs,
+                  QStringLiteral("could not open ") + name + QLatin1Char('\n') + error.failure().description);
+        return false;
     }
     m_disk = stamp;
+    m_problemEncoding = reader->encoding();
     m_recent.add(name);
     setCaption(name);
     m_problemFile = name;
@@ -204,18 +212,17 @@ bool ProblemDocument::saveTextFile()
         if (answer != Button::Yes)
             return false;
     }
-    QByteArray bytes;
     bool widened = false; // a Latin-1 file that now holds characters Latin-1 cannot, written as UTF-8
     try {
-        const bool unedited = !m_fileBytes.isNull();
-        if (unedited) {
-            bytes = m_fileBytes;
-        } else {
-            const QString text = m_editor.text();
-            widened = m_problemEncoding == TextEncoding::Latin1 && !fitsLatin1(text);
-            bytes = toFileBytes(text, m_problemEncoding);
-        }
-        writeFileSafely(name, bytes);
+        // Straight from the editor's bytes, block by block: the bytes its text converts to, without a copy
+        // of the text, as a QString or otherwise.
+        const QByteArrayView text = m_editor.textBytes();
+        const TextEncoding encoding = m_problemEncoding;
+        widened = encoding == TextEncoding::Latin1 && !fitsLatin1(text);
+        writeFileSafely(name, fileBytesSize(text, encoding),
+                        [text, encoding](const std::function<void(const char*, qint64)>& write) {
+                            forEachFileBlock(text, encoding, write);
+                        });
     } catch (const FailureError& error) {
         // The system's reason under the message: a full disk is not a wrong name.
         showError(m_dialogs, QStringLiteral("could not save file ") + name + QLatin1Char('\n') +
@@ -223,7 +230,6 @@ bool ProblemDocument::saveTextFile()
         return false;
     }
     m_disk = FileStamp::of(name);
-    m_fileBytes = bytes;
     m_textChanged = false;
     dropUnsavedText();
     if (widened) {
@@ -283,7 +289,6 @@ void ProblemDocument::fileNew()
     if (!promptSaveChanges())
         return;
     m_editor.setText(QString());
-    m_fileBytes = QByteArray();
     m_disk = FileStamp();
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.

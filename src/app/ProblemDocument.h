@@ -79,6 +79,8 @@ public:
 
 private:
     void setCaption(const QString& name);
+    // The text to keep for crash recovery, as the editor holds it.
+    RecoveredText unsavedText() const;
 
     Dialogs& m_dialogs;
     TextEditor& m_editor;
@@ -87,9 +89,6 @@ private:
     QString m_problemFile;
     bool m_textChanged = false;
     TextEncoding m_problemEncoding = TextEncoding::Utf8;
-    // The document's file as last read or written, closing line end included, until the text changes
-    // (null otherwise): a save of the unchanged text writes these bytes as they are.
-    QByteArray m_fileBytes;
     // The document's file as last read or written here, to tell when something else wrote it.
     FileStamp m_disk;
     bool m_checkingDisk = false;

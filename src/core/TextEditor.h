@@ -3,6 +3,7 @@
 #include "core/TextFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
@@ -36,7 +37,13 @@ public:
     // The same with a file's text, decoded as readTextFile does and CR LF taken as a line feed; a large
     // file goes in at about the speed it was read.
     virtual void setFileText(const QByteArray& fileBytes, TextEncoding encoding) = 0;
+    // The same straight from a file as the reader hands it over, block by block. A failure of the reader
+    // (FailureError) leaves the editor empty.
+    virtual void setFileText(TextFileReader& reader) = 0;
     virtual int length() const = 0;
+    // The text as the editor holds it, without a copy: UTF-8, line feeds as line ends. The view is the
+    // editor's own memory: read it before the text changes, copy what is to be kept.
+    virtual QByteArrayView textBytes() const = 0;
 
     // The selection runs from start to end; with nothing selected both are the caret.
     virtual int selectionStart() const = 0;
@@ -53,6 +60,9 @@ public:
     virtual void replaceSelection(const QString& text) = 0;
     // Puts text in place of length characters from start; the caret ends after it. One undo step.
     virtual void replaceRange(int start, int length, const QString& text) = 0;
+    // The same in positions of textBytes(): the bytes from start to end replaced by UTF-8 bytes, for a
+    // change of a large text that is never turned into a QString.
+    virtual void replaceBytes(qsizetype start, qsizetype end, QByteArrayView utf8) = 0;
 
     // The clipboard commands as the editor's own keys do them: a block selection (Alt+Shift+arrows) is cut
     // and copied as a block, and pasted text takes the editor's line ends whatever the clipboard holds.

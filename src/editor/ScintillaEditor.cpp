@@ -250,9 +250,14 @@ bool ScintillaEditor::typeSeveralCharacters(const QKeyEvent& key)
 
 QString ScintillaEditor::text() const
 {
+    return QString::fromUtf8(textBytes());
+}
+
+QByteArrayView ScintillaEditor::textBytes() const
+{
     const long size = send(Sci::SCI_GETLENGTH);
     const auto* data = static_cast<const char*>(m_sci->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(data, size);
+    return QByteArrayView(data, size);
 }
 
 void ScintillaEditor::setText(const QString& text)
@@ -282,6 +287,19 @@ void ScintillaEditor::setFileText(const QByteArray& fileBytes, TextEncoding enco
     });
     appendText(QByteArrayView(chunk.data(), qsizetype(chunk.size())));
     endText(isAscii(fileBytes), readOnly);
+}
+
+void ScintillaEditor::setFileText(TextFileReader& reader)
+{
+    const bool readOnly = beginText(qsizetype(reader.size()));
+    try {
+        reader.forEachEditorPiece([this](QByteArrayView piece) { appendText(piece); });
+    } catch (const FailureError&) {
+        send(Sci::SCI_CLEARALL);
+        endText(true, readOnly);
+        throw;
+    }
+    endText(reader.isAscii(), readOnly);
 }
 
 bool ScintillaEditor::beginText(qsizetype size)
@@ -368,12 +386,13 @@ void ScintillaEditor::select(int start, int length)
     Q_EMIT selectionChanged();
 }
 
-void ScintillaEditor::replaceBytes(long start, long end, const QString& text)
+void ScintillaEditor::replaceBytes(qsizetype start, qsizetype end, QByteArrayView utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
     send(Sci::SCI_BEGINUNDOACTION);
-    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
-    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+    // Scintilla wants a text even for none.
+    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()),
+                         utf8.isEmpty() ? "" : utf8.data());
     send(Sci::SCI_ENDUNDOACTION);
     send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(start + utf8.size()));
     reportChanges();
@@ -389,16 +408,16 @@ void ScintillaEditor::replaceSelection(const QString& text)
             start = qMin(start, send(Sci::SCI_GETSELECTIONNSTART, static_cast<unsigned long>(n)));
         send(Sci::SCI_BEGINUNDOACTION);
         m_sci->SendScintilla(Sci::SCI_REPLACESEL, "");
-        replaceBytes(start, start, text);
+        replaceBytes(start, start, text.toUtf8());
         send(Sci::SCI_ENDUNDOACTION);
         return;
     }
-    replaceBytes(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND), text);
+    replaceBytes(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND), text.toUtf8());
 }
 
 void ScintillaEditor::replaceRange(int start, int length, const QString& text)
 {
-    replaceBytes(toBytes(start), toBytes(start + length), text);
+    replaceBytes(toBytes(start), toBytes(start + length), text.toUtf8());
 }
 
 void ScintillaEditor::clipboardCommand(unsigned int message)

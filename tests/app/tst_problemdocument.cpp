@@ -102,6 +102,39 @@ private Q_SLOTS:
         QTest::newRow("invalid utf-8")
             << QByteArray("x \xc3( \xff\r\n") << QByteArray("x \xc3( \xff\r\n\r\n");
         QTest::newRow("utf-8") << QByteArray("\xc3\xa4\r\n") << QByteArray("\xc3\xa4\r\n\r\n");
+        QTest::newRow("utf-8 byte-order mark")
+            << QByteArray("\xef\xbb\xbf\xc3\xa4\r\n") << QByteArray("\xef\xbb\xbf\xc3\xa4\r\n\r\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
+    }
+
+    // A save after an edit writes the text in the encoding it was read in, while that encoding holds it.
+    void saveAfterEditKeepsEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("latin-1") << QByteArray("L\xe4nge\r\n") << QStringLiteral("\u00f6\n")
+                                 << QByteArray("\xf6\r\nL\xe4nge\r\n\r\n");
+        QTest::newRow("latin-1 gaining a euro") << QByteArray("L\xe4nge\r\n") << QStringLiteral("\u20ac")
+                                                << QByteArray("\xe2\x82\xacL\xc3\xa4nge\r\n\r\n");
+        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xef\xbb\xbfx") << QStringLiteral("\u00e4")
+                                               << QByteArray("\xef\xbb\xbf\xc3\xa4x\r\n");
+        QTest::newRow("utf-8") << QByteArray("x\r\ny") << QStringLiteral("\U0001F600\n")
+                               << QByteArray("\xf0\x9f\x98\x80\r\nx\r\ny\r\n");
+    }
+
+    void saveAfterEditKeepsEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, saved);
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), bytes);
+        QVERIFY(f.window->document().openTextFile(name));
+        f.editor().replaceRange(0, 0, typed);
+        f.window->actions().fileSave->trigger();
+        QCOMPARE(MainWindowFixture::read(name), saved);
+        QVERIFY(!f.document().textChanged());
     }
 
     void saveKeepsBytes()

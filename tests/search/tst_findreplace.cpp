@@ -265,6 +265,14 @@ void TestFindReplace::replaceAll_data()
         << QStringLiteral("é cat €\ncat ") + QString::fromUcs4(U"\U0001D11E") << "cat"
         << "dög" << true << true << QStringLiteral("é dög €\ndög ") + QString::fromUcs4(U"\U0001D11E")
         << "found 2 matches";
+    // Letters that fold to others when case is ignored: the Kelvin sign is a K, Ö an ö.
+    QTest::newRow("case ignored: the Kelvin sign") << QStringLiteral("\u212Aelvin kelvin") << "KELVIN"
+                                                   << "K" << false << false << "K K"
+                                                   << "found 2 matches";
+    QTest::newRow("case ignored beyond ASCII")
+        << QStringLiteral("D\u00f6g D\u00d6G") << QStringLiteral("d\u00f6g") << "cat" << true << false
+        << "cat cat"
+        << "found 2 matches";
     QTest::newRow("replacement holding the find text ends") << "ab ab"
                                                             << "ab"
                                                             << "abab" << true << true << "abab abab"
