@@ -274,6 +274,7 @@ bool isContinuation(unsigned char c)
 {
     return (c & 0xc0) == 0x80;
 }
+} // namespace
 
 // Whether Latin-1 holds every character of the UTF-8 text; false also for bytes that are no UTF-8.
 bool fitsLatin1(QByteArrayView utf8)
