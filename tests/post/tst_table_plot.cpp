@@ -403,7 +403,8 @@ void TablePlotTest::imageExportDialogsAndFailures()
     // A folder that does not exist: reported, nothing left behind.
     m_dialogs.clear();
     answer = QSize(50, 50);
-    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("no/such/folder/plot.png")));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("no/such/folder/plot.png")))
+        .expectErrorStart(QStringLiteral("error occurred in plot procedures\nreport code "));
     runImageExport();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(m_dialogs.messages().first().startsWith(
@@ -578,7 +579,9 @@ void TablePlotTest::cancelledOrFailedImageLeavesNoFile()
     const QString onDisk = disk.filePath(QStringLiteral("plot.png"));
     kelvane::test::writeBytes(onDisk, "old");
     m_dialogs.clear();
-    m_dialogs.chooseFile(onDisk).answer(Button::Yes);
+    m_dialogs.chooseFile(onDisk)
+        .answer(Button::Yes)
+        .expectErrorStart(QStringLiteral("error occurred in plot procedures\n"));
     runImageExport();
     QCOMPARE(m_dialogs.messages().size(), 2);
     QVERIFY2(m_dialogs.messages().last().startsWith(QStringLiteral("error occurred in plot procedures\n")),

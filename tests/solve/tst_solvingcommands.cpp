@@ -190,13 +190,16 @@ private Q_SLOTS:
         f.window->actions().solutionsControls->trigger();
         SolutionControlDialog& control = f.solving().control();
         f.dialogs.clear();
-        f.dialogs.answer(Button::Yes).chooseFile(f.dir.filePath(QStringLiteral("run.crs")));
+        f.dialogs.answer(Button::Yes)
+            .chooseFile(f.dir.filePath(QStringLiteral("run.crs")))
+            .expectError(QStringLiteral("could not find cable egine"));
         control.findChild<QPushButton*>(QStringLiteral("cmdSolve"))->click();
         QCOMPARE(f.dialogs.messages(), (QStringList{QStringLiteral("previous results not saved, save now?"),
                                                     QStringLiteral("could not find cable egine")}));
         QCOMPARE(f.dialogs.windows(), (QList<QWidget*>{&control, &control, &control}));
 
         f.dialogs.clear();
+        f.dialogs.expectError(QStringLiteral("could not find cable egine"));
         f.solveAction().trigger();
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find cable egine")});
         QCOMPARE(f.dialogs.windows(), QList<QWidget*>{f.window.get()});
