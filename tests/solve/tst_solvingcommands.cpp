@@ -416,7 +416,7 @@ private Q_SLOTS:
         f.dialogs.answer(Button(answer));
         const bool failed = messages.size() > 1;
         if (failed)
-            f.dialogs.answer(Button::Ok);
+            f.dialogs.expectErrorStart(messages.at(1));
         QCOMPARE(f.window->closeSequence(CloseKind(kind)), ends);
         QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         const QStringList shown = f.dialogs.messages();
