@@ -132,7 +132,7 @@ QList<CaseResult> documentCases(const BenchContext& context)
     if (editor.lineCount() < problemLines)
         open.failures
             << QStringLiteral("the editor holds %1 lines, not %2").arg(editor.lineCount()).arg(problemLines);
-    if (app.state.textChanged() || app.state.problemFile() != source)
+    if (app.window->document().textChanged() || app.window->document().problemFile() != source)
         open.failures << QStringLiteral("the document is not the opened file, unchanged");
     if (!app.dialogs.messages().isEmpty())
         open.failures << QStringLiteral("told: ") + app.dialogs.messages().join(QStringLiteral("; "));
@@ -155,13 +155,13 @@ QList<CaseResult> documentCases(const BenchContext& context)
             });
         },
         [&] {
-            app.state.setTextChanged(true);
+            app.window->document().setTextChanged(true);
             return timeOnce([&] { window.document().saveTextFile(); });
         });
     // The file read and saved unchanged gains exactly one line end.
     if (readAll(source) != bytes + QByteArrayLiteral("\r\n"))
         save.failures << QStringLiteral("the saved file is not the text read plus one CR LF");
-    if (app.state.textChanged())
+    if (app.window->document().textChanged())
         save.failures << QStringLiteral("the document still counts as changed after saving");
     if (!app.dialogs.messages().isEmpty())
         save.failures << QStringLiteral("told: ") + app.dialogs.messages().join(QStringLiteral("; "));

@@ -1,7 +1,6 @@
 #include "BenchWidgets.h"
 #include "Cases.h"
 
-#include "app/ResultsCommands.h"
 #include "app/SolvingCommands.h"
 #include "core/TextEditor.h"
 #include "post/PostProcessors.h"
@@ -86,7 +85,7 @@ QList<CaseResult> waitedCases(const BenchContext& context)
     QFile resultFile(result);
     resultFile.open(QIODevice::WriteOnly);
     resultFile.close();
-    PostProcessors& post = app.window->results().postProcessors();
+    PostProcessors& post = app.window->postProcessors();
     post.tabulate().findChild<QListWidget*>(QStringLiteral("lstChoices"))->setCurrentRow(4);
     post.tabulate().addSelected();
     qputenv("FAKE_ENGINE_SECONDS", "0");
@@ -114,7 +113,7 @@ QList<CaseResult> waitedCases(const BenchContext& context)
         {QStringLiteral("animate"), QStringLiteral("the X-server query"),
          [&] {
              checkEnded = false;
-             app.window->results().checkXServer();
+             app.window->postProcessors().checkXServer();
          },
          [&] { return checkEnded; }},
         {QStringLiteral("tessary"), QStringLiteral("the tabulator"),

@@ -8,17 +8,19 @@ class QMainWindow;
 namespace kelvane {
 
 class Dialogs;
+class OpenProblem;
 class RunningPrograms;
 class Settings;
 class SharedState;
 class WaitedPrograms;
 struct MainActions;
 
-// What the command groups of the main window share: the state, the settings store, the dialogs, the
-// editor, the main window's actions, the programs it runs and the window itself.
+// What the command groups of the main window share: the state, the problem document, the settings store,
+// the dialogs, the editor, the main window's actions, the programs it runs and the window itself.
 struct AppContext
 {
     SharedState& state;
+    const OpenProblem& problem;
     Settings& settings;
     Dialogs& dialogs;
     TextEditor& editor;

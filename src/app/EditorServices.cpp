@@ -33,8 +33,7 @@ QString lineIndicatorText(const TextEditor& editor)
     return QStringLiteral("%1 of %2").arg(line).arg(editor.lineCount());
 }
 
-EditorServices::EditorServices(AppContext& context, ResultsCommands& results, QObject* parent)
-    : QObject(parent), m_context(context), m_results(results)
+EditorServices::EditorServices(AppContext& context, QObject* parent) : QObject(parent), m_context(context)
 {
     TextEditor& editor = m_context.editor;
     connect(&editor, &TextEditor::userInteracted, this, &EditorServices::updateLineIndicator);
@@ -135,7 +134,7 @@ void EditorServices::chooseFont()
     if (chosen->pointSize() <= 0)
         font.setPixelSize(chosen->pixelSize());
     m_context.editor.setFont(font);
-    m_results.applyTableFont(font);
+    Q_EMIT fontChanged(font);
 }
 
 } // namespace kelvane

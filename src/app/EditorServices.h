@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppContext.h"
-#include "app/ResultsCommands.h"
 
+#include <QFont>
 #include <QObject>
 
 namespace kelvane {
@@ -16,7 +16,7 @@ class EditorServices : public QObject
     Q_OBJECT
 
 public:
-    EditorServices(AppContext& context, ResultsCommands& results, QObject* parent = nullptr);
+    explicit EditorServices(AppContext& context, QObject* parent = nullptr);
 
     void updateLineIndicator();
     // Runs as the Edit menu opens.
@@ -30,9 +30,12 @@ public:
     void print();
     void chooseFont();
 
+Q_SIGNALS:
+    // The Font command set the problem editor's font; the other windows of texts follow it.
+    void fontChanged(const QFont& font);
+
 private:
     AppContext& m_context;
-    ResultsCommands& m_results;
 };
 
 } // namespace kelvane

@@ -10,7 +10,6 @@
 #include "app/MainToolbar.h"
 #include "app/ProblemDocument.h"
 #include "app/RecentFilesMenu.h"
-#include "app/ResultsCommands.h"
 #include "app/SearchCommands.h"
 #include "app/SolvingCommands.h"
 #include "core/ErrorReport.h"
@@ -20,6 +19,8 @@
 #include "core/TextEditor.h"
 #include "core/Twips.h"
 #include "editor/LanguageFeatures.h"
+#include "post/PostProcessors.h"
+#include "run/ProgramRun.h"
 #include "run/RunProgressPanel.h"
 #include "run/RunningPrograms.h"
 #include "run/WaitedPrograms.h"
@@ -66,20 +67,22 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
 
     m_programs = new RunningPrograms(this);
     m_waited = new WaitedPrograms(this);
-    m_context =
-        std::make_unique<AppContext>(AppContext{m_state, m_settings, m_dialogs, *m_editor, makeTextEditor,
-                                                m_actions, *this, *m_line, *m_programs, *m_waited});
     m_recent = new RecentFilesMenu(m_state.recentFiles(), m_actions, this);
-    m_document = new ProblemDocument(m_state, m_dialogs, *m_editor, *m_recent, *this, this);
+    m_document = new ProblemDocument(m_dialogs, *m_editor, *m_recent, *this, this);
+    m_context = std::make_unique<AppContext>(AppContext{m_state, *m_document, m_settings, m_dialogs,
+                                                        *m_editor, makeTextEditor, m_actions, *this, *m_line,
+                                                        *m_programs, *m_waited});
     m_solving = new SolvingCommands(*m_context, this);
-    m_results = new ResultsCommands(*m_context, *m_solving, this);
+    m_post = new PostProcessors(m_state, *m_document, m_settings, m_dialogs, m_solving->tempNames(),
+                                makeTextEditor, this, this);
     m_library = new LibraryCommands(*m_context, this);
-    m_editorServices = new EditorServices(*m_context, *m_results, this);
+    m_editorServices = new EditorServices(*m_context, this);
     m_search = new SearchCommands(*m_context, this);
     m_keywordHelp = new KeywordHelpCommands(*m_context, this);
 
     buildRunProgress();
     connectFileCommands();
+    connectResultsCommands();
     connect(m_actions.helpAbout, &QAction::triggered, this, &MainWindow::showAbout);
 
     resize(twipsToPixels(clientWidth, this),
@@ -170,6 +173,37 @@ void MainWindow::connectFileCommands()
     connect(m_recent, &RecentFilesMenu::openRequested, this, [this](const QString& name) {
         if (m_document->promptSaveChanges())
             m_document->openTextFile(name);
+    });
+}
+
+void MainWindow::connectResultsCommands()
+{
+    connect(m_actions.resultsAnimate, &QAction::triggered, m_post, &PostProcessors::runAnimate);
+    connect(m_actions.resultsMatlab, &QAction::triggered, m_post, &PostProcessors::runQuillonConversion);
+    connect(m_actions.resultsTabulate, &QAction::triggered, m_post, &PostProcessors::showTabulate);
+    connect(m_actions.resultsControls, &QAction::triggered, m_post, &PostProcessors::showControls);
+    connect(m_editorServices, &EditorServices::fontChanged, m_post, &PostProcessors::applyTableFont);
+
+    // The menu item and the toolbar button share the action; nothing enables it again during the run.
+    connect(m_post, &PostProcessors::animationSwitchedOff, this,
+            [this] { m_actions.resultsAnimate->setEnabled(false); });
+    connect(m_post, &PostProcessors::runtimeControlPanelSwitchedOff, m_solving,
+            &SolvingCommands::disableRuntimeControlPanel);
+
+    connect(m_post, &PostProcessors::programStarted, this, [this](ProgramRun* run) {
+        m_programs->add(*run);
+        m_waited->add(run);
+    });
+    // The window's own check: closing stops it without asking about a program the user never started.
+    connect(m_post, &PostProcessors::queryStarted, this, [this](ProgramRun* run) {
+        m_programs->add(*run, QString(), RunningPrograms::Stop::Quietly);
+        m_waited->add(run);
+    });
+    connect(m_post, &PostProcessors::programStarted, this, [this](ProgramRun* run) {
+        if (run != m_post->tabulation())
+            return;
+        m_solving->setResultInUse(true);
+        connect(run, &ProgramRun::ended, this, [this] { m_solving->setResultInUse(false); });
     });
 }
 

@@ -17,10 +17,10 @@ class EditorServices;
 class KeywordHelpCommands;
 class LanguageFeatures;
 class LibraryCommands;
+class PostProcessors;
 class ProblemDocument;
 class RecentFilesMenu;
 class RunningPrograms;
-class ResultsCommands;
 class SearchCommands;
 class Settings;
 class SharedState;
@@ -60,7 +60,8 @@ public:
     ProblemDocument& document() const { return *m_document; }
     RecentFilesMenu& recentFiles() const { return *m_recent; }
     SolvingCommands& solving() const { return *m_solving; }
-    ResultsCommands& results() const { return *m_results; }
+    // The Results menu's commands and windows.
+    PostProcessors& postProcessors() const { return *m_post; }
     LibraryCommands& library() const { return *m_library; }
     QToolBar& toolbar() const { return *m_toolbar; }
     QLabel& lineIndicator() const { return *m_line; }
@@ -81,6 +82,7 @@ private:
     void buildLayout();
     void buildRunProgress();
     void connectFileCommands();
+    void connectResultsCommands();
     void placeChildren();
     bool stopRunningPrograms();
 
@@ -101,7 +103,7 @@ private:
     RecentFilesMenu* m_recent = nullptr;
     ProblemDocument* m_document = nullptr;
     SolvingCommands* m_solving = nullptr;
-    ResultsCommands* m_results = nullptr;
+    PostProcessors* m_post = nullptr;
     LibraryCommands* m_library = nullptr;
     EditorServices* m_editorServices = nullptr;
     SearchCommands* m_search = nullptr;

@@ -3,7 +3,6 @@
 #include "app/RecentFilesMenu.h"
 #include "core/Messages.h"
 #include "core/RecoveryStore.h"
-#include "core/SharedState.h"
 #include "core/TextEditor.h"
 
 #include <QDateTime>
@@ -20,14 +19,13 @@ const QString problemFilter =
 const QString captionPrefix = QStringLiteral("Kelvane: ");
 } // namespace
 
-ProblemDocument::ProblemDocument(SharedState& state, Dialogs& dialogs, TextEditor& editor,
-                                 RecentFilesMenu& recent, QWidget& window, QObject* parent)
-    : QObject(parent), m_state(state), m_dialogs(dialogs), m_editor(editor), m_recent(recent),
-      m_window(window)
+ProblemDocument::ProblemDocument(Dialogs& dialogs, TextEditor& editor, RecentFilesMenu& recent,
+                                 QWidget& window, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_editor(editor), m_recent(recent), m_window(window)
 {
     // Any change of the text, however made, means the bytes last read or written are no longer its form.
     connect(&m_editor, &TextEditor::contentsChanged, this, [this] {
-        m_state.setTextChanged(true);
+        m_textChanged = true;
         m_fileBytes = QByteArray();
         // Every change starts the idle wait again, so the recovery file is never written while typing.
         if (m_recovery)
@@ -58,19 +56,18 @@ void ProblemDocument::enableRecovery(std::unique_ptr<RecoveryStore> store, int i
 void ProblemDocument::keepUnsavedText()
 {
     m_idle.stop();
-    if (!m_recovery || !m_state.textChanged())
+    if (!m_recovery || !m_textChanged)
         return;
-    m_recovery->save(
-        {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
+    m_recovery->save({m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), m_editor.text()});
 }
 
 QString ProblemDocument::keepUnsavedTextNow()
 {
     m_idle.stop();
-    if (!m_recovery || !m_state.textChanged())
+    if (!m_recovery || !m_textChanged)
         return QString();
     return m_recovery->saveNow(
-        {m_state.problemFile(), m_state.problemEncoding(), QDateTime::currentDateTime(), m_editor.text()});
+        {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), m_editor.text()});
 }
 
 void ProblemDocument::dropUnsavedText()
@@ -130,13 +127,13 @@ void ProblemDocument::offerRecoveredText()
 void ProblemDocument::restore(const RecoveredText& recovered)
 {
     m_editor.setText(recovered.text);
-    m_state.setProblemEncoding(recovered.encoding);
-    m_state.setProblemFile(recovered.problemFile);
+    m_problemEncoding = recovered.encoding;
+    m_problemFile = recovered.problemFile;
     if (recovered.problemFile.isEmpty())
         m_window.setWindowTitle(untitledCaption());
     else
         setCaption(recovered.problemFile);
-    m_state.setTextChanged(true);
+    m_textChanged = true;
     // Kept at once under this process's name, before the old file goes.
     keepUnsavedText();
 }
@@ -166,7 +163,7 @@ bool ProblemDocument::openTextFile(const QString& name)
     }
     const TextEncoding encoding = encodingOf(bytes);
     m_editor.setFileText(bytes, encoding);
-    m_state.setProblemEncoding(encoding);
+    m_problemEncoding = encoding;
     m_fileBytes = QByteArray();
     if (keepsBytesInEditor(bytes, encoding)) {
         m_fileBytes = std::move(bytes);
@@ -174,19 +171,19 @@ bool ProblemDocument::openTextFile(const QString& name)
     }
     m_recent.add(name);
     setCaption(name);
-    m_state.setProblemFile(name);
-    m_state.setTextChanged(false);
+    m_problemFile = name;
+    m_textChanged = false;
     dropUnsavedText();
     return true;
 }
 
 bool ProblemDocument::saveTextFile()
 {
-    const QString name = m_state.problemFile();
+    const QString name = m_problemFile;
     QByteArray bytes;
     try {
         const bool unedited = !m_fileBytes.isNull();
-        bytes = unedited ? m_fileBytes : toFileBytes(m_editor.text(), m_state.problemEncoding());
+        bytes = unedited ? m_fileBytes : toFileBytes(m_editor.text(), m_problemEncoding);
         writeFileSafely(name, bytes);
     } catch (const FailureError& error) {
         // The system's reason under the message: a full disk is not a wrong name.
@@ -195,14 +192,14 @@ bool ProblemDocument::saveTextFile()
         return false;
     }
     m_fileBytes = bytes;
-    m_state.setTextChanged(false);
+    m_textChanged = false;
     dropUnsavedText();
     return true;
 }
 
 bool ProblemDocument::promptSaveChanges()
 {
-    if (!m_state.textChanged())
+    if (!m_textChanged)
         return true;
     switch (askYesNoCancel(m_dialogs, QStringLiteral("changes not saved, save now?"))) {
     case Button::Yes:
@@ -223,9 +220,9 @@ void ProblemDocument::fileNew()
     m_fileBytes = QByteArray();
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
-    m_state.setProblemFile(QString());
-    m_state.setProblemEncoding(TextEncoding::Utf8);
-    m_state.setTextChanged(false);
+    m_problemFile.clear();
+    m_problemEncoding = TextEncoding::Utf8;
+    m_textChanged = false;
     dropUnsavedText();
 }
 
@@ -241,18 +238,17 @@ void ProblemDocument::fileOpen()
 
 bool ProblemDocument::fileSave()
 {
-    if (m_state.problemFile().isEmpty())
+    if (m_problemFile.isEmpty())
         return fileSaveAs();
     return saveTextFile();
 }
 
 bool ProblemDocument::fileSaveAs()
 {
-    const auto name =
-        m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_state.problemFile(), true});
+    const auto name = m_dialogs.saveFile({QStringLiteral("Save As"), problemFilter, 2, m_problemFile, true});
     if (!name)
         return false;
-    m_state.setProblemFile(*name);
+    m_problemFile = *name;
     const bool saved = saveTextFile();
     setCaption(*name);
     return saved;

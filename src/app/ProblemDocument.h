@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OpenProblem.h"
 #include "core/TextFile.h"
 
 #include <QObject>
@@ -15,19 +16,25 @@ class Dialogs;
 class RecentFilesMenu;
 class RecoveryStore;
 struct RecoveredText;
-class SharedState;
 class TextEditor;
 
-// The problem document: the editor's text, its file name and changed flag, the caption, and the File
-// menu's New, Open, Save and Save As.
-class ProblemDocument : public QObject
+// The problem document: the editor's text, its file name, changed flag and encoding, the caption, and the
+// File menu's New, Open, Save and Save As.
+class ProblemDocument : public QObject, public OpenProblem
 {
     Q_OBJECT
 
 public:
-    ProblemDocument(SharedState& state, Dialogs& dialogs, TextEditor& editor, RecentFilesMenu& recent,
-                    QWidget& window, QObject* parent = nullptr);
+    ProblemDocument(Dialogs& dialogs, TextEditor& editor, RecentFilesMenu& recent, QWidget& window,
+                    QObject* parent = nullptr);
     ~ProblemDocument() override;
+
+    QString problemFile() const override { return m_problemFile; }
+    bool textChanged() const override { return m_textChanged; }
+    TextEncoding problemEncoding() const override { return m_problemEncoding; }
+    // The name alone, caption untouched: the next Save writes there (a command-line name of no file yet).
+    void setProblemFile(const QString& name) { m_problemFile = name; }
+    void setTextChanged(bool changed) { m_textChanged = changed; }
 
     // Loads a file into the editor and makes it the document; reports "could not open <name>".
     bool openTextFile(const QString& name);
@@ -67,11 +74,13 @@ public:
 private:
     void setCaption(const QString& name);
 
-    SharedState& m_state;
     Dialogs& m_dialogs;
     TextEditor& m_editor;
     RecentFilesMenu& m_recent;
     QWidget& m_window;
+    QString m_problemFile;
+    bool m_textChanged = false;
+    TextEncoding m_problemEncoding = TextEncoding::Utf8;
     // The document's file as last read or written, closing line end included, until the text changes
     // (null otherwise): a save of the unchanged text writes these bytes as they are.
     QByteArray m_fileBytes;

@@ -5,6 +5,7 @@
 #include "batch/BatchWindow.h"
 #include "core/BringToFront.h"
 #include "core/FileMove.h"
+#include "core/OpenProblem.h"
 #include "core/SharedState.h"
 #include "run/RunningPrograms.h"
 #include "run/WaitedPrograms.h"
@@ -117,11 +118,6 @@ void SolvingCommands::showSetup()
     bringToFront(setup());
 }
 
-void SolvingCommands::fillSetup()
-{
-    setup().fill();
-}
-
 bool SolvingCommands::promptSaveResults(CloseKind kind)
 {
     return resultFilesOf(nullptr).promptSaveResults(kind);
@@ -138,7 +134,9 @@ void SolvingCommands::abandonRunningSolve()
 
 void SolvingCommands::disableRuntimeControlPanel()
 {
-    control().disableRuntimeControlPanel();
+    m_choices.runtimePanel = false;
+    if (m_control)
+        m_control->disableRuntimeControlPanel();
 }
 
 void SolvingCommands::setSolveEnabled(bool enabled)
@@ -180,7 +178,7 @@ void SolvingCommands::runSolve(QWidget* from)
     const QString text = m_context.editor.text();
     // Created on the first solve, before the engine starts, so that it sees the start.
     engineOutput();
-    m_solve->run(text, m_context.state.problemEncoding(), choices);
+    m_solve->run(text, m_context.problem.problemEncoding(), choices);
 }
 
 } // namespace kelvane

@@ -29,8 +29,6 @@ public:
     explicit SolvingCommands(AppContext& context, QObject* parent = nullptr);
     ~SolvingCommands() override;
 
-    // Fills the Setup dialog from the settings store (start-up).
-    void fillSetup();
     // "current results not saved, save now?" before the program ends. Throws FailureError when File > Exit
     // cannot delete a discarded result.
     bool promptSaveResults(CloseKind kind);
@@ -40,7 +38,7 @@ public:
     bool stopBatch();
     // Stops a running batch solve without asking (the program ends on a signal).
     void abandonBatch();
-    // Clears and disables the run-time control panel option of Solution Control.
+    // Clears and disables the run-time control panel option of Solution Control, shown or not.
     void disableRuntimeControlPanel();
 
     // Solutions > Solve, the toolbar's solve button and Solution Control's Solve: from is the window

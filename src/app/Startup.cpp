@@ -7,11 +7,10 @@
 #include "app/MissingPrograms.h"
 #include "app/ProblemDocument.h"
 #include "app/RecentFilesMenu.h"
-#include "app/ResultsCommands.h"
-#include "app/SolvingCommands.h"
 #include "core/Messages.h"
 #include "core/SharedState.h"
 #include "editor/LanguageFeatures.h"
+#include "post/PostProcessors.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -76,16 +75,13 @@ void runStartup(MainWindow& window, SharedState& state, Settings& settings, cons
 {
     centre(window);
     window.recentFiles().refresh(); // the list was loaded with the settings store
-    state.setTextChanged(false);
     state.setResultsSaved(true);
     state.setSolveRunning(false);
-    state.setProblemFile(QString());
     state.setResultFileName(QString());
     window.library().readDatabaseFiles();
     if (LanguageFeatures* language = window.languageFeatures())
         language->setLanguage(
             editorLanguage(settings, window.library().objectBrowser(), window.context().dialogs));
-    window.solving().fillSetup();
 
     MainActions& actions = window.actions();
     actions.editCut->setText(QStringLiteral("Cu&t\tCtrl+X"));
@@ -103,7 +99,7 @@ void runStartup(MainWindow& window, SharedState& state, Settings& settings, cons
         if (QFileInfo::exists(options.commandLineFile))
             window.document().openTextFile(options.commandLineFile);
         else
-            state.setProblemFile(options.commandLineFile);
+            window.document().setProblemFile(options.commandLineFile);
     }
 
     window.show();
@@ -113,7 +109,7 @@ void runStartup(MainWindow& window, SharedState& state, Settings& settings, cons
     if (options.tellMissingPrograms)
         tellMissingProgramsOnce(settings, window.context().dialogs);
     if (options.checkXServer)
-        window.results().checkXServer();
+        window.postProcessors().checkXServer();
 }
 
 } // namespace kelvane

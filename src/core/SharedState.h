@@ -1,30 +1,21 @@
 #pragma once
 
 #include "core/RecentFileList.h"
-#include "core/TextFile.h"
 
 #include <QObject>
 #include <QString>
 
 namespace kelvane {
 
-// The state every command shares for the whole run: the problem document's name and changed flag, the
-// result files and whether a solve is running. Created in main and handed to whoever needs it.
+// The state every command shares for the whole run: the result files, whether a solve is running and the
+// recent-file list. Created in main and handed to whoever needs it. The problem's name, changed flag and
+// encoding are the problem document's (OpenProblem).
 class SharedState : public QObject
 {
     Q_OBJECT
 
 public:
     explicit SharedState(QObject* parent = nullptr);
-
-    // Problem document.
-    bool textChanged() const { return m_textChanged; }
-    void setTextChanged(bool changed) { m_textChanged = changed; }
-    QString problemFile() const { return m_problemFile; }
-    void setProblemFile(const QString& name) { m_problemFile = name; }
-    // The encoding the problem file was read in; its text is written back, and to the engine, in it.
-    TextEncoding problemEncoding() const { return m_problemEncoding; }
-    void setProblemEncoding(TextEncoding encoding) { m_problemEncoding = encoding; }
 
     // Results.
     QString resultFileName() const { return m_resultFileName; }
@@ -45,9 +36,6 @@ public:
     void setSolveRunning(bool running);
 
 private:
-    bool m_textChanged = false;
-    QString m_problemFile;
-    TextEncoding m_problemEncoding = TextEncoding::Utf8;
     QString m_resultFileName;
     bool m_resultsSaved = true;
     QString m_tempResultFile;

@@ -13,11 +13,12 @@
 
 namespace kelvane {
 
-PostProcessors::PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names,
-                               TextEditorFactory makeEditor, QWidget* window, QObject* parent)
+PostProcessors::PostProcessors(SharedState& state, const OpenProblem& problem, Settings& settings,
+                               Dialogs& dialogs, TempNames& names, TextEditorFactory makeEditor,
+                               QWidget* window, QObject* parent)
     : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_names(names),
       m_makeEditor(std::move(makeEditor)), m_window(window), m_commandDialogs(dialogs, window),
-      m_tabulateDialogs(dialogs, window), m_quillon(state, settings, m_commandDialogs),
+      m_tabulateDialogs(dialogs, window), m_quillon(state, problem, settings, m_commandDialogs),
       m_xServer(new XServerCheck(settings, dialogs, names, window, this))
 {
     connect(m_xServer, &XServerCheck::animationSwitchedOff, this, &PostProcessors::switchAnimationOff);
@@ -59,8 +60,11 @@ TabulateDialog& PostProcessors::tabulate()
 
 TableWindow& PostProcessors::table()
 {
-    if (!m_table)
+    if (!m_table) {
         m_table = new TableWindow(m_dialogs, m_makeEditor, m_window);
+        if (m_tableFont)
+            m_table->table().setFont(*m_tableFont);
+    }
     return *m_table;
 }
 
@@ -125,7 +129,9 @@ void PostProcessors::checkXServer()
 
 void PostProcessors::applyTableFont(const QFont& font)
 {
-    table().table().setFont(font);
+    m_tableFont = font;
+    if (m_table)
+        m_table->table().setFont(font);
 }
 
 void PostProcessors::switchAnimationOff()

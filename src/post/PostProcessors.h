@@ -6,16 +6,18 @@
 #include "post/ResultsControlsValues.h"
 #include "run/ProgramRun.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
-class QFont;
 class QWidget;
 
 namespace kelvane {
 
 class Dialogs;
+class OpenProblem;
 class ResultsControlsDialog;
 class Settings;
 class SharedState;
@@ -32,8 +34,9 @@ class PostProcessors : public QObject
 
 public:
     // makeEditor makes the table window's text.
-    PostProcessors(SharedState& state, Settings& settings, Dialogs& dialogs, TempNames& names,
-                   TextEditorFactory makeEditor, QWidget* window, QObject* parent = nullptr);
+    PostProcessors(SharedState& state, const OpenProblem& problem, Settings& settings, Dialogs& dialogs,
+                   TempNames& names, TextEditorFactory makeEditor, QWidget* window,
+                   QObject* parent = nullptr);
     ~PostProcessors() override;
 
     // From the Results menu; Results Controls' buttons run them over their own window.
@@ -44,6 +47,7 @@ public:
     void showControls();
     void showTabulate();
     void checkXServer();
+    // The font the Font command chose: the table window takes it now, or when it is made.
     void applyTableFont(const QFont& font);
 
     // Created hidden on first use.
@@ -88,6 +92,7 @@ private:
     QPointer<TabulateDialog> m_tabulate;
     QPointer<TableWindow> m_table;
     QPointer<ProgramRun> m_tabulation;
+    std::optional<QFont> m_tableFont;
     bool m_animationEnabled = true;
 };
 

@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/FileSettings.h"
 #include "core/Messages.h"
+#include "core/OpenProblem.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
 #include "post/CurrentResult.h"
@@ -48,8 +49,9 @@ CommandLine quillonCommand(const QString& program, const ResultsControlsValues& 
     return command;
 }
 
-QuillonConversion::QuillonConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs)
-    : m_state(state), m_settings(settings), m_dialogs(dialogs)
+QuillonConversion::QuillonConversion(const SharedState& state, const OpenProblem& problem,
+                                     const Settings& settings, Dialogs& dialogs)
+    : m_state(state), m_problem(problem), m_settings(settings), m_dialogs(dialogs)
 {
 }
 
@@ -64,7 +66,8 @@ void QuillonConversion::run(const ResultsControlsValues& values)
         spec.title = QStringLiteral("Matlab Conversion");
         spec.filter = QStringLiteral("All Files (*.*)|*.*|Matlab files (*.mat)|*.mat");
         spec.filterIndex = 2;
-        spec.fileName = proposedMatlabName(m_lastMatlabFile, m_state.resultFileName(), m_state.problemFile());
+        spec.fileName =
+            proposedMatlabName(m_lastMatlabFile, m_state.resultFileName(), m_problem.problemFile());
         spec.overwritePrompt = false;
         const auto chosen = m_dialogs.saveFile(spec);
         if (!chosen)

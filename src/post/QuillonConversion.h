@@ -8,6 +8,7 @@
 namespace kelvane {
 
 class Dialogs;
+class OpenProblem;
 class Settings;
 class SharedState;
 
@@ -25,7 +26,8 @@ CommandLine quillonCommand(const QString& program, const ResultsControlsValues& 
 class QuillonConversion
 {
 public:
-    QuillonConversion(const SharedState& state, const Settings& settings, Dialogs& dialogs);
+    QuillonConversion(const SharedState& state, const OpenProblem& problem, const Settings& settings,
+                      Dialogs& dialogs);
 
     void run(const ResultsControlsValues& values);
 
@@ -33,6 +35,7 @@ public:
 
 private:
     const SharedState& m_state;
+    const OpenProblem& m_problem;
     const Settings& m_settings;
     Dialogs& m_dialogs;
     QString m_lastMatlabFile;

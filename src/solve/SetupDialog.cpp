@@ -117,6 +117,7 @@ SetupDialog::SetupDialog(Settings& settings, Dialogs& dialogs, QWidget* parent)
 
 void SetupDialog::fill()
 {
+    m_filled = true;
     for (int i = 0; i < rowCount; ++i)
         m_boxes.at(i)->setText(m_settings.file(rows().at(i).setting.key, rows().at(i).setting.setupDefault));
 }
@@ -171,6 +172,14 @@ void SetupDialog::browse(int index)
 void SetupDialog::reject()
 {
     hide();
+}
+
+void SetupDialog::showEvent(QShowEvent* event)
+{
+    // Later shows keep what was typed and not applied.
+    if (!m_filled)
+        fill();
+    QDialog::showEvent(event);
 }
 
 } // namespace kelvane

@@ -15,8 +15,8 @@ class ElidedLabel;
 class Settings;
 
 // frmFiles, "Setup ": the locations of the five external programs and of the database and temporary
-// directories. Apply writes all seven to the settings store without any check; Dismiss and the close
-// box hide the dialog, keeping what was typed.
+// directories, read from the settings store when it is first shown. Apply writes all seven to the store
+// without any check; Dismiss and the close box hide the dialog, keeping what was typed.
 class SetupDialog : public QDialog
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
 
     static constexpr int rowCount = 7;
 
-    // Loads every box from the settings store with the start-up defaults.
+    // Loads every box from the settings store with the start-up defaults (done by the first show).
     void fill();
     void apply();
     // The browse button of a row (0 Engine ... 6 TmpDir).
@@ -38,6 +38,7 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Whether the program of a row is found, and where, as the commands will look for it.
@@ -46,6 +47,7 @@ private:
     WindowDialogs m_dialogs;
     QList<QLineEdit*> m_boxes;
     QList<ElidedLabel*> m_found;
+    bool m_filled = false;
 };
 
 } // namespace kelvane

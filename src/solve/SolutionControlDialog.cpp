@@ -96,6 +96,7 @@ void SolutionControlDialog::showChoices()
     m_connectors->setChecked(c.connectors);
     m_terminals->setChecked(c.terminals);
     m_cpp->setChecked(c.cpp);
+    m_runtimePanel->setChecked(c.runtimePanel);
 }
 
 SolutionControlDialog::~SolutionControlDialog()
@@ -365,6 +366,7 @@ SolveChoices SolutionControlDialog::readControls() const
     c.connectors = m_connectors->isChecked();
     c.terminals = m_terminals->isChecked();
     c.cpp = m_cpp->isChecked();
+    c.runtimePanel = m_runtimePanel->isChecked();
     return c;
 }
 

@@ -31,6 +31,8 @@ struct SolveChoices
     bool terminals = false;
 
     bool cpp = true;
+    // The run-time control panel option: ticked until the X-server check clears it. No solve reads it.
+    bool runtimePanel = true;
 };
 
 } // namespace kelvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "app/ProblemDocument.h"
 #include "app/SolvingCommands.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
@@ -37,6 +38,7 @@ struct MainWindowFixture
     static QByteArray read(const QString& fileName) { return fileBytes(fileName); }
 
     TextEditor& editor() const { return window->editor(); }
+    ProblemDocument& document() const { return window->document(); }
 
     // Types text into the editor as a user would, so the change counts as an edit.
     void type(const QString& text) const { editor().replaceSelection(text); }

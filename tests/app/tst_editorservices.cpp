@@ -211,18 +211,18 @@ private Q_SLOTS:
         MainWindowFixture f;
         const MainActions& a = f.window->actions();
         f.editor().setText(QStringLiteral("alpha\nbeta\ngamma"));
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
 
         select(f.editor(), 3, 8); // "ha\nbe"
         a.editCopy->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ha\nbe"));
-        QVERIFY(!f.state.textChanged());
+        QVERIFY(!f.document().textChanged());
 
         select(f.editor(), 0, 2);
         a.editCut->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("al"));
         QCOMPARE(f.editor().text(), QStringLiteral("pha\nbeta\ngamma"));
-        QVERIFY(f.state.textChanged());
+        QVERIFY(f.document().textChanged());
         QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
 
         select(f.editor(), 9, 14); // "gamma"

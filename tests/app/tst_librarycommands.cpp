@@ -65,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(action);
         action->trigger();
         QCOMPARE(f.editor().text(), QStringLiteral("text of ") + fileName + QLatin1Char('\n'));
-        QVERIFY(f.state.textChanged());
+        QVERIFY(f.document().textChanged());
 
         auto* toolButton = f.window->toolbar().findChild<QToolButton*>(button);
         QVERIFY(toolButton);

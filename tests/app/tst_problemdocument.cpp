@@ -24,10 +24,10 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
-        QCOMPARE(f.state.problemFile(), QString());
-        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), QString());
+        QVERIFY(!f.document().textChanged());
         f.type(QStringLiteral("x"));
-        QVERIFY(f.state.textChanged());
+        QVERIFY(f.document().textChanged());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
     }
 
@@ -46,8 +46,8 @@ private Q_SLOTS:
         QVERIFY(!open.file.fileName.has_value());
         QCOMPARE(f.editor().text(), QStringLiteral("SECTION a\nlength = 3\n"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
-        QCOMPARE(f.state.problemFile(), name);
-        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), name);
+        QVERIFY(!f.document().textChanged());
         QCOMPARE(f.state.recentFiles().entries(), QStringList{name});
         QVERIFY(f.dialogs.problems().isEmpty());
     }
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(box.text, QStringLiteral("could not open ") + name);
         QCOMPARE(box.buttons, QList<Button>{Button::Ok});
         QCOMPARE(f.editor().text(), QStringLiteral("kept"));
-        QCOMPARE(f.state.problemFile(), first);
+        QCOMPARE(f.document().problemFile(), first);
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + first);
         QCOMPARE(f.state.recentFiles().entries(), QStringList{first});
     }
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(f.window->document().openTextFile(name));
         f.window->actions().fileSave->trigger();
         QCOMPARE(MainWindowFixture::read(name), saved);
-        QVERIFY(!f.state.textChanged());
+        QVERIFY(!f.document().textChanged());
         QVERIFY(f.dialogs.shown().isEmpty());
     }
 
@@ -150,8 +150,8 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + name +
                                                    QStringLiteral("\nNo such file or directory")});
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
-        QCOMPARE(f.state.problemFile(), name);
-        QVERIFY(f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), name);
+        QVERIFY(f.document().textChanged());
     }
 
     void cancelledSaveAsChangesNothing()
@@ -160,7 +160,7 @@ private Q_SLOTS:
         f.type(QStringLiteral("text"));
         f.dialogs.cancelFile();
         f.window->actions().fileSaveAs->trigger();
-        QCOMPARE(f.state.problemFile(), QString());
+        QCOMPARE(f.document().problemFile(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
         QVERIFY(f.dialogs.messages().isEmpty());
     }
@@ -174,8 +174,8 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.shown().isEmpty());
         QCOMPARE(f.editor().text(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
-        QCOMPARE(f.state.problemFile(), QString());
-        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), QString());
+        QVERIFY(!f.document().textChanged());
         // The next Save asks for a name.
         f.dialogs.cancelFile();
         f.window->actions().fileSave->trigger();
@@ -226,7 +226,7 @@ private Q_SLOTS:
         if (answers.contains(QLatin1Char('!')))
             target = f.path(QStringLiteral("missing/p.cab"));
         if (named)
-            f.state.setProblemFile(target);
+            f.document().setProblemFile(target);
         f.type(QStringLiteral("typed"));
 
         for (const QChar a : answers) {

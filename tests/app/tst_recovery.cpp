@@ -214,13 +214,13 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(alive));
         if (Button(answer) == Button::Yes) {
             QCOMPARE(f.editor().text(), unsaved);
-            QVERIFY(f.state.textChanged());
-            QCOMPARE(f.state.problemFile(), named);
-            QCOMPARE(f.state.problemEncoding(), TextEncoding::Utf8WithBom);
+            QVERIFY(f.document().textChanged());
+            QCOMPARE(f.document().problemFile(), named);
+            QCOMPARE(f.document().problemEncoding(), TextEncoding::Utf8WithBom);
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + named);
         } else {
             QCOMPARE(f.editor().text(), QString());
-            QVERIFY(!f.state.textChanged());
+            QVERIFY(!f.document().textChanged());
         }
     }
 
@@ -352,7 +352,7 @@ private Q_SLOTS:
         }
         QCOMPARE(!QFile::exists(orphan), removed);
         QCOMPARE(f.editor().text(), restored);
-        QCOMPARE(f.state.textChanged(), !restored.isEmpty());
+        QCOMPARE(f.document().textChanged(), !restored.isEmpty());
     }
 
     // Ended by the system (SIGTERM, SIGHUP), the program keeps the unsaved text before it ends: the file is

@@ -2,6 +2,9 @@
 
 #include "app/RecentFilesMenu.h"
 #include "app/Startup.h"
+#include "post/TableWindow.h"
+#include "solve/SetupDialog.h"
+#include "solve/SolutionControlDialog.h"
 #include "support/FakePrograms.h"
 
 #include <QAction>
@@ -37,11 +40,15 @@ private Q_SLOTS:
         MainWindowFixture f;
         start(f, QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
-        QCOMPARE(f.state.problemFile(), QString());
-        QVERIFY(!f.state.textChanged());
+        QCOMPARE(f.document().problemFile(), QString());
+        QVERIFY(!f.document().textChanged());
         QVERIFY(f.state.resultsSaved());
         QVERIFY(f.window->isVisible());
         QVERIFY(f.dialogs.shown().isEmpty());
+        // The windows that hold values are made when they are first shown, not to be filled.
+        QVERIFY(!f.window->findChild<SetupDialog*>());
+        QVERIFY(!f.window->findChild<SolutionControlDialog*>());
+        QVERIFY(!f.window->findChild<TableWindow*>());
         // Nothing is written to the settings store at start-up.
         f.settings.sync();
         QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("Kelvane.conf"))));
@@ -54,7 +61,7 @@ private Q_SLOTS:
         start(f, name);
         QCOMPARE(f.editor().text(), QStringLiteral("SECTION a\n"));
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + name);
-        QVERIFY(!f.state.textChanged());
+        QVERIFY(!f.document().textChanged());
         QCOMPARE(f.state.recentFiles().entries().value(0), name);
         QCOMPARE(f.window->recentFiles().entries().at(0)->text(), QStringLiteral("&1 ") + name);
     }
@@ -67,7 +74,7 @@ private Q_SLOTS:
         start(f, name);
         QCOMPARE(f.editor().text(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
-        QCOMPARE(f.state.problemFile(), name);
+        QCOMPARE(f.document().problemFile(), name);
         QVERIFY(f.dialogs.shown().isEmpty());
         f.type(QStringLiteral("x"));
         f.window->actions().fileSave->trigger();
@@ -165,7 +172,7 @@ private Q_SLOTS:
         QVERIFY2(box.text.startsWith(QStringLiteral("could not open ") + f.dir.path() + QLatin1Char('/')),
                  qPrintable(box.text));
         QVERIFY(box.text.contains(QStringLiteral("not valid UTF-8")));
-        QCOMPARE(f.state.problemFile(), QString());
+        QCOMPARE(f.document().problemFile(), QString());
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
         QVERIFY(f.window->recentFiles().entries().isEmpty());
         QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("*.cab")}, QDir::Files), QStringList());

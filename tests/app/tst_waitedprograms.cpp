@@ -3,7 +3,6 @@
 // interfere are locked, Stop ends it without a message and leaves the state as it was, and the next run
 // works. The stand-ins hang after recording their arguments; the tests wait for that record.
 #include "MainWindowFixture.h"
-#include "app/ResultsCommands.h"
 #include "app/SolvingCommands.h"
 #include "post/PostProcessors.h"
 #include "post/TableWindow.h"
@@ -48,7 +47,7 @@ struct Fixture : MainWindowFixture
         result = write(QStringLiteral("run.crs"), "results");
         state.setResultFileName(result);
         type(QStringLiteral("SECTION line\n"));
-        PostProcessors& post = window->results().postProcessors();
+        PostProcessors& post = window->postProcessors();
         post.tabulate().findChild<QListWidget*>(QStringLiteral("lstChoices"))->setCurrentRow(4);
         post.tabulate().addSelected();
         window->show();
@@ -78,10 +77,10 @@ struct Fixture : MainWindowFixture
             window->solving().runSolve();
             break;
         case Program::ServerQuery:
-            window->results().checkXServer();
+            window->postProcessors().checkXServer();
             break;
         case Program::Tabulator:
-            window->results().postProcessors().runTabulator();
+            window->postProcessors().runTabulator();
             break;
         }
     }
@@ -141,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(actions.solutionsSolve->isEnabled(), !solveLocked);
         QCOMPARE(f.window->solving().control().solveButton().isEnabled(), !solveLocked);
         QCOMPARE(actions.fileLoadResults->isEnabled(), program != Program::Tabulator);
-        QCOMPARE(f.window->results().postProcessors().tabulate().tabulateButton().isEnabled(),
+        QCOMPARE(f.window->postProcessors().tabulate().tabulateButton().isEnabled(),
                  program != Program::Tabulator);
         QVERIFY(actions.resultsAnimate->isEnabled());
 
@@ -171,9 +170,9 @@ private Q_SLOTS:
         QVERIFY(actions.solutionsSolve->isEnabled());
         QVERIFY(actions.fileLoadResults->isEnabled());
         QVERIFY(actions.resultsAnimate->isEnabled());
-        QVERIFY(f.window->results().postProcessors().tabulate().tabulateButton().isEnabled());
+        QVERIFY(f.window->postProcessors().tabulate().tabulateButton().isEnabled());
         QCOMPARE(f.fakes.runCount(QStringLiteral("engine")), 0);
-        QVERIFY(!f.window->results().postProcessors().table().isVisible());
+        QVERIFY(!f.window->postProcessors().table().isVisible());
 
         // The next run goes through.
         qunsetenv("FAKE_HANG");
@@ -184,7 +183,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(f.state.tempResultFile()));
             break;
         case Program::ServerQuery: {
-            QSignalSpy over(&f.window->results().postProcessors().xServerCheck(), &XServerCheck::finished);
+            QSignalSpy over(&f.window->postProcessors().xServerCheck(), &XServerCheck::finished);
             f.start(program);
             QVERIFY(waitForSignals(over));
             QVERIFY(actions.resultsAnimate->isEnabled());
@@ -192,8 +191,8 @@ private Q_SLOTS:
         }
         case Program::Tabulator:
             f.start(program);
-            QVERIFY(waitUntilOver(f.window->results().postProcessors().tabulation()));
-            QVERIFY(f.window->results().postProcessors().table().isVisible());
+            QVERIFY(waitUntilOver(f.window->postProcessors().tabulation()));
+            QVERIFY(f.window->postProcessors().table().isVisible());
             break;
         }
         QCOMPARE(f.fakes.runCount(role), 2);
@@ -205,9 +204,9 @@ private Q_SLOTS:
     {
         Fixture f;
         qputenv("FAKE_HANG", "tessary");
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
         f.start(Program::Tabulator);
-        QPointer<ProgramRun> run = f.window->results().postProcessors().tabulation();
+        QPointer<ProgramRun> run = f.window->postProcessors().tabulation();
         QVERIFY(QTest::qWaitFor([&] { return f.fakes.runCount(QStringLiteral("tessary")) == 1; }, patience));
         f.dialogs.answer(Button::No);
         QVERIFY(!f.window->closeSequence(CloseKind::Exit));
@@ -228,7 +227,7 @@ private Q_SLOTS:
     {
         Fixture f;
         qputenv("FAKE_HANG", "cpp");
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
         f.start(Program::Preprocessor);
         QVERIFY(QTest::qWaitFor([&] { return f.fakes.runCount(QStringLiteral("cpp")) == 1; }, patience));
         QVERIFY(!f.tmpFiles().isEmpty());
@@ -245,7 +244,7 @@ private Q_SLOTS:
     {
         Fixture f;
         qputenv("FAKE_HANG", "animate");
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
         f.start(Program::ServerQuery);
         QVERIFY(QTest::qWaitFor([&] { return f.fakes.runCount(QStringLiteral("animate")) == 1; }, patience));
         QVERIFY(f.window->programs().anyRunning());

@@ -1,6 +1,5 @@
 // The Results menu in the main window: its commands, and what the start-up X-server check switches off.
 #include "app/MainWindow.h"
-#include "app/ResultsCommands.h"
 #include "app/SolvingCommands.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
@@ -111,7 +110,7 @@ void ResultsCommandsTest::xServerOutcomes()
         m_settings->write(Settings::files, Settings::animate, viewer);
     qputenv("FAKE_ANIMATE_ANSWER", answer);
     // Results Controls already open: its Animate button follows the check too.
-    QPushButton& controlsAnimate = m_window->results().postProcessors().controls().animateButton();
+    QPushButton& controlsAnimate = m_window->postProcessors().controls().animateButton();
     QCheckBox* panel = m_window->solving().control().findChild<QCheckBox*>(QStringLiteral("chkX"));
     QVERIFY(panel);
     const bool panelChecked = panel->isChecked();
@@ -125,8 +124,8 @@ void ResultsCommandsTest::xServerOutcomes()
     for (int i = 0; i < errorBoxes; ++i)
         m_dialogs.expectError(
             QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
-    QSignalSpy over(&m_window->results().postProcessors().xServerCheck(), &XServerCheck::finished);
-    m_window->results().checkXServer();
+    QSignalSpy over(&m_window->postProcessors().xServerCheck(), &XServerCheck::finished);
+    m_window->postProcessors().checkXServer();
     QVERIFY(!over.isEmpty() || over.wait(kelvane::test::patience));
     cancel.stop();
 
@@ -164,11 +163,14 @@ void ResultsCommandsTest::menuCommands()
              (QStringList{QStringLiteral("no current result"), QStringLiteral("no current result")}));
     m_dialogs.clear();
 
+    // The Font command reaches the table window, which is made only when a table is to be shown.
     QFont font(QStringLiteral("Monospace"), 11);
-    m_window->results().applyTableFont(font);
-    auto* table = m_window->findChild<TableWindow*>(QStringLiteral("frmTable"));
-    QVERIFY(table && !table->isVisible());
-    QCOMPARE(table->table().font(), font);
+    m_dialogs.fontAnswer(font);
+    actions.setupFonts->trigger();
+    QVERIFY(!m_window->findChild<TableWindow*>());
+    TableWindow& table = m_window->postProcessors().table();
+    QVERIFY(!table.isVisible());
+    QCOMPARE(table.table().font(), font);
 }
 
 // Each command's boxes go over the window it was started from: Quillon in Results Controls asks for the

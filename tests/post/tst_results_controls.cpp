@@ -7,6 +7,7 @@
 #include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StubProblem.h"
 #include "support/TestEditor.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<FakePrograms> m_fakes;
     SharedState m_state;
+    test::StubProblem m_problem;
     ScriptedDialogs m_dialogs;
     TempNames m_names;
     std::unique_ptr<PostProcessors> m_post;
@@ -67,8 +69,8 @@ void ResultsControlsTest::init()
     m_dialogs.clear();
     m_state.setTempResultFile(QString());
     m_state.setResultFileName(QString());
-    m_post = std::make_unique<PostProcessors>(m_state, *m_settings, m_dialogs, m_names, test::editorFactory(),
-                                              nullptr);
+    m_post = std::make_unique<PostProcessors>(m_state, m_problem, *m_settings, m_dialogs, m_names,
+                                              test::editorFactory(), nullptr);
 }
 
 void ResultsControlsTest::cleanup()

@@ -11,6 +11,7 @@
 #include "run/TempNames.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StubProblem.h"
 #include "support/TestEditor.h"
 #include "support/TestFiles.h"
 
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<FakePrograms> m_fakes;
     SharedState m_state;
+    test::StubProblem m_problem;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<TempNames> m_names;
     std::unique_ptr<PostProcessors> m_post;
@@ -99,7 +101,7 @@ void TablePlotTest::init()
     const QString result = m_dir->filePath(QStringLiteral("run.crs"));
     kelvane::test::writeBytes(result, "result\r\n");
     m_state.setResultFileName(result);
-    m_post = std::make_unique<PostProcessors>(m_state, *m_settings, m_dialogs, *m_names,
+    m_post = std::make_unique<PostProcessors>(m_state, m_problem, *m_settings, m_dialogs, *m_names,
                                               test::editorFactory(), nullptr);
 }
 

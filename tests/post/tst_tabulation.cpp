@@ -11,6 +11,7 @@
 #include "support/FakePrograms.h"
 #include "support/RunWaits.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StubProblem.h"
 #include "support/TestEditor.h"
 
 #include <QCheckBox>
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<FakePrograms> m_fakes;
     SharedState m_state;
+    test::StubProblem m_problem;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<TempNames> m_names;
     std::unique_ptr<PostProcessors> m_post;
@@ -91,9 +93,9 @@ void TabulationTest::init()
     m_dialogs.clear();
     m_state.setTempResultFile(QString());
     m_state.setResultFileName(QString());
-    m_state.setProblemFile(QString());
+    m_problem.file.clear();
     qunsetenv("FAKE_TESSARY_NO_OUTPUT");
-    m_post = std::make_unique<PostProcessors>(m_state, *m_settings, m_dialogs, *m_names,
+    m_post = std::make_unique<PostProcessors>(m_state, m_problem, *m_settings, m_dialogs, *m_names,
                                               test::editorFactory(), nullptr);
 }
 
@@ -336,6 +338,7 @@ void TabulationTest::tabulateRefusals()
     QVERIFY(leftInTemp().isEmpty());
 }
 
+// A font chosen before the table window exists is the one it is made with; a later one reaches it hidden.
 void TabulationTest::tableFontReachesAHiddenWindow()
 {
     QFont font(QStringLiteral("Monospace"), 14);
@@ -343,13 +346,19 @@ void TabulationTest::tableFontReachesAHiddenWindow()
     m_post->applyTableFont(font);
     QCOMPARE(m_post->table().table().font(), font);
     QVERIFY(!m_post->table().isVisible());
+
+    QFont later(QStringLiteral("Monospace"), 9);
+    later.setItalic(true);
+    m_post->applyTableFont(later);
+    QCOMPARE(m_post->table().table().font(), later);
+    QVERIFY(!m_post->table().isVisible());
 }
 
 void TabulationTest::matlabProposesAndStarts()
 {
     const QString result = makeResult(QStringLiteral("x.crs"));
     m_state.setResultFileName(result);
-    m_state.setProblemFile(m_dir->filePath(QStringLiteral("p.cab")));
+    m_problem.file = m_dir->filePath(QStringLiteral("p.cab"));
     const QString chosen = m_dir->filePath(QStringLiteral("out put.mat"));
     m_dialogs.chooseFile(chosen);
     m_post->controls().findChild<QCheckBox*>(QStringLiteral("chkTotals"))->setChecked(true);
@@ -385,7 +394,7 @@ void TabulationTest::matlabCancelAndMissingConverter()
     m_dialogs.clear();
 
     m_state.setResultFileName(makeResult(QStringLiteral("x.CRS")));
-    m_state.setProblemFile(m_dir->filePath(QStringLiteral("p.cab")));
+    m_problem.file = m_dir->filePath(QStringLiteral("p.cab"));
     m_settings->write(Settings::files, Settings::quillon, QStringLiteral("/no/such/quillon"));
     m_dialogs.cancelFile();
     m_post->runQuillonConversion();

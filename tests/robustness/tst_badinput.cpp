@@ -96,14 +96,14 @@ private Q_SLOTS:
         if (isSpecial(kind)) {
             QVERIFY(!opened);
             QCOMPARE(f.editor().text(), QStringLiteral("kept\n"));
-            QCOMPARE(f.state.problemFile(), previous);
+            QCOMPARE(f.document().problemFile(), previous);
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + previous);
         } else {
             QVERIFY(opened);
             QVERIFY(f.dialogs.messages().isEmpty());
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + path);
-            QCOMPARE(f.state.problemFile(), path);
-            QVERIFY(!f.state.textChanged());
+            QCOMPARE(f.document().problemFile(), path);
+            QVERIFY(!f.document().textChanged());
             if (kind == BadKind::Huge)
                 QCOMPARE(f.editor().lineCount(), hugeLineCount + 1);
             else
@@ -145,8 +145,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(f.dialogs.messages().isEmpty());
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + path);
-            QCOMPARE(f.state.problemFile(), path);
-            QVERIFY(!f.state.textChanged());
+            QCOMPARE(f.document().problemFile(), path);
+            QVERIFY(!f.document().textChanged());
         }
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
@@ -380,13 +380,13 @@ private Q_SLOTS:
         f.type(QStringLiteral("edited "));
         const auto before = snapshot(f.dir.path(), fixtureFiles);
         const QString path = target.isEmpty() ? QString() : f.path(target);
-        f.state.setProblemFile(path);
+        f.document().setProblemFile(path);
         // The message, then the system's reason.
         f.dialogs.expectErrorStart(QStringLiteral("could not save file ") + path + QLatin1Char('\n'));
 
         QVERIFY(!f.window->document().saveTextFile());
 
-        QVERIFY(f.state.textChanged());
+        QVERIFY(f.document().textChanged());
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
 

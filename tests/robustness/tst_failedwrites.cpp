@@ -101,14 +101,14 @@ private:
         case Writer::ProblemSave: {
             MainWindowFixture f;
             f.type(payload);
-            f.state.setProblemFile(target);
+            f.document().setProblemFile(target);
             if (fails)
                 f.dialogs.expectErrorStart(QStringLiteral("could not save file ") + target +
                                            QLatin1Char('\n'));
             fault([&] { f.window->actions().fileSave->trigger(); });
             outcome.messages = f.dialogs.messages();
-            outcome.stateKept = f.state.textChanged();
-            outcome.stateSaved = !f.state.textChanged();
+            outcome.stateKept = f.document().textChanged();
+            outcome.stateSaved = !f.document().textChanged();
             break;
         }
         case Writer::TableSave: {
@@ -274,7 +274,7 @@ private Q_SLOTS:
         f.state.setResultsSaved(false);
         f.state.setResultFileName(target);
         f.editor().setText(QStringLiteral("SECTION line\r\n"));
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
         f.dialogs.answer(Button::Yes)
             .expectErrorStart(QStringLiteral("could not save file ") + target + QLatin1Char('\n'));
 

@@ -3,7 +3,6 @@
 #include "app/MainWindowFixture.h"
 
 #include "app/ProblemDocument.h"
-#include "app/ResultsCommands.h"
 #include "app/SolvingCommands.h"
 #include "app/Startup.h"
 #include "post/PostProcessors.h"
@@ -145,7 +144,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral(
                      "Could not find animate to check\rX server status. Assuming no X server.")});
         QVERIFY(!f.window->actions().resultsAnimate->isEnabled());
-        QVERIFY(!f.window->results().postProcessors().animationEnabled());
+        QVERIFY(!f.window->postProcessors().animationEnabled());
 
         // The rest of the program goes on working.
         const QString name = f.write(QStringLiteral("after.cab"), "still here\r\n");

@@ -160,7 +160,7 @@ private Q_SLOTS:
             QVERIFY(!f.window->document().openTextFile(path));
             QCOMPARE(f.editor().text(), QStringLiteral("buoy = 2"));
             QCOMPARE(f.window->windowTitle(), title);
-            QVERIFY(f.state.problemFile().isEmpty());
+            QVERIFY(f.document().problemFile().isEmpty());
             break;
         }
         case Reader::Table: {

@@ -124,7 +124,7 @@ void TestSearchCommands::replaceAllMarksTheProblemChanged()
 {
     MainWindowFixture f;
     f.editor().setText(QStringLiteral("buoy buoy"));
-    f.state.setTextChanged(false);
+    f.document().setTextChanged(false);
     f.window->actions().searchReplace->trigger();
     auto* replace = dialogOf<ReplaceDialog>(f, "frmReplace");
     findField(*replace).setText(QStringLiteral("buoy"));
@@ -133,7 +133,7 @@ void TestSearchCommands::replaceAllMarksTheProblemChanged()
     f.dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("found 2 matches"));
     replace->findChild<QPushButton*>(QStringLiteral("cmdAll"))->click();
     QCOMPARE(f.editor().text(), QStringLiteral("anchor anchor"));
-    QVERIFY(f.state.textChanged());
+    QVERIFY(f.document().textChanged());
     QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("found 2 matches")});
 }
 

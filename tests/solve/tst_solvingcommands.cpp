@@ -54,6 +54,7 @@ struct Fixture
     }
     SolvingCommands& solving() const { return window->solving(); }
     TextEditor& editor() const { return window->editor(); }
+    ProblemDocument& document() const { return window->document(); }
     QAction& solveAction() const { return *window->actions().solutionsSolve; }
     QPushButton& cmdSolve() const { return solving().control().solveButton(); }
     // Solve from the menu, to the end of the command (the preprocessor runs in the background).
@@ -206,25 +207,56 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.problems().isEmpty());
     }
 
+    // Setup reads the settings as they are when it is first shown; later shows keep what was typed.
     void setupFromTheMenu()
     {
         Fixture f;
-        f.solving().fillSetup();
+        QVERIFY(!f.window->findChild<SetupDialog*>());
+        f.settings.write(Settings::files, Settings::quillon, QStringLiteral("/later/quillon"));
+        f.window->actions().setupFiles->trigger();
         SetupDialog& setup = f.solving().setup();
-        QVERIFY(!setup.isVisible());
+        QVERIFY(setup.isVisible());
         QCOMPARE(setup.box(0).text(), FakePrograms::path(QStringLiteral("engine")));
         QCOMPARE(setup.box(1).text(), QStringLiteral("animate"));
+        QCOMPARE(setup.box(2).text(), QStringLiteral("/later/quillon"));
+
+        setup.box(1).setText(QStringLiteral("/typed/animate"));
+        setup.findChild<QPushButton*>(QStringLiteral("cmdDismiss"))->click();
+        QVERIFY(!setup.isVisible());
+        f.settings.write(Settings::files, Settings::quillon, QStringLiteral("/stored/elsewhere"));
         f.window->actions().setupFiles->trigger();
         QVERIFY(setup.isVisible());
+        QCOMPARE(setup.box(1).text(), QStringLiteral("/typed/animate"));
+        QCOMPARE(setup.box(2).text(), QStringLiteral("/later/quillon"));
     }
 
+    // The option is a solve choice: switched off before Solution Control exists, the dialog shows it
+    // cleared when it is made; switched off while it exists, its box follows.
     void runtimePanelSwitchedOff()
     {
-        Fixture f;
-        f.solving().disableRuntimeControlPanel();
-        SolutionControlDialog& control = f.solving().control();
-        QVERIFY(!control.isVisible());
-        QVERIFY(!control.findChild<QCheckBox*>(QStringLiteral("chkX"))->isChecked());
+        {
+            Fixture f;
+            f.solving().disableRuntimeControlPanel();
+            QVERIFY(!f.window->findChild<SolutionControlDialog*>());
+            SolutionControlDialog& control = f.solving().control();
+            QVERIFY(!control.isVisible());
+            auto* box = control.findChild<QCheckBox*>(QStringLiteral("chkX"));
+            QVERIFY(!box->isChecked());
+            QVERIFY(!box->isEnabled());
+            QVERIFY(!control.choices().runtimePanel);
+        }
+        {
+            Fixture f;
+            f.window->actions().solutionsControls->trigger();
+            SolutionControlDialog& control = f.solving().control();
+            auto* box = control.findChild<QCheckBox*>(QStringLiteral("chkX"));
+            QVERIFY(box->isChecked());
+            QVERIFY(control.choices().runtimePanel);
+            f.solving().disableRuntimeControlPanel();
+            QVERIFY(!box->isChecked());
+            QVERIFY(!box->isEnabled());
+            QVERIFY(!control.choices().runtimePanel);
+        }
     }
 
     void resultMenuItems()
@@ -252,7 +284,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.editor().setText(QStringLiteral("SECTION line"));
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
         f.solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
         // The earlier result was discarded at "previous results not saved" (No keeps the flag).
         f.state.setResultsSaved(false);
@@ -304,7 +336,7 @@ private Q_SLOTS:
         Fixture f;
         f.editor().setText(QStringLiteral("SECTION line"));
         f.solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
         // An earlier result that the user chose not to keep: the running solve's result is what is unsaved.
         f.state.setResultsSaved(false);
         const QString goAhead = f.dir.path() + QStringLiteral("/go-ahead");
@@ -360,7 +392,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.editor().setText(QStringLiteral("SECTION line"));
-        f.state.setTextChanged(false);
+        f.document().setTextChanged(false);
         qputenv("FAKE_HANG", "engine");
         QSignalSpy ended(&f.solving().solveCommand(), &SolveCommand::ended);
         f.solveAction().trigger();
