@@ -75,7 +75,7 @@ QList<CaseResult> memoryCases(const BenchContext& context)
         [&] { return childPeak(QStringLiteral("editor"), path); });
     if (result.measured.contains(-1) || result.baseline.contains(-1))
         result.failures << QStringLiteral("a child process failed");
-    return {result};
+    return QList<CaseResult>{result} + plotMemoryCases(context);
 }
 
 } // namespace kelvane::bench

@@ -32,6 +32,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (argc == 4 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--peak-memory"))
         return reportPeakMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--plot-memory"))
+        return reportPlotMemory();
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Kelvane bench"));
 

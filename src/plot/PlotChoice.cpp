@@ -1,6 +1,8 @@
 #include "plot/PlotChoice.h"
 
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 
 namespace kelvane {
 
@@ -47,7 +49,58 @@ PlotChoice carriedChoice(const PlotChoice& previous, const ParsedTable& table)
     choice.blocks = within(previous.blocks, table.blockNames());
     if (choice.blocks.isEmpty())
         choice.blocks = fallback.blocks;
+    choice.rightChosen = previous.rightChosen;
+    choice.right = within(previous.right, choice.y);
     return choice;
+}
+
+QStringList defaultRightAxis(const ParsedTable& table, const PlotChoice& choice)
+{
+    // The largest magnitude of each column drawn, over the blocks drawn.
+    QList<std::pair<double, QString>> sizes;
+    for (const QString& column : choice.y) {
+        double largest = 0;
+        for (const TableBlock& block : table.blocks) {
+            const qsizetype at = block.columns.indexOf(column);
+            if (at < 0 || !choice.blocks.contains(block.name))
+                continue;
+            for (qsizetype row = 0; row < block.rowCount(); ++row) {
+                const double value = std::abs(block.value(row, at));
+                if (value > largest) // NaN never is
+                    largest = value;
+            }
+        }
+        if (largest > 0 && std::isfinite(largest))
+            sizes.append({largest, column});
+    }
+    if (sizes.size() < 2)
+        return {};
+    std::sort(sizes.begin(), sizes.end());
+    // Split at the widest gap between neighbouring sizes, when it is wide enough.
+    qsizetype split = -1;
+    double widest = rightAxisRatio;
+    for (qsizetype i = 1; i < sizes.size(); ++i) {
+        const double ratio = sizes[i].first / sizes[i - 1].first;
+        if (ratio > widest) {
+            widest = ratio;
+            split = i;
+        }
+    }
+    QStringList right;
+    for (qsizetype i = 0; i < split; ++i)
+        right << sizes[i].second;
+    // In the order the user chose them.
+    QStringList ordered;
+    for (const QString& column : choice.y) {
+        if (right.contains(column))
+            ordered << column;
+    }
+    return ordered;
+}
+
+QStringList rightAxis(const ParsedTable& table, const PlotChoice& choice)
+{
+    return choice.rightChosen ? within(choice.right, choice.y) : defaultRightAxis(table, choice);
 }
 
 QList<CurveSpec> curvesFor(const ParsedTable& table, const PlotChoice& choice)

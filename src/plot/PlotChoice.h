@@ -14,6 +14,10 @@ struct PlotChoice
     QString x;
     QStringList y;
     QStringList blocks;
+    // The y columns drawn against a second axis on the right, once the user has said so; until then
+    // the plot chooses them (defaultRightAxis).
+    QStringList right = {};
+    bool rightChosen = false;
 
     bool operator==(const PlotChoice&) const = default;
 };
@@ -27,6 +31,13 @@ PlotChoice defaultChoice(const ParsedTable& table);
 // The previous choice, kept where the new table has the same names; what no longer matches falls back to
 // the default.
 PlotChoice carriedChoice(const PlotChoice& previous, const ParsedTable& table);
+
+// The y columns of a choice that go on a second axis on the right when the user has not said: where the
+// largest values of the columns drawn differ by a factor of more than rightAxisRatio, the smaller ones.
+inline constexpr double rightAxisRatio = 20;
+QStringList defaultRightAxis(const ParsedTable& table, const PlotChoice& choice);
+// The right-axis columns in force: the user's where chosen, else the default.
+QStringList rightAxis(const ParsedTable& table, const PlotChoice& choice);
 
 // One curve: a y column of a block against its x column.
 struct CurveSpec

@@ -2,6 +2,8 @@
 
 #include "plot/QCustomPlot.h"
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace kelvane {
 
@@ -48,7 +50,14 @@ QString PlotInteraction::readoutAt(QPointF pos) const
 {
     if (!m_plot.axisRect() || !m_plot.axisRect()->rect().contains(pos.toPoint()))
         return QString();
-    const QString xName = m_plot.xAxis->label().isEmpty() ? QStringLiteral("x") : m_plot.xAxis->label();
+    // The columns by name, as the owner has set them, else the axis labels.
+    auto nameOf = [this](const char* property, const QCPAxis* axis, const QString& fallback) {
+        const QString name = m_plot.property(property).toString();
+        if (!name.isEmpty())
+            return name;
+        return axis->label().isEmpty() ? fallback : axis->label();
+    };
+    const QString xName = nameOf("xColumn", m_plot.xAxis, QStringLiteral("x"));
     const QCPAbstractPlottable* nearest = nullptr;
     int nearestIndex = -1;
     double distance = nearEnough;
@@ -71,8 +80,16 @@ QString PlotInteraction::readoutAt(QPointF pos) const
         return QStringLiteral("%1: %2 = %3, %4 = %5")
             .arg(nearest->name(), xName, number(key), nearest->property("column").toString(), number(value));
     }
-    return QStringLiteral("%1 = %2, y = %3")
-        .arg(xName, number(m_plot.xAxis->pixelToCoord(pos.x())), number(m_plot.yAxis->pixelToCoord(pos.y())));
+    QString text = QStringLiteral("%1 = %2").arg(xName, number(m_plot.xAxis->pixelToCoord(pos.x())));
+    if (!m_plot.yAxis2->visible() || !m_plot.property("yColumns").toString().isEmpty())
+        text += QStringLiteral(", %1 = %2")
+                    .arg(nameOf("yColumns", m_plot.yAxis, QStringLiteral("y")),
+                         number(m_plot.yAxis->pixelToCoord(pos.y())));
+    if (m_plot.yAxis2->visible())
+        text += QStringLiteral(", %1 = %2")
+                    .arg(nameOf("y2Columns", m_plot.yAxis2, QStringLiteral("y2")),
+                         number(m_plot.yAxis2->pixelToCoord(pos.y())));
+    return text;
 }
 
 void PlotInteraction::pan(QPointF pixels)
@@ -81,9 +98,11 @@ void PlotInteraction::pan(QPointF pixels)
     if (area.width() <= 0 || area.height() <= 0)
         return;
     const QCPRange x = m_plot.xAxis->range();
-    const QCPRange y = m_plot.yAxis->range();
     m_plot.xAxis->setRange(x - pixels.x() * x.size() / area.width());
-    m_plot.yAxis->setRange(y + pixels.y() * y.size() / area.height());
+    for (QCPAxis* axis : {m_plot.yAxis, m_plot.yAxis2}) {
+        const QCPRange y = axis->range();
+        axis->setRange(y + pixels.y() * y.size() / area.height());
+    }
     m_plot.replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -127,6 +146,26 @@ bool PlotInteraction::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
+    case QEvent::Wheel: {
+        // The wheel zooms around the pointer and the plot is painted at once, not on a later turn of the
+        // event loop: a step is on the screen before the next one comes.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const double steps = wheel->angleDelta().y() / 120.0;
+        QCPAxisRect* rect = m_plot.axisRect();
+        if (steps == 0 || !rect || !rect->rect().contains(wheel->position().toPoint()))
+            return false;
+        const QPointF at = wheel->position();
+        for (QCPAxis* axis : rect->rangeZoomAxes(Qt::Horizontal)) {
+            const double factor = std::pow(rect->rangeZoomFactor(Qt::Horizontal), steps);
+            axis->scaleRange(factor, axis->pixelToCoord(at.x()));
+        }
+        for (QCPAxis* axis : rect->rangeZoomAxes(Qt::Vertical)) {
+            const double factor = std::pow(rect->rangeZoomFactor(Qt::Vertical), steps);
+            axis->scaleRange(factor, axis->pixelToCoord(at.y()));
+        }
+        m_plot.replot(QCustomPlot::rpImmediateRefresh);
+        return true;
+    }
     case QEvent::Leave:
         Q_EMIT readoutChanged(QString());
         return false;

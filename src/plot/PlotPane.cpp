@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/TextFile.h"
 #include "plot/CsvExport.h"
+#include "plot/Decimation.h"
 #include "plot/ImageExport.h"
 #include "plot/ImageSizeDialog.h"
 #include "plot/PlotInteraction.h"
@@ -23,13 +24,19 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace kelvane {
 
@@ -44,6 +51,33 @@ const QList<QColor>& curveColours()
                                        QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f),
                                        QColor(0xbc, 0xbd, 0x22), QColor(0x17, 0xbe, 0xcf)};
     return colours;
+}
+
+// Line styles that tell apart curves of one colour: the columns of a block, or past ten curves.
+const QList<Qt::PenStyle>& curveStyles()
+{
+    static const QList<Qt::PenStyle> styles{Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+    return styles;
+}
+
+// The smallest and largest finite values, with a margin of a twentieth on either side so that the
+// extremes stay off the frame; a single value gets a range around it.
+QCPRange withMargin(double lowest, double highest)
+{
+    if (!(lowest <= highest))
+        return QCPRange(0, 1);
+    if (lowest == highest)
+        return QCPRange(lowest - 1, highest + 1);
+    const double margin = (highest - lowest) * 0.05;
+    return QCPRange(lowest - margin, highest + margin);
+}
+
+// Gives freed memory back to the system: after a big table, the heap of a long session would keep it.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 QStringList checkedTexts(const QListWidget& list)
@@ -138,6 +172,14 @@ void PlotPane::createControls()
     bar->addWidget(yButton);
     m_controls << yButton;
 
+    auto* rightButton = new QToolButton(this);
+    rightButton->setObjectName(QStringLiteral("cmdPlotRight"));
+    rightButton->setText(QStringLiteral("Ri&ght y"));
+    rightButton->setToolTip(QStringLiteral("The columns drawn against a second y axis on the right"));
+    m_rightList = addCheckListButton(rightButton, "lstPlotRight");
+    bar->addWidget(rightButton);
+    m_controls << rightButton;
+
     m_blocksButton = new QToolButton(this);
     m_blocksButton->setObjectName(QStringLiteral("cmdPlotBlocks"));
     m_blocksButton->setText(QStringLiteral("&Blocks"));
@@ -194,6 +236,11 @@ void PlotPane::createControls()
     m_plot->setPlottingHint(QCP::phFastPolylines, true);
     m_plot->legend->setFont(font());
     m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    m_plot->axisRect()->setRangeZoomAxes({m_plot->xAxis}, {m_plot->yAxis, m_plot->yAxis2});
+    m_plot->axisRect()->setRangeDragAxes({m_plot->xAxis}, {m_plot->yAxis, m_plot->yAxis2});
+    // After the layout, so that the points are chosen for the size the plot is drawn at.
+    connect(m_plot, &QCustomPlot::afterLayout, this, &PlotPane::refreshPoints);
+    followPalette();
     m_nothing = new QLabel(QStringLiteral("nothing to plot"), m_pages);
     m_nothing->setObjectName(QStringLiteral("lblNothingToPlot"));
     m_nothing->setAlignment(Qt::AlignCenter);
@@ -236,6 +283,13 @@ void PlotPane::createControls()
     connect(m_x, &QComboBox::currentTextChanged, this, &PlotPane::choiceEdited);
     connect(m_y, &QListWidget::itemChanged, this, &PlotPane::choiceEdited);
     connect(m_blocks, &QListWidget::itemChanged, this, &PlotPane::choiceEdited);
+    connect(m_rightList, &QListWidget::itemChanged, this, [this] {
+        m_choice.right = checkedTexts(*m_rightList);
+        m_choice.rightChosen = true;
+        m_userChose = true;
+        draw();
+        resetZoom();
+    });
 }
 
 void PlotPane::setTableText(const QString& text, const QStringList& symbols)
@@ -263,7 +317,12 @@ void PlotPane::tableRead()
     if (m_render)
         return;
     const std::unique_ptr<QFutureWatcher<ParsedTable>> reading = std::move(m_reading);
+    m_plot->clearPlottables();
+    m_series.clear();
+    m_series.shrink_to_fit();
+    *m_table = ParsedTable();
     *m_table = reading->future().takeResult();
+    returnFreedMemory();
     m_choice = m_userChose ? carriedChoice(m_choice, *m_table) : defaultChoice(*m_table);
     fillControls();
     draw();
@@ -282,6 +341,7 @@ void PlotPane::fillControls()
     }
     fillCheckList(*m_y, columns, m_choice.y);
     fillCheckList(*m_blocks, m_table->blockNames(), m_choice.blocks);
+    fillCheckList(*m_rightList, m_choice.y, rightAxis(*m_table, m_choice));
     m_perBlock->setEnabled(m_table->blocks.size() > 1);
     updateEnabled();
 }
@@ -309,6 +369,7 @@ void PlotPane::choiceEdited()
     m_choice.y = checkedTexts(*m_y);
     m_choice.blocks = checkedTexts(*m_blocks);
     m_userChose = true;
+    fillCheckList(*m_rightList, m_choice.y, rightAxis(*m_table, m_choice));
     draw();
     resetZoom();
 }
@@ -316,6 +377,9 @@ void PlotPane::choiceEdited()
 void PlotPane::draw()
 {
     m_plot->clearPlottables();
+    m_series.clear();
+    m_pointsKey.reset();
+    m_right.clear();
     m_readout->clear();
     updateEnabled();
     if (m_table->isEmpty()) {
@@ -323,63 +387,331 @@ void PlotPane::draw()
         return;
     }
     m_pages->setCurrentWidget(m_plot);
-    const QList<CurveSpec> curves = curvesFor(*m_table, m_choice);
-    const QList<QColor>& colours = curveColours();
-    for (qsizetype i = 0; i < curves.size(); ++i) {
-        const CurveSpec& spec = curves[i];
-        const TableBlock& block = m_table->blocks[size_t(spec.block)];
-        QCPAbstractPlottable* plottable = nullptr;
-        // A graph draws fast at any size but needs x in order; a curve keeps the table's order.
-        QVector<QCPGraphData> points;
-        points.reserve(block.rowCount());
-        bool ordered = true;
-        for (qsizetype row = 0; row < block.rowCount(); ++row) {
-            const double x = block.value(row, spec.xColumn);
-            const double y = block.value(row, spec.yColumn);
-            if (std::isnan(x) || std::isnan(y))
-                continue;
-            if (!points.isEmpty() && x < points.back().key)
-                ordered = false;
-            points.append(QCPGraphData(x, y));
-        }
-        if (ordered) {
-            auto* graph = m_plot->addGraph();
-            graph->data()->set(points, true);
-            plottable = graph;
-        } else {
-            QVector<QCPCurveData> curvePoints;
-            curvePoints.reserve(points.size());
-            for (qsizetype p = 0; p < points.size(); ++p)
-                curvePoints.append(QCPCurveData(double(p), points[p].key, points[p].value));
-            auto* curve = new QCPCurve(m_plot->xAxis, m_plot->yAxis);
-            curve->data()->set(curvePoints, true);
-            plottable = curve;
-        }
-        plottable->setName(spec.name);
-        plottable->setProperty("column", block.columns[spec.yColumn]);
-        plottable->setPen(QPen(colours[i % colours.size()], 1.5));
+    const QStringList right = rightAxis(*m_table, m_choice);
+    QHash<QString, QPen> penByName;
+    addCurves(*m_table, right, QString(), 0, penByName);
+    for (size_t c = 0; c < m_compared.size(); ++c)
+        addCurves(m_compared[c].second, right, m_compared[c].first + QStringLiteral(": "), int(c) + 1,
+                  penByName);
+    QStringList left;
+    for (const QString& column : m_choice.y) {
+        if (!m_right.contains(column))
+            left << column;
     }
-    m_plot->xAxis->setLabel(m_choice.x);
-    m_plot->yAxis->setLabel(m_choice.y.size() == 1 ? m_choice.y.first() : QString());
+    auto labels = [this](const QStringList& columns) {
+        QStringList texts;
+        for (const QString& column : columns)
+            texts << m_table->label(column);
+        return texts.join(QStringLiteral(", "));
+    };
+    m_plot->xAxis->setLabel(m_table->label(m_choice.x));
+    m_plot->yAxis->setLabel(labels(left));
+    m_plot->yAxis2->setLabel(labels(m_right));
+    m_plot->yAxis2->setVisible(!m_right.isEmpty());
+    // The readout names the columns, without their units.
+    m_plot->setProperty("xColumn", m_choice.x);
+    m_plot->setProperty("yColumns", left.join(QStringLiteral(", ")));
+    m_plot->setProperty("y2Columns", m_right.join(QStringLiteral(", ")));
     // What a screen reader says of the picture: the curves and what they are drawn against.
-    QStringList names;
-    for (const CurveSpec& spec : curves)
-        names << spec.name;
     m_plot->setAccessibleDescription(
-        QStringLiteral("%1 against %2").arg(names.join(QStringLiteral(", ")), m_choice.x));
-    m_plot->legend->setVisible(curves.size() > 1);
+        QStringLiteral("%1 against %2").arg(curveNames().join(QStringLiteral(", ")), m_choice.x));
+    m_plot->legend->setVisible(m_plot->plottableCount() > 1);
+}
+
+void PlotPane::addCurves(const ParsedTable& table, const QStringList& right, const QString& prefix,
+                         int comparison, QHash<QString, QPen>& penByName)
+{
+    const QList<CurveSpec> curves = curvesFor(table, m_choice);
+    QSet<int> blocksDrawn;
+    QSet<int> columnsDrawn;
+    for (const CurveSpec& spec : curves) {
+        blocksDrawn.insert(spec.block);
+        columnsDrawn.insert(int(m_choice.y.indexOf(table.blocks[size_t(spec.block)].columns[spec.yColumn])));
+    }
+    // Several blocks: each keeps the colour of its place in the table whatever else is drawn, and the
+    // columns of a block differ in line style. Past ten colours, the line style changes too. A compared
+    // table's curve takes the colour of the curve of the same name, in a line style of its own.
+    const bool colourByBlock = blocksDrawn.size() > 1;
+    const bool styleByColumn = colourByBlock && columnsDrawn.size() > 1;
+    const QList<QColor>& colours = curveColours();
+    const QList<Qt::PenStyle>& styles = curveStyles();
+    for (const CurveSpec& spec : curves) {
+        const TableBlock& block = table.blocks[size_t(spec.block)];
+        const QString& column = block.columns[spec.yColumn];
+        const bool onRight = right.contains(column);
+        if (onRight && !m_right.contains(column))
+            m_right << column;
+        // The points stay in the table; only a graph with rows that lack x gets a copy.
+        Series series;
+        const qsizetype rows = block.rowCount();
+        const qsizetype stride = block.columnCount();
+        series.x = Column(block.values.data() + spec.xColumn, stride, rows);
+        series.y = Column(block.values.data() + spec.yColumn, stride, rows);
+        double previous = -std::numeric_limits<double>::infinity();
+        bool missingX = false;
+        for (qsizetype row = 0; row < rows; ++row) {
+            const double x = series.x[row];
+            if (std::isnan(x)) {
+                missingX = true;
+                continue;
+            }
+            series.ordered = series.ordered && x >= previous;
+            previous = x;
+            if (!std::isnan(series.y[row]))
+                ++series.points;
+        }
+        QCPAxis* valueAxis = onRight ? m_plot->yAxis2 : m_plot->yAxis;
+        if (series.ordered) {
+            if (missingX) {
+                // A graph needs x in order: a row without x is a gap at the x before it; rows without x
+                // before the first x have no place.
+                double last = std::numeric_limits<double>::quiet_NaN();
+                for (qsizetype row = 0; row < rows; ++row) {
+                    const double x = series.x[row];
+                    if (!std::isnan(x))
+                        last = x;
+                    if (std::isnan(last))
+                        continue;
+                    series.ownX.push_back(last);
+                    series.ownY.push_back(std::isnan(x) ? std::numeric_limits<double>::quiet_NaN()
+                                                        : series.y[row]);
+                }
+                series.x = Column(series.ownX);
+                series.y = Column(series.ownY);
+            }
+            series.plottable = m_plot->addGraph(m_plot->xAxis, valueAxis);
+        } else {
+            series.plottable = new QCPCurve(m_plot->xAxis, valueAxis);
+        }
+        QPen pen;
+        const auto same = penByName.constFind(spec.name);
+        if (comparison > 0 && same != penByName.constEnd()) {
+            pen = *same;
+            pen.setStyle(styles[(styles.indexOf(same->style()) + comparison) % styles.size()]);
+        } else {
+            const int place = int(m_choice.y.indexOf(column));
+            const int colourKey =
+                (colourByBlock ? spec.block : place) + (comparison > 0 ? int(penByName.size()) : 0);
+            const int tens = colourKey / int(colours.size());
+            const int styleKey =
+                styleByColumn ? place + tens * int(m_choice.y.size()) + comparison : tens + comparison;
+            pen = QPen(colours[colourKey % colours.size()], 1.5, styles[styleKey % styles.size()]);
+        }
+        if (comparison == 0)
+            penByName.insert(spec.name, pen);
+        series.plottable->setName(prefix + spec.name);
+        series.plottable->setProperty("column", column);
+        series.plottable->setPen(pen);
+        m_series.push_back(std::move(series));
+    }
+}
+
+void PlotPane::addComparison(const QString& label, const QByteArray& fileBytes, TextEncoding encoding,
+                             const QStringList& symbols)
+{
+    m_comparingLabel = label;
+    m_comparing = std::make_unique<QFutureWatcher<ParsedTable>>();
+    connect(m_comparing.get(), &QFutureWatcherBase::finished, this, &PlotPane::comparisonRead);
+    m_comparing->setFuture(QtConcurrent::run([fileBytes, encoding, symbols] {
+        return parseTable(QString::fromUtf8(toEditorBytes(fileBytes, encoding)), symbols);
+    }));
+}
+
+void PlotPane::comparisonRead()
+{
+    if (m_render)
+        return; // taken when the image is complete
+    const std::unique_ptr<QFutureWatcher<ParsedTable>> reading = std::move(m_comparing);
+    ParsedTable table = reading->future().takeResult();
+    const auto same = std::find_if(m_compared.begin(), m_compared.end(), [this](const auto& compared) {
+        return compared.first == m_comparingLabel;
+    });
+    if (same != m_compared.end())
+        same->second = std::move(table);
+    else
+        m_compared.emplace_back(m_comparingLabel, std::move(table));
+    draw();
+    resetZoom();
+    Q_EMIT compared();
+}
+
+void PlotPane::removeComparison(const QString& label)
+{
+    const auto same = std::find_if(m_compared.begin(), m_compared.end(),
+                                   [&](const auto& compared) { return compared.first == label; });
+    if (same == m_compared.end())
+        return;
+    m_compared.erase(same);
+    draw();
+    resetZoom();
+    returnFreedMemory();
+}
+
+QStringList PlotPane::comparisons() const
+{
+    QStringList labels;
+    for (const auto& compared : m_compared)
+        labels << compared.first;
+    return labels;
 }
 
 void PlotPane::resetZoom()
 {
-    m_plot->rescaleAxes();
-    // A flat curve still gets a range to show it in.
-    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis}) {
-        const QCPRange range = axis->range();
-        if (range.size() == 0)
-            axis->setRange(range.lower - 1, range.upper + 1);
+    // From the points in full: the plot holds only those of the last view.
+    double lowest[3];
+    double highest[3];
+    std::fill(std::begin(lowest), std::end(lowest), std::numeric_limits<double>::infinity());
+    std::fill(std::begin(highest), std::end(highest), -std::numeric_limits<double>::infinity());
+    for (const Series& series : m_series) {
+        const int valueAxis = series.plottable->valueAxis() == m_plot->yAxis2 ? 2 : 1;
+        for (qsizetype i = 0; i < series.x.size; ++i) {
+            const double x = series.x[i];
+            const double y = series.y[i];
+            if (std::isnan(x) || std::isnan(y))
+                continue;
+            lowest[0] = std::min(lowest[0], x);
+            highest[0] = std::max(highest[0], x);
+            lowest[valueAxis] = std::min(lowest[valueAxis], y);
+            highest[valueAxis] = std::max(highest[valueAxis], y);
+        }
     }
+    m_plot->xAxis->setRange(withMargin(lowest[0], highest[0]));
+    m_plot->yAxis->setRange(withMargin(lowest[1], highest[1]));
+    m_plot->yAxis2->setRange(withMargin(lowest[2], highest[2]));
     m_plot->replot();
+}
+
+void PlotPane::refreshPoints()
+{
+    const QRect area = m_plot->axisRect()->rect();
+    PointsKey key{m_plot->xAxis->range().lower,
+                  m_plot->xAxis->range().upper,
+                  m_plot->yAxis->range().lower,
+                  m_plot->yAxis->range().upper,
+                  m_plot->yAxis2->range().lower,
+                  m_plot->yAxis2->range().upper,
+                  area.width(),
+                  area.height()};
+    // An image is drawn at its own size: its points are chosen for as many pixels.
+    if (m_exportSize.isValid() && m_plot->width() > 0 && m_plot->height() > 0) {
+        key.width = std::max(key.width, key.width * m_exportSize.width() / m_plot->width());
+        key.height = std::max(key.height, key.height * m_exportSize.height() / m_plot->height());
+    }
+    key.width = std::max(key.width, 1);
+    key.height = std::max(key.height, 1);
+    if (m_pointsKey == key)
+        return;
+    m_pointsKey = key;
+    for (Series& series : m_series) {
+        const QCPRange x = m_plot->xAxis->range();
+        if (series.ordered) {
+            const std::vector<qsizetype> kept =
+                decimateOrdered(series.x, series.y, x.lower, x.upper, key.width);
+            QVector<QCPGraphData> points;
+            points.reserve(qsizetype(kept.size()));
+            for (qsizetype i : kept)
+                points.append(QCPGraphData(series.x[i], series.y[i]));
+            static_cast<QCPGraph*>(series.plottable)->data()->set(points, true);
+        } else {
+            const QCPRange y = series.plottable->valueAxis()->range();
+            PathView view{x.lower, x.upper, y.lower, y.upper, x.size() / key.width, y.size() / key.height};
+            const std::vector<qsizetype> kept = decimatePath(series.x, series.y, view);
+            QVector<QCPCurveData> points;
+            points.reserve(qsizetype(kept.size()));
+            constexpr double none = std::numeric_limits<double>::quiet_NaN();
+            for (qsizetype i = 0; i < qsizetype(kept.size()); ++i) {
+                const qsizetype at = kept[size_t(i)];
+                points.append(at == gapIndex ? QCPCurveData(double(i), none, none)
+                                             : QCPCurveData(double(i), series.x[at], series.y[at]));
+            }
+            static_cast<QCPCurve*>(series.plottable)->data()->set(points, true);
+        }
+    }
+    placeLegend();
+}
+
+void PlotPane::placeLegend()
+{
+    // The legend goes in the corner of the plot where the fewest points are drawn, over a see-through
+    // background.
+    if (!m_plot->legend->visible())
+        return;
+    const QRect area = m_plot->axisRect()->rect();
+    const QSize size = m_plot->legend->minimumOuterSizeHint();
+    const Qt::Alignment corners[] = {Qt::AlignTop | Qt::AlignRight, Qt::AlignTop | Qt::AlignLeft,
+                                     Qt::AlignBottom | Qt::AlignRight, Qt::AlignBottom | Qt::AlignLeft};
+    qsizetype counts[4] = {};
+    QRectF boxes[4];
+    for (int c = 0; c < 4; ++c) {
+        const double left = (corners[c] & Qt::AlignLeft) ? area.left() : area.right() - size.width();
+        const double top = (corners[c] & Qt::AlignTop) ? area.top() : area.bottom() - size.height();
+        boxes[c] = QRectF(left, top, size.width(), size.height());
+    }
+    for (int i = 0; i < m_plot->plottableCount(); ++i) {
+        QCPAbstractPlottable* plottable = m_plot->plottable(i);
+        QCPPlottableInterface1D* data = plottable->interface1D();
+        if (!data)
+            continue;
+        for (int p = 0; p < data->dataCount(); ++p) {
+            const QPointF at(plottable->keyAxis()->coordToPixel(data->dataMainKey(p)),
+                             plottable->valueAxis()->coordToPixel(data->dataMainValue(p)));
+            for (int c = 0; c < 4; ++c) {
+                if (boxes[c].contains(at))
+                    ++counts[c];
+            }
+        }
+    }
+    const int best = int(std::min_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+    QCPLayoutInset* inset = m_plot->axisRect()->insetLayout();
+    if (inset->insetAlignment(0) != corners[best]) {
+        inset->setInsetAlignment(0, corners[best]);
+        inset->update(QCPLayoutElement::upLayout); // in this drawing already
+    }
+}
+
+void PlotPane::followPalette()
+{
+    // The plot takes the window's colours, so that it reads in a dark theme as in a light one.
+    const QPalette& colours = palette();
+    const QColor base = colours.color(QPalette::Base);
+    const QColor text = colours.color(QPalette::Text);
+    QColor grid = text;
+    grid.setAlpha(50);
+    m_plot->setBackground(base);
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis, m_plot->yAxis2}) {
+        axis->setBasePen(QPen(text));
+        axis->setTickPen(QPen(text));
+        axis->setSubTickPen(QPen(text));
+        axis->setLabelColor(text);
+        axis->setTickLabelColor(text);
+        axis->grid()->setPen(QPen(grid, 0, Qt::DotLine));
+        axis->grid()->setZeroLinePen(Qt::NoPen);
+    }
+    QColor legendBackground = base;
+    legendBackground.setAlpha(200);
+    m_plot->legend->setBrush(legendBackground);
+    m_plot->legend->setBorderPen(QPen(grid));
+    m_plot->legend->setTextColor(text);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotPane::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        followPalette();
+    QWidget::changeEvent(event);
+}
+
+void PlotPane::setExportSize(QSize size)
+{
+    m_exportSize = size;
+    if (size.isValid()) {
+        refreshPoints();
+        return;
+    }
+    // Drawn at another size, the plot's layout is the image's until it is laid out again for the screen.
+    m_pointsKey.reset();
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 QStringList PlotPane::curveNames() const
@@ -391,6 +723,14 @@ QStringList PlotPane::curveNames() const
 }
 
 QList<qsizetype> PlotPane::pointCounts() const
+{
+    QList<qsizetype> counts;
+    for (const Series& series : m_series)
+        counts << series.points;
+    return counts;
+}
+
+QList<qsizetype> PlotPane::drawnPointCounts() const
 {
     QList<qsizetype> counts;
     for (int i = 0; i < m_plot->plottableCount(); ++i)
@@ -409,9 +749,24 @@ QSize PlotPane::screenSize() const
     return size.width() > 16 && size.height() > 16 ? size : QSize(800, 600);
 }
 
+QPixmap PlotPane::toPixmap(QSize size)
+{
+    setExportSize(size);
+    const QPixmap pixmap = m_plot->toPixmap(size.width(), size.height());
+    setExportSize({});
+    return pixmap;
+}
+
 void PlotPane::saveImage(const QString& fileName, QSize size)
 {
-    kelvane::saveImage(*m_plot, fileName, size);
+    setExportSize(size);
+    try {
+        kelvane::saveImage(*m_plot, fileName, size);
+    } catch (...) {
+        setExportSize({});
+        throw;
+    }
+    setExportSize({});
 }
 
 template <typename F> void PlotPane::command(F&& body)
@@ -451,6 +806,7 @@ void PlotPane::exportImage()
             return;
         m_imageSize = *size;
         m_render = std::make_unique<ImageRender>(*m_plot, chosen->name, *size);
+        setExportSize(*size);
         m_progressLabel->setText(QStringLiteral("Saving %1").arg(QFileInfo(chosen->name).fileName()));
         m_progressBar->setValue(0);
         m_progress->show();
@@ -490,6 +846,7 @@ void PlotPane::cancelExport()
 
 void PlotPane::endExport()
 {
+    setExportSize({});
     m_exportTimer->stop();
     m_progress->hide();
     updateEnabled();
@@ -497,6 +854,8 @@ void PlotPane::endExport()
     // A table that came meanwhile is drawn now.
     if (m_reading && m_reading->isFinished())
         tableRead();
+    if (m_comparing && m_comparing->isFinished())
+        comparisonRead();
 }
 
 void PlotPane::copyImage()

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/TextFile.h"
+#include "plot/Decimation.h"
 #include "plot/PlotChoice.h"
 #include "plot/TableParser.h"
 
+#include <QHash>
+#include <QPen>
+#include <QPixmap>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -13,6 +17,7 @@
 
 class QAction;
 class QComboBox;
+class QCPAbstractPlottable;
 class QCustomPlot;
 class QLabel;
 class QListWidget;
@@ -49,16 +54,32 @@ public:
     const ParsedTable& table() const { return *m_table; }
     bool hasNumbers() const { return !m_table->isEmpty(); }
 
+    // Another table drawn beside this one, its curves named by label (a file name) and chosen as this
+    // table's are where the column and block names match. Read in the background; compared() follows. A
+    // label already compared is replaced.
+    void addComparison(const QString& label, const QByteArray& fileBytes, TextEncoding encoding,
+                       const QStringList& symbols = {});
+    void removeComparison(const QString& label);
+    QStringList comparisons() const;
+    bool isComparing() const { return m_comparing != nullptr; }
+
     PlotChoice choice() const { return m_choice; }
     // As the user would choose it in the controls.
     void choose(const PlotChoice& choice);
 
-    // What is drawn: the curves' legend names and point counts.
+    // What is drawn: the curves' legend names and point counts (points with both values), the columns on
+    // the right-hand axis.
     QStringList curveNames() const;
     QList<qsizetype> pointCounts() const;
     QString readout() const;
+    QStringList rightAxisColumns() const { return m_right; }
+    // How many points of each curve the last drawing passed to the plot, after what cannot be seen was
+    // left out.
+    QList<qsizetype> drawnPointCounts() const;
 
     void resetZoom();
+    // The plot drawn whole at a size, as an image of that size shows it.
+    QPixmap toPixmap(QSize size);
     // Throws FailureError.
     void saveImage(const QString& fileName, QSize size);
     // The commands of the Export menu; they report their own failures. Save Image draws the image a part
@@ -76,11 +97,16 @@ public:
 
     QCustomPlot& plot() const { return *m_plot; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 Q_SIGNALS:
     // Re-plot: the owner passes the text as it now stands to setTableText.
     void replotRequested();
     // A table has been read and drawn, or found to hold nothing to plot.
     void plotted();
+    // A table to compare with has been read and drawn.
+    void compared();
     // Save Image has ended: the file written, the export cancelled or its failure reported.
     void exportEnded();
 
@@ -88,9 +114,19 @@ private:
     void createControls();
     void read(std::function<ParsedTable()> parse);
     void tableRead();
+    void comparisonRead();
+    // Adds the curves of a table to the plot; colours are looked up by legend name in penByName.
+    void addCurves(const ParsedTable& table, const QStringList& right, const QString& prefix, int comparison,
+                   QHash<QString, QPen>& penByName);
     void fillControls();
     void choiceEdited();
     void draw();
+    // Gives each curve the points worth drawing at the present ranges and size; at an image's size when
+    // one is being drawn.
+    void refreshPoints();
+    void placeLegend();
+    void followPalette();
+    void setExportSize(QSize size);
     QSize screenSize() const;
     template <typename F> void command(F&& body);
     void reportFailure(const Failure& failure);
@@ -98,11 +134,37 @@ private:
     void endExport();
     void updateEnabled();
 
+    // A drawn curve's points in full, in the table's order; the plot gets the ones worth drawing.
+    struct Series
+    {
+        Column x; // in the table, or in own when the table's column would not do
+        Column y;
+        std::vector<double> ownX;
+        std::vector<double> ownY;
+        bool ordered = true;  // x never falls: a graph, else a curve in the table's order
+        qsizetype points = 0; // with both values
+        QCPAbstractPlottable* plottable = nullptr;
+    };
+    // What the points were last chosen for.
+    struct PointsKey
+    {
+        double xLower = 0, xUpper = 0, yLower = 0, yUpper = 0, y2Lower = 0, y2Upper = 0;
+        int width = 0, height = 0;
+        bool operator==(const PointsKey&) const = default;
+    };
+
     Dialogs& m_dialogs;
+    std::vector<Series> m_series;
+    std::optional<PointsKey> m_pointsKey;
+    QSize m_exportSize; // the image being drawn, whose points are chosen at its size
+    QStringList m_right;
     std::unique_ptr<ParsedTable> m_table;
     PlotChoice m_choice;
     bool m_userChose = false;
     std::unique_ptr<QFutureWatcher<ParsedTable>> m_reading;
+    std::vector<std::pair<QString, ParsedTable>> m_compared;
+    std::unique_ptr<QFutureWatcher<ParsedTable>> m_comparing;
+    QString m_comparingLabel;
     QString m_imageFile;
     int m_imageFilter = 1;
     QString m_csvFile;
@@ -113,6 +175,7 @@ private:
     QComboBox* m_x = nullptr;
     QListWidget* m_y = nullptr;
     QListWidget* m_blocks = nullptr;
+    QListWidget* m_rightList = nullptr;
     QToolButton* m_blocksButton = nullptr;
     QAction* m_perBlock = nullptr;
     QToolButton* m_exportButton = nullptr;

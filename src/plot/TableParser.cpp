@@ -21,11 +21,6 @@ bool isBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0xA0;
 }
 
-bool isSeparator(char16_t c)
-{
-    return c <= u' ' ? isBlank(c) : (c == u',' || c == 0xA0);
-}
-
 QStringView unquoted(QStringView field)
 {
     if (field.size() >= 2 && field.front() == u'"' && field.back() == u'"')
@@ -80,45 +75,96 @@ struct TextLine
 {
     qsizetype words = 0;
     bool hasNumber = false;
+    bool units = false; // every word in brackets: "(-) (m) [N]"
 };
+
+bool isUnit(QStringView word)
+{
+    return word.size() >= 2 &&
+           ((word.front() == u'(' && word.back() == u')') || (word.front() == u'[' && word.back() == u']'));
+}
 
 TextLine describeText(QStringView line)
 {
     TextLine result;
+    result.units = true;
     double ignored = 0;
     forEachWord(line, [&](QStringView word) {
         ++result.words;
         if (!result.hasNumber && parseNumber(word, ignored))
             result.hasNumber = true;
+        result.units = result.units && isUnit(word);
     });
+    result.units = result.units && result.words > 0;
     return result;
 }
 
+QStringList wordsOf(QStringView line)
+{
+    QStringList words;
+    forEachWord(line, [&](QStringView word) { words << word.toString(); });
+    return words;
+}
+
+// Appends the blank-separated fields of part of a data line to values; false when one of them is no
+// number or there are too many.
+bool parseFields(const char16_t* chars, qsizetype size, std::vector<double>& values, qsizetype& count,
+                 qsizetype& numbers)
+{
+    qsizetype i = 0;
+    while (true) {
+        while (i < size && isBlank(chars[i]))
+            ++i;
+        if (i == size)
+            return true;
+        const qsizetype start = i;
+        while (i < size && !isBlank(chars[i]))
+            ++i;
+        double value = 0;
+        if (count == maxTableColumns || !parseNumber(QStringView(chars + start, i - start), value))
+            return false;
+        values.push_back(value);
+        ++count;
+        ++numbers;
+    }
+}
+
 // Appends the fields of a data line to values; false, with values as they were, when one of them is
-// no number (or there are too many).
+// no number (or there are too many). In a line with commas, a field with nothing between its commas is
+// an empty value (NaN), as in CSV.
 bool parseRow(QStringView line, std::vector<double>& values, qsizetype& count)
 {
     const size_t before = values.size();
     const qsizetype size = line.size();
     const char16_t* chars = line.utf16();
+    const bool commas = line.contains(u',');
     count = 0;
-    qsizetype i = 0;
+    qsizetype numbers = 0;
+    qsizetype start = 0;
     while (true) {
-        while (i < size && isSeparator(chars[i]))
-            ++i;
-        if (i == size)
-            return count > 0;
-        const qsizetype start = i;
-        while (i < size && !isSeparator(chars[i]))
-            ++i;
-        double value = 0;
-        if (count == maxTableColumns || !parseNumber(line.sliced(start, i - start), value)) {
+        qsizetype end = start;
+        while (end < size && chars[end] != u',')
+            ++end;
+        const qsizetype numbersBefore = numbers;
+        bool ok = parseFields(chars + start, end - start, values, count, numbers);
+        if (ok && commas && numbers == numbersBefore) {
+            ok = count < maxTableColumns;
+            values.push_back(notANumber);
+            ++count;
+        }
+        if (!ok) {
             values.resize(before);
             return false;
         }
-        values.push_back(value);
-        ++count;
+        if (end == size)
+            break;
+        start = end + 1;
     }
+    if (numbers == 0) {
+        values.resize(before);
+        return false;
+    }
+    return true;
 }
 
 bool isBlankLine(QStringView line)
@@ -220,7 +266,15 @@ bool parseNumber(QStringView field, double& value)
     const auto [end, error] = std::from_chars(first, buffer + length, value, std::chars_format::general);
     if (end != buffer + length)
         return false;
-    if (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value))) {
+    if (error == std::errc::result_out_of_range) {
+        // Too small for a double reads as zero (the nearest double); too large is an overflow.
+        const char* end = buffer + length;
+        const char* exponent = std::find_if(first, end, [](char c) { return c == 'e' || c == 'E'; });
+        const bool underflow = exponent + 1 < end && exponent[1] == '-';
+        value = underflow ? (*first == '-' ? -0.0 : 0.0) : notANumber;
+        return true;
+    }
+    if (error == std::errc() && !std::isfinite(value)) {
         value = notANumber;
         return true;
     }
@@ -330,62 +384,215 @@ std::vector<Stretch> scanned(QStringView text)
 
 } // namespace
 
-ParsedTable parseTable(QStringView text, const QStringList& symbols)
+namespace {
+
+// The table as Export writes it in one file: a first column "block" naming each row's block, then the
+// columns, an empty field where a block has no value.
+bool isCombinedCsv(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.sliced(start, end - start);
+        if (!isBlankLine(line))
+            return line.trimmed().startsWith(u"block,");
+        start = end + 1;
+    }
+    return false;
+}
+
+ParsedTable parseCombinedCsv(QStringView text)
 {
     ParsedTable table;
+    QStringList header;
+    std::vector<double> row;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = text.size();
+        const QStringView line = text.sliced(start, end - start);
+        start = end + 1;
+        if (isBlankLine(line))
+            continue;
+        QStringList fields;
+        forEachWord(line, [&](QStringView word) { fields << word.toString(); });
+        if (header.isEmpty()) {
+            header = uniqueNames(fields.mid(1), QStringLiteral("column %1"));
+            continue;
+        }
+        if (fields.size() < 2 || fields.size() > header.size() + 1)
+            continue;
+        row.assign(size_t(header.size()), std::numeric_limits<double>::quiet_NaN());
+        bool numbers = true;
+        for (qsizetype i = 1; i < fields.size() && numbers; ++i) {
+            if (!fields[i].isEmpty())
+                numbers = parseNumber(fields[i], row[size_t(i - 1)]);
+        }
+        if (!numbers)
+            continue;
+        if (table.blocks.empty() || table.blocks.back().name != fields.first()) {
+            TableBlock block;
+            block.name = fields.first();
+            block.columns = header;
+            table.blocks.push_back(std::move(block));
+        }
+        TableBlock& block = table.blocks.back();
+        block.values.insert(block.values.end(), row.begin(), row.end());
+    }
+    // A column that a block has no value in is not one of its columns.
+    for (TableBlock& block : table.blocks) {
+        const qsizetype rows = block.rowCount();
+        QList<qsizetype> kept;
+        for (qsizetype c = 0; c < block.columnCount(); ++c) {
+            for (qsizetype r = 0; r < rows; ++r) {
+                if (!std::isnan(block.value(r, c))) {
+                    kept << c;
+                    break;
+                }
+            }
+        }
+        if (kept.size() == block.columnCount() || kept.isEmpty())
+            continue;
+        std::vector<double> values;
+        values.reserve(size_t(rows * kept.size()));
+        for (qsizetype r = 0; r < rows; ++r) {
+            for (qsizetype c : kept)
+                values.push_back(block.value(r, c));
+        }
+        QStringList columns;
+        for (qsizetype c : kept)
+            columns << block.columns[c];
+        block.columns = columns;
+        block.values = std::move(values);
+    }
+    QStringList names = uniqueNames(table.blockNames(), QStringLiteral("block %1"));
+    for (size_t i = 0; i < table.blocks.size(); ++i)
+        table.blocks[i].name = names[qsizetype(i)];
+    return table;
+}
+
+} // namespace
+
+ParsedTable parseTable(QStringView text, const QStringList& symbols)
+{
+    if (isCombinedCsv(text))
+        return parseCombinedCsv(text);
+    ParsedTable table;
     QHash<qsizetype, QStringView> headerByWords; // the latest text line of each word count
+    QHash<qsizetype, QStringView> unitsByWords;  // the latest units row of each word count
     QStringView lastText;                        // the text lines since the last block, newest first
     QStringView lastButOneText;
     TableBlock* block = nullptr;
 
+    // The chosen symbols name the columns when they fit, over any line of plain words: a title with as
+    // many words as the block has fields is no header. A header that holds the symbols after a first
+    // word names the index column.
     auto columnsFor = [&](qsizetype count, QStringView& header) {
         QStringList columns;
         const auto found = headerByWords.constFind(count);
-        if (found != headerByWords.constEnd()) {
-            header = *found;
-            forEachWord(header, [&](QStringView word) { columns << word.toString(); });
-        } else if (!symbols.isEmpty() && symbols.size() == count) {
+        const QStringList headerWords = found != headerByWords.constEnd() ? wordsOf(*found) : QStringList();
+        const auto sameWords = [](const QStringList& a, const QStringList& b) {
+            return a.join(u' ').compare(b.join(u' '), Qt::CaseInsensitive) == 0;
+        };
+        if (!symbols.isEmpty() && symbols.size() == count) {
             columns = symbols;
+            if (sameWords(headerWords, symbols))
+                header = *found;
         } else if (!symbols.isEmpty() && symbols.size() + 1 == count) {
             columns = QStringList{QStringLiteral("index")} + symbols;
+            if (!headerWords.isEmpty() && sameWords(headerWords.mid(1), symbols)) {
+                header = *found;
+                columns[0] = headerWords.first();
+            }
+        } else if (!headerWords.isEmpty()) {
+            header = *found;
+            columns = headerWords;
         } else {
             for (qsizetype i = 0; i < count; ++i)
                 columns << QString();
         }
         return uniqueNames(columns, QStringLiteral("column %1"));
     };
+    auto unitsFor = [&](qsizetype count) {
+        QStringList units;
+        const auto found = unitsByWords.constFind(count);
+        if (found != unitsByWords.constEnd()) {
+            forEachWord(*found, [&](QStringView word) {
+                units << word.sliced(1, word.size() - 2).trimmed().toString();
+            });
+        }
+        return units;
+    };
 
-    for (const Stretch& stretch : scanned(text)) {
-        for (const Piece& piece : stretch.pieces) {
-            if (piece.kind == Piece::Kind::Rows) {
-                const auto first = stretch.values.begin() + ptrdiff_t(piece.valuesFrom);
-                const auto last = first + ptrdiff_t(piece.rows * piece.count);
-                if (block && block->columnCount() == piece.count) { // a run that went on in the next stretch
-                    block->values.insert(block->values.end(), first, last);
-                    continue;
-                }
-                TableBlock next;
-                QStringView header;
-                next.columns = columnsFor(piece.count, header);
-                const QStringView nameLine =
-                    (!lastText.isNull() && lastText.data() != header.data()) ? lastText : lastButOneText;
-                next.name =
-                    nameLine.isNull() || (nameLine.data() == header.data()) ? QString() : blockName(nameLine);
-                next.values.assign(first, last);
-                table.blocks.push_back(std::move(next));
-                block = &table.blocks.back();
-                lastText = lastButOneText = QStringView();
+    // Every piece in the order of the text, so that a run can look at the one after it.
+    std::vector<Stretch> stretches = scanned(text);
+    struct Place
+    {
+        const Stretch* stretch;
+        const Piece* piece;
+    };
+    std::vector<Place> places;
+    for (const Stretch& stretch : stretches) {
+        for (const Piece& piece : stretch.pieces)
+            places.push_back({&stretch, &piece});
+    }
+
+    for (size_t p = 0; p < places.size(); ++p) {
+        const Stretch& stretch = *places[p].stretch;
+        const Piece& piece = *places[p].piece;
+        if (piece.kind == Piece::Kind::Rows) {
+            const auto first = stretch.values.begin() + ptrdiff_t(piece.valuesFrom);
+            const auto last = first + ptrdiff_t(piece.rows * piece.count);
+            if (block && block->columnCount() == piece.count) { // a run that went on in the next stretch
+                block->values.insert(block->values.end(), first, last);
                 continue;
             }
-            block = nullptr;
-            if (piece.kind == Piece::Kind::Blank)
-                continue;
-            const TextLine described = describeText(piece.line);
-            if (described.words <= maxTableColumns && !described.hasNumber)
-                headerByWords.insert(described.words, piece.line);
-            lastButOneText = lastText;
-            lastText = piece.line;
+            // A short row inside a block, or a last row cut short, belongs to it: its missing fields empty.
+            if (block && block->columnCount() > piece.count) {
+                const bool inside = p + 1 < places.size() && places[p + 1].piece->kind == Piece::Kind::Rows &&
+                                    places[p + 1].piece->count == block->columnCount();
+                if (inside || piece.rows == 1) {
+                    for (qsizetype row = 0; row < piece.rows; ++row) {
+                        const auto from = first + ptrdiff_t(row * piece.count);
+                        block->values.insert(block->values.end(), from, from + ptrdiff_t(piece.count));
+                        block->values.insert(block->values.end(), size_t(block->columnCount() - piece.count),
+                                             notANumber);
+                    }
+                    continue;
+                }
+            }
+            TableBlock next;
+            QStringView header;
+            next.columns = columnsFor(piece.count, header);
+            next.units = unitsFor(piece.count);
+            const QStringView nameLine =
+                (!lastText.isNull() && lastText.data() != header.data()) ? lastText : lastButOneText;
+            next.name =
+                nameLine.isNull() || (nameLine.data() == header.data()) ? QString() : blockName(nameLine);
+            next.values.assign(first, last);
+            table.blocks.push_back(std::move(next));
+            block = &table.blocks.back();
+            lastText = lastButOneText = QStringView();
+            continue;
         }
+        block = nullptr;
+        if (piece.kind == Piece::Kind::Blank)
+            continue;
+        const TextLine described = describeText(piece.line);
+        if (described.units) {
+            if (described.words <= maxTableColumns)
+                unitsByWords.insert(described.words, piece.line);
+            continue;
+        }
+        if (described.words <= maxTableColumns && !described.hasNumber) {
+            headerByWords.insert(described.words, piece.line);
+            unitsByWords.remove(described.words); // a units row belongs to the names above it
+        }
+        lastButOneText = lastText;
+        lastText = piece.line;
     }
 
     QStringList names;
@@ -395,6 +602,22 @@ ParsedTable parseTable(QStringView text, const QStringList& symbols)
     for (size_t i = 0; i < table.blocks.size(); ++i)
         table.blocks[i].name = names[qsizetype(i)];
     return table;
+}
+
+QString ParsedTable::unitOf(const QString& column) const
+{
+    for (const TableBlock& block : blocks) {
+        const qsizetype at = block.columns.indexOf(column);
+        if (at >= 0 && !block.unitOf(at).isEmpty())
+            return block.unitOf(at);
+    }
+    return QString();
+}
+
+QString ParsedTable::label(const QString& column) const
+{
+    const QString unit = unitOf(column);
+    return unit.isEmpty() ? column : QStringLiteral("%1 (%2)").arg(column, unit);
 }
 
 } // namespace kelvane

@@ -10,10 +10,12 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace kelvane {
@@ -50,7 +52,8 @@ TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, 
 
     createMenus();
 
-    // Shown and hidden by a button at the end of the menu bar or F9, outside the window's menus.
+    // Shown and hidden by a button at the right end of the window's tool bar or F9, outside the window's
+    // menus. A tool bar, unlike a corner of the menu bar, is walked by screen readers.
     m_plotShown = new QAction(QStringLiteral("Plot"), this);
     m_plotShown->setObjectName(QStringLiteral("actPlot"));
     m_plotShown->setCheckable(true);
@@ -61,14 +64,37 @@ TableWindow::TableWindow(Dialogs& dialogs, const TextEditorFactory& makeEditor, 
         showPlot(shown);
     });
     addAction(m_plotShown);
-    auto* plotButton = new QToolButton(menuBar());
+    auto* tools = new QToolBar(QStringLiteral("Plot"), this);
+    tools->setObjectName(QStringLiteral("tbrPlot"));
+    tools->setMovable(false);
+    tools->setFloatable(false);
+    tools->toggleViewAction()->setEnabled(false);
+    tools->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto* compare = new QToolButton(tools);
+    compare->setObjectName(QStringLiteral("cmdCompare"));
+    compare->setText(QStringLiteral("Compare with..."));
+    compare->setToolTip(QStringLiteral("Draw the curves of another table file beside these"));
+    compare->setPopupMode(QToolButton::MenuButtonPopup);
+    compare->setAutoRaise(true);
+    m_compareMenu = new QMenu(compare);
+    m_compareMenu->setObjectName(QStringLiteral("mnuCompared"));
+    compare->setMenu(m_compareMenu);
+    connect(compare, &QToolButton::clicked, this, &TableWindow::compareWith);
+    connect(m_compareMenu, &QMenu::aboutToShow, this, &TableWindow::fillCompareMenu);
+    tools->addWidget(compare);
+    connect(m_plot, &PlotPane::compared, this, [this] { showPlot(true); });
+    auto* spacer = new QWidget(tools);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tools->addWidget(spacer);
+    auto* plotButton = new QToolButton(tools);
     plotButton->setObjectName(QStringLiteral("cmdPlot"));
     plotButton->setDefaultAction(m_plotShown);
     plotButton->setAccessibleName(m_plotShown->text());
     plotButton->setAutoRaise(true);
-    menuBar()->setCornerWidget(plotButton);
+    tools->addWidget(plotButton);
+    addToolBar(Qt::TopToolBarArea, tools);
     resize(twipsToPixels(clientWidth, this),
-           twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height());
+           twipsToPixels(clientHeight, this) + menuBar()->sizeHint().height() + tools->sizeHint().height());
 }
 
 void TableWindow::createMenus()
@@ -126,6 +152,47 @@ void TableWindow::showPlot(bool shown)
     m_plot->setVisible(shown);
     if (shown)
         m_splitter->setSizes({m_splitter->width() / 2, m_splitter->width() - m_splitter->width() / 2});
+}
+
+void TableWindow::compareWith()
+{
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Compare with");
+    spec.filter = QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv");
+    spec.filterIndex = 1;
+    const auto chosen = m_dialogs.openFile(spec);
+    if (!chosen)
+        return;
+    try {
+        const TextFileContent content = readTextFile(*chosen);
+        m_plot->addComparison(QFileInfo(*chosen).fileName(), content.bytes, content.encoding, m_symbols);
+    } catch (const FailureError& error) {
+        showError(m_dialogs, report::dialogForm(QStringLiteral("could not read the table to compare with"),
+                                                error.failure()));
+    }
+}
+
+void TableWindow::fillCompareMenu()
+{
+    // The compared tables, each removable again.
+    m_compareMenu->clear();
+    const QStringList compared = m_plot->comparisons();
+    QAction* add = m_compareMenu->addAction(QStringLiteral("Compare with..."));
+    add->setObjectName(QStringLiteral("actCompare"));
+    connect(add, &QAction::triggered, this, &TableWindow::compareWith);
+    if (compared.isEmpty())
+        return;
+    m_compareMenu->addSeparator();
+    for (const QString& label : compared) {
+        QAction* remove = m_compareMenu->addAction(QStringLiteral("Remove %1").arg(label));
+        connect(remove, &QAction::triggered, this, [this, label] { m_plot->removeComparison(label); });
+    }
+    QAction* all = m_compareMenu->addAction(QStringLiteral("Remove All"));
+    all->setObjectName(QStringLiteral("actRemoveComparisons"));
+    connect(all, &QAction::triggered, this, [this] {
+        for (const QString& label : m_plot->comparisons())
+            m_plot->removeComparison(label);
+    });
 }
 
 QString TableWindow::text() const

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 class QSplitter;
 
 namespace kelvane {
@@ -37,6 +38,9 @@ public:
     PlotPane& plot() const { return *m_plot; }
     // Shows or hides the plot beside the text; the user's choice holds for later tables.
     void showPlot(bool shown);
+    // Compare with...: adds the curves of another table file (a saved table, or a CSV the plot exported)
+    // to the plot, named by the file.
+    void compareWith();
 
     void save();
     void saveAs();
@@ -54,6 +58,7 @@ private:
     void write();
     void placeTable();
     void plotRead();
+    void fillCompareMenu();
     // Runs a File menu command, reporting its failures.
     template <typename F> void fileCommand(F&& command);
 
@@ -62,6 +67,7 @@ private:
     QSplitter* m_splitter = nullptr;
     PlotPane* m_plot = nullptr;
     QAction* m_plotShown = nullptr;
+    QMenu* m_compareMenu = nullptr;
     std::optional<bool> m_userShowsPlot;
     QStringList m_symbols;
     QString m_fileName;

@@ -49,6 +49,7 @@ for _ in $(seq 1 50); do [ -s "$image" ] && break; sleep 0.1; done
 head -c 2000 "$image" | grep -q 'width="800" height="500"' || fail "the image is not 800 x 500: $(head -c 600 "$image")"
 grep -q 'polyline' "$image" || fail "the image holds no curve"
 grep -q '>Sn<' "$image" || fail "the image's legend does not name Sn"
+grep -q '>node<' "$image" || fail "the image's x axis is not labelled node"
 
 focus_window "$table"
 key alt+f

@@ -2,6 +2,7 @@
 #include "plot/TableParser.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 using namespace kelvane;
@@ -25,7 +26,11 @@ QStringList described(const ParsedTable& table)
                 values << number(block.value(r, c));
             rows << values.join(QLatin1Char(' '));
         }
+        const bool hasUnits = std::any_of(block.units.begin(), block.units.end(),
+                                          [](const QString& unit) { return !unit.isEmpty(); });
         blocks << block.name + QStringLiteral(": ") + block.columns.join(QLatin1Char(',')) +
+                      (hasUnits ? QStringLiteral(" [%1]").arg(block.units.join(QLatin1Char(',')))
+                                : QString()) +
                       QStringLiteral(": ") + rows.join(QStringLiteral(" / "));
     }
     return blocks;
@@ -43,6 +48,7 @@ private Q_SLOTS:
     void numbers_data();
     void numbers();
     void hugeLines();
+    void labelsCarryUnits();
 };
 
 void TableParserTest::blocks_data()
@@ -88,9 +94,54 @@ void TableParserTest::blocks_data()
         << "1 2 3 4\n"
         << QStringList{QStringLiteral("T"), QStringLiteral("Sn")}
         << QStringList{QStringLiteral("block 1: column 1,column 2,column 3,column 4: 1 2 3 4")};
-    QTest::newRow("a header wins over symbols") << "s Fz\n1 2\n"
-                                                << QStringList{QStringLiteral("T"), QStringLiteral("Sn")}
-                                                << QStringList{QStringLiteral("block 1: s,Fz: 1 2")};
+    QTest::newRow("the chosen symbols win over a line of plain words")
+        << "s Fz\n1 2\n"
+        << QStringList{QStringLiteral("T"), QStringLiteral("Sn")}
+        << QStringList{QStringLiteral("s Fz: T,Sn: 1 2")};
+    QTest::newRow("a title as long as the rows names the block, not the columns")
+        << "CABLE STATIC RESULTS\n0 1200 3\n1 1210 4\n"
+        << QStringList{QStringLiteral("s"), QStringLiteral("T"), QStringLiteral("Mb")}
+        << QStringList{QStringLiteral("CABLE STATIC RESULTS: s,T,Mb: 0 1200 3 / 1 1210 4")};
+    QTest::newRow("a header of the symbols names the index column")
+        << "node T Sn\n1 2 3\n"
+        << QStringList{QStringLiteral("t"), QStringLiteral("sn")}
+        << QStringList{QStringLiteral("block 1: node,t,sn: 1 2 3")};
+    QTest::newRow("a units row under the header")
+        << "node s z x T\n(-) (m) (m) (m) (N)\n1 0 -50 0 1200\n2 10 -45 8 1180\n"
+        << none
+        << QStringList{QStringLiteral("block 1: node,s,z,x,T [-,m,m,m,N]: 1 0 -50 0 1200 / 2 10 -45 8 1180")};
+    QTest::newRow("units under the names the symbols give")
+        << "Cable 1\n[m] [N]\n0 1200\n"
+        << QStringList{QStringLiteral("s"), QStringLiteral("T")}
+        << QStringList{QStringLiteral("Cable 1: s,T [m,N]: 0 1200")};
+    QTest::newRow("a units row belongs to the names above it")
+        << "a b\n(m) (N)\n1 2\nc d\n3 4\n"
+        << none
+        << QStringList{QStringLiteral("block 1: a,b [m,N]: 1 2"), QStringLiteral("block 2: c,d: 3 4")};
+    QTest::newRow("a short row inside a block, its missing fields empty")
+        << "s T Sn\n0 1200 3\n10 1190\n20 1180 5\n"
+        << QStringList{QStringLiteral("s"), QStringLiteral("T"), QStringLiteral("Sn")}
+        << QStringList{QStringLiteral("block 1: s,T,Sn: 0 1200 3 / 10 1190 nan / 20 1180 5")};
+    QTest::newRow("a last row cut short")
+        << "x y z\n1 2 3\n4 5\n"
+        << none << QStringList{QStringLiteral("block 1: x,y,z: 1 2 3 / 4 5 nan")};
+    QTest::newRow("a run of shorter rows after a block is a block")
+        << "1 2 3\n4 5\n6 7\n"
+        << none
+        << QStringList{QStringLiteral("block 1: column 1,column 2,column 3: 1 2 3"),
+                       QStringLiteral("block 2: column 1,column 2: 4 5 / 6 7")};
+    QTest::newRow("empty comma fields are empty values")
+        << "s,T,Sn\n0,,3\n10,1190,\n,1180,5\n"
+        << none << QStringList{QStringLiteral("block 1: s,T,Sn: 0 nan 3 / 10 1190 nan / nan 1180 5")};
+    QTest::newRow("commas with nothing but blanks between them")
+        << "1, ,3\n"
+        << none << QStringList{QStringLiteral("block 1: column 1,column 2,column 3: 1 nan 3")};
+    QTest::newRow("a line of commas is no row") << ",,,\n" << none << QStringList{};
+    QTest::newRow("the CSV that Export writes in one file")
+        << "block,s,T,Mb\r\nnode 1,0,1200,\r\nnode 1,10,1190,\r\n\"node, 2\",0,,3\r\n\"node, 2\",5,,\r\n"
+        << QStringList{QStringLiteral("x")}
+        << QStringList{QStringLiteral("node 1: s,T: 0 1200 / 10 1190"),
+                       QStringLiteral("node, 2: s,Mb: 0 3 / 5 nan")};
     QTest::newRow("blanks, tabs and commas")
         << "1,\t2 , 3\t\t4\n5 6 7 8\n"
         << none
@@ -138,6 +189,9 @@ void TableParserTest::numbers_data()
     QTest::newRow("two signs") << "+-5" << false << 0.0;
     QTest::newRow("D exponent") << "1.0D+03" << true << 1000.0;
     QTest::newRow("wide Fortran exponent") << "1.5-300" << true << 1.5e-300;
+    QTest::newRow("underflow is zero") << "1.0-400" << true << 0.0;
+    QTest::newRow("negative underflow is zero") << "-2.5E-999" << true << 0.0;
+    QTest::newRow("overflow is no value") << "1.0+400" << true << qQNaN();
     QTest::newRow("a dash without a point is no exponent") << "1-3" << false << 0.0;
     QTest::newRow("quoted") << "\"2\"" << true << 2.0;
     QTest::newRow("exponent without digits") << "1e" << false << 0.0;
@@ -176,6 +230,15 @@ void TableParserTest::hugeLines()
     QCOMPARE(table.blocks[1].values, (std::vector<double>{3, 4}));
     QCOMPARE(table.blocks[1].name.size(), 80);
     QVERIFY(table.blocks[1].name.startsWith(QStringLiteral("0 1 2 3")));
+}
+
+void TableParserTest::labelsCarryUnits()
+{
+    // The first block that gives a unit gives it to the axis; a column without one keeps its name.
+    const ParsedTable table = parseTable(u"node 1\nx T\n1 2\nnode 2\nx T z\n(m) (kN) (m)\n3 4 5\n");
+    QCOMPARE(table.label(QStringLiteral("x")), QStringLiteral("x (m)"));
+    QCOMPARE(table.label(QStringLiteral("T")), QStringLiteral("T (kN)"));
+    QCOMPARE(table.label(QStringLiteral("missing")), QStringLiteral("missing"));
 }
 
 QTEST_MAIN(TableParserTest)

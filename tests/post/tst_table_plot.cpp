@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,6 +43,28 @@ using kelvane::test::fileBytes;
 using kelvane::test::ScriptedDialogs;
 using kelvane::test::ShownDialog;
 
+namespace {
+bool sameRange(const QCPRange& a, const QCPRange& b)
+{
+    return qAbs(a.lower - b.lower) < 1e-9 && qAbs(a.upper - b.upper) < 1e-9;
+}
+
+QString readoutAt(kelvane::PlotPane& pane, QPointF at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, pane.plot().mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&pane.plot(), &move);
+    return pane.readout();
+}
+
+void check(QListWidget& list, const QString& text, bool checked)
+{
+    const QList<QListWidgetItem*> items = list.findItems(text, Qt::MatchExactly);
+    QVERIFY2(items.size() == 1, qPrintable(text));
+    items.first()->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+} // namespace
+
 class TablePlotTest : public QObject
 {
     Q_OBJECT
@@ -55,6 +78,13 @@ private Q_SLOTS:
     void replotUsesTheEditedText();
     void showingAndHiding();
     void zoomPanResetAndReadout();
+    void unitsAndASecondAxis();
+    void gapsAndMissingValues();
+    void curvesStayApart();
+    void legendKeepsOffTheData();
+    void followsTheColourScheme();
+    void bigTablesDrawWhatShows();
+    void compareWithAnotherTable();
     void imageExports_data();
     void imageExports();
     void imageExportDialogsAndFailures();
@@ -172,8 +202,9 @@ void TablePlotTest::tabulationShowsItsPlot()
     QCOMPARE(pane().pointCounts(), (QList<qsizetype>{5, 5}));
     QCOMPARE(pane().plot().xAxis->label(), QStringLiteral("node"));
     QCOMPARE(pane().plot().legend->visible(), true);
-    QCOMPARE(pane().plot().xAxis->range(), QCPRange(1, 5));
-    QCOMPARE(pane().plot().yAxis->range(), QCPRange(0.5, 5));
+    // A margin of a twentieth on either side keeps the extremes off the frame.
+    QVERIFY(sameRange(pane().plot().xAxis->range(), QCPRange(0.8, 5.2)));
+    QVERIFY(sameRange(pane().plot().yAxis->range(), QCPRange(0.275, 5.225)));
 }
 
 namespace {
@@ -209,6 +240,7 @@ void TablePlotTest::screenReaderNames()
     QCOMPARE(plot->text(QAccessible::Name), QStringLiteral("Plot"));
     QCOMPARE(plot->text(QAccessible::Description), QStringLiteral("T, Sn against node"));
     QVERIFY(reachable(root, &pane().plot()));
+    QVERIFY(reachable(root, button));
 }
 
 void TablePlotTest::newTabulationKeepsMatchingChoices()
@@ -238,12 +270,12 @@ void TablePlotTest::newTabulationKeepsMatchingChoices()
 void TablePlotTest::replotUsesTheEditedText()
 {
     tabulate({QStringLiteral("4")});
-    window().table().setText(QStringLiteral("a b\n1 2\n2 4\n3 8\n"));
+    window().table().setText(QStringLiteral("a b c\n1 2 0\n2 4 0\n3 8 0\n"));
     QSignalSpy plotted(&pane(), &PlotPane::plotted);
     pane().findChild<QToolButton*>(QStringLiteral("cmdReplot"))->click();
     waitForPlot(plotted);
-    QCOMPARE(pane().curveNames(), QStringList{QStringLiteral("b")});
-    QCOMPARE(pane().pointCounts(), QList<qsizetype>{3});
+    QCOMPARE(pane().curveNames(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    QCOMPARE(pane().pointCounts(), (QList<qsizetype>{3, 3}));
 }
 
 void TablePlotTest::showingAndHiding()
@@ -253,7 +285,6 @@ void TablePlotTest::showingAndHiding()
     QVERIFY(!plotShown());
     QAction* toggle = window().findChild<QAction*>(QStringLiteral("actPlot"));
     QCOMPARE(toggle->shortcut(), QKeySequence(Qt::Key_F9));
-    QCOMPARE(window().menuBar()->cornerWidget()->objectName(), QStringLiteral("cmdPlot"));
     toggle->trigger();
     QVERIFY(plotShown());
     auto* pages = pane().findChild<QStackedWidget*>();
@@ -333,6 +364,239 @@ void TablePlotTest::zoomPanResetAndReadout()
     QVERIFY2(pane().readout().startsWith(QStringLiteral("s = 0.5")), qPrintable(pane().readout()));
 }
 
+void TablePlotTest::unitsAndASecondAxis()
+{
+    // Tension in newtons beside a moment of a few units: the smaller goes on a second axis on the right.
+    showTable(
+        QStringLiteral("node s T Mb\n(-) (m) (N) (N.m)\n1 0 1000 2.5\n2 100 1100 3.1\n3 200 1050 2.8\n"));
+    window().resize(900, 600);
+    QCustomPlot& plot = pane().plot();
+    QTRY_VERIFY(plot.axisRect()->rect().width() > 100);
+    QCOMPARE(plot.xAxis->label(), QStringLiteral("node (-)"));
+    QCOMPARE(pane().rightAxisColumns(), QStringList{QStringLiteral("Mb")});
+    QCOMPARE(plot.yAxis->label(), QStringLiteral("s (m), T (N)"));
+    QCOMPARE(plot.yAxis2->label(), QStringLiteral("Mb (N.m)"));
+    QVERIFY(plot.yAxis2->visible());
+    QVERIFY(plot.yAxis2->range().upper < 10 && plot.yAxis2->range().lower > 2);
+    for (int i = 0; i < plot.plottableCount(); ++i) {
+        const bool right = plot.plottable(i)->property("column").toString() == QLatin1String("Mb");
+        QCOMPARE(plot.plottable(i)->valueAxis(), right ? plot.yAxis2 : plot.yAxis);
+    }
+    // Away from the curves the readout names the columns of each axis.
+    const QString readout =
+        readoutAt(pane(), QPointF(plot.xAxis->coordToPixel(1.1), plot.yAxis->coordToPixel(700)));
+    QVERIFY2(QRegularExpression(QStringLiteral("^node = 1\\.\\d+, s, T = [0-9.]+, Mb = [0-9.]+$"))
+                 .match(readout)
+                 .hasMatch(),
+             qPrintable(readout));
+
+    // The user puts Mb back on the left and T on the right; a new table with the same columns keeps it.
+    auto* right = pane().findChild<QListWidget*>(QStringLiteral("lstPlotRight"));
+    check(*right, QStringLiteral("Mb"), false);
+    check(*right, QStringLiteral("T"), true);
+    QCOMPARE(pane().rightAxisColumns(), QStringList{QStringLiteral("T")});
+    QCOMPARE(plot.yAxis->label(), QStringLiteral("s (m), Mb (N.m)"));
+    showTable(QStringLiteral("node s T Mb\n1 0 1000 2.5\n2 10 1100 3.1\n"));
+    QCOMPARE(pane().rightAxisColumns(), QStringList{QStringLiteral("T")});
+    check(*right, QStringLiteral("T"), false);
+    QVERIFY(!plot.yAxis2->visible());
+    QCOMPARE(plot.yAxis->label(), QStringLiteral("s, T, Mb"));
+}
+
+void TablePlotTest::gapsAndMissingValues()
+{
+    // Overflow stars, NaN and an empty field break the line instead of joining its neighbours.
+    showTable(QStringLiteral("x,y\n1,1\n2,****\n3,3\n4,NaN\n5,5\n6,\n7,7\n"));
+    QCOMPARE(pane().pointCounts(), QList<qsizetype>{4});
+    auto* graph = qobject_cast<QCPGraph*>(pane().plot().plottable(0));
+    QVERIFY(graph);
+    QList<double> values;
+    for (auto it = graph->data()->constBegin(); it != graph->data()->constEnd(); ++it)
+        values << it->value;
+    QCOMPARE(values.size(), 7);
+    QVERIFY(std::isnan(values[1]) && std::isnan(values[3]) && std::isnan(values[5]));
+
+    // The same where x goes back: a curve, with its gap.
+    showTable(QStringLiteral("x y\n1 1\n3 ****\n2 2\n0 0\n"));
+    auto* curve = qobject_cast<QCPCurve*>(pane().plot().plottable(0));
+    QVERIFY(curve);
+    QCOMPARE(curve->data()->size(), 4);
+    QVERIFY(std::isnan(curve->data()->at(1)->value));
+    QCOMPARE(pane().pointCounts(), QList<qsizetype>{3});
+
+    // A short row in the tabulation keeps the columns it has, under their own names.
+    showTable(QStringLiteral("s T Sn\n0 1200 3\n10 1190\n20 1180 5\n"),
+              {QStringLiteral("s"), QStringLiteral("T"), QStringLiteral("Sn")});
+    QCOMPARE(pane().table().blocks.size(), size_t(1));
+    QCOMPARE(pane().curveNames(), (QStringList{QStringLiteral("T"), QStringLiteral("Sn")}));
+    QCOMPARE(pane().pointCounts(), (QList<qsizetype>{3, 2}));
+}
+
+void TablePlotTest::curvesStayApart()
+{
+    // Twelve blocks of two columns: no two curves look the same, and a block keeps its look when others
+    // are switched off.
+    QString text = QStringLiteral("t T Sn\n");
+    for (int b = 1; b <= 12; ++b)
+        text += QStringLiteral("node %1\n0 %2 1\n1 %3 2\n").arg(b).arg(b).arg(b + 1);
+    showTable(text);
+    PlotChoice all = pane().choice();
+    all.y = QStringList{QStringLiteral("T"), QStringLiteral("Sn")};
+    all.blocks = pane().table().blockNames();
+    pane().choose(all);
+    QCustomPlot& plot = pane().plot();
+    QCOMPARE(plot.plottableCount(), 24);
+    QHash<QString, QPen> pens;
+    QSet<QString> looks;
+    for (int i = 0; i < plot.plottableCount(); ++i) {
+        const QPen pen = plot.plottable(i)->pen();
+        pens.insert(plot.plottable(i)->name(), pen);
+        looks.insert(pen.color().name() + QString::number(int(pen.style())));
+    }
+    QCOMPARE(looks.size(), 24);
+    QVERIFY(pens[QStringLiteral("node 3: T")].color() == pens[QStringLiteral("node 3: Sn")].color());
+
+    PlotChoice some = all;
+    some.blocks = QStringList{QStringLiteral("node 3"), QStringLiteral("node 7")};
+    pane().choose(some);
+    for (int i = 0; i < plot.plottableCount(); ++i)
+        QCOMPARE(plot.plottable(i)->pen(), pens.value(plot.plottable(i)->name()));
+}
+
+void TablePlotTest::legendKeepsOffTheData()
+{
+    // Two rising lines fill the lower left and upper right corners: the legend goes upper left.
+    QString text = QStringLiteral("x a b\n");
+    for (int i = 0; i <= 100; ++i)
+        text += QStringLiteral("%1 %2 %3\n").arg(i).arg(i).arg(i + 2);
+    showTable(text);
+    window().resize(900, 600);
+    QCustomPlot& plot = pane().plot();
+    QTRY_VERIFY(plot.axisRect()->rect().width() > 100);
+    pane().resetZoom();
+    QCOMPARE(plot.axisRect()->insetLayout()->insetAlignment(0), Qt::AlignTop | Qt::AlignLeft);
+    QVERIFY(plot.legend->brush().color().alpha() < 255); // what it covers still shows through
+
+    // Falling lines: upper right.
+    text = QStringLiteral("x a b\n");
+    for (int i = 0; i <= 100; ++i)
+        text += QStringLiteral("%1 %2 %3\n").arg(i).arg(100 - i).arg(102 - i);
+    showTable(text);
+    QCOMPARE(plot.axisRect()->insetLayout()->insetAlignment(0), Qt::AlignTop | Qt::AlignRight);
+}
+
+void TablePlotTest::followsTheColourScheme()
+{
+    showTable(QStringLiteral("x y\n1 2\n2 3\n"));
+    QPalette dark = pane().palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    window().setPalette(dark);
+    QCustomPlot& plot = pane().plot();
+    QCOMPARE(plot.grab().toImage().pixelColor(1, 1), QColor(0x20, 0x20, 0x20));
+    QCOMPARE(plot.xAxis->labelColor(), QColor(0xee, 0xee, 0xee));
+    QCOMPARE(plot.yAxis->tickLabelColor(), QColor(0xee, 0xee, 0xee));
+    QCOMPARE(plot.legend->textColor(), QColor(0xee, 0xee, 0xee));
+    // Exported images look as the screen does.
+    const QString file = m_dir->filePath(QStringLiteral("dark.png"));
+    pane().saveImage(file, QSize(200, 100));
+    QCOMPARE(QImage(file).pixelColor(1, 1), QColor(0x20, 0x20, 0x20));
+}
+
+void TablePlotTest::bigTablesDrawWhatShows()
+{
+    // 300,000 rows: the plot is given about four points a pixel column, with every extreme.
+    showTable(bigTable(300000));
+    window().resize(900, 600);
+    QCustomPlot& plot = pane().plot();
+    QTRY_VERIFY(plot.axisRect()->rect().width() > 100);
+    pane().resetZoom();
+    const int width = plot.axisRect()->width();
+    QCOMPARE(pane().pointCounts(), QList<qsizetype>{300000});
+    QVERIFY(pane().drawnPointCounts().first() <= 4 * width + 8);
+    QVERIFY(sameRange(plot.yAxis->range(), QCPRange(-110, 110)));
+    // Zoomed in far, every point in view is drawn.
+    plot.xAxis->setRange(1000, 1100);
+    plot.replot();
+    QCOMPARE(pane().drawnPointCounts().first(), qsizetype(103));
+
+    // x back and forth (a hysteresis loop, gone round many times): drawn as a curve, a few points a pixel.
+    QString loop = QStringLiteral("u v\n");
+    for (int i = 0; i < 200000; ++i)
+        loop +=
+            QStringLiteral("%1 %2\n").arg(std::cos(i * 0.002), 0, 'f', 6).arg(std::sin(i * 0.002), 0, 'f', 6);
+    showTable(loop);
+    QVERIFY(qobject_cast<QCPCurve*>(plot.plottable(0)));
+    QVERIFY2(pane().drawnPointCounts().first() < 20000,
+             qPrintable(QString::number(pane().drawnPointCounts().first())));
+    // An image bigger than the screen gets more of them.
+    const qsizetype onScreen = pane().drawnPointCounts().first();
+    QSignalSpy ended(&pane(), &PlotPane::exportEnded);
+    const QString file = m_dir->filePath(QStringLiteral("loop.png"));
+    m_dialogs.chooseFile(file);
+    pane().askImageSize = [](QSize) { return QSize(4000, 3000); };
+    pane().exportImage();
+    QVERIFY(pane().drawnPointCounts().first() > onScreen);
+    QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 120000);
+    QTRY_COMPARE(pane().drawnPointCounts().first(), onScreen);
+}
+
+void TablePlotTest::compareWithAnotherTable()
+{
+    showTable(QStringLiteral("node T Sn\n1 10 1\n2 20 2\n3 30 3\n"));
+    const QString saved = m_dir->filePath(QStringLiteral("before change.txt"));
+    kelvane::test::writeBytes(saved, "node T Sn\r\n1 11 1.5\r\n2 21 2.5\r\n");
+    QSignalSpy compared(&pane(), &PlotPane::compared);
+    m_dialogs.chooseFile(saved);
+    window().findChild<QToolButton*>(QStringLiteral("cmdCompare"))->click();
+    QCOMPARE(m_dialogs.shown().first().file.title, QStringLiteral("Compare with"));
+    QTRY_COMPARE(compared.count(), 1);
+    QCOMPARE(pane().curveNames(),
+             (QStringList{QStringLiteral("T"), QStringLiteral("Sn"), QStringLiteral("before change.txt: T"),
+                          QStringLiteral("before change.txt: Sn")}));
+    QCustomPlot& plot = pane().plot();
+    QCOMPARE(plot.plottable(2)->pen().color(), plot.plottable(0)->pen().color());
+    QVERIFY(plot.plottable(2)->pen().style() != plot.plottable(0)->pen().style());
+    QVERIFY(plot.yAxis->range().upper > 30); // the view takes in both
+
+    // A CSV that Export wrote, with a column of its own that is not chosen here.
+    const QString csv = m_dir->filePath(QStringLiteral("run2.csv"));
+    kelvane::test::writeBytes(csv, "block,node,T,Mb\r\nblock 1,1,12,\r\nblock 1,2,22,\r\nnode 9,1,,4\r\n");
+    m_dialogs.chooseFile(csv);
+    window().compareWith();
+    QTRY_COMPARE(compared.count(), 2);
+    QCOMPARE(pane().comparisons(),
+             (QStringList{QStringLiteral("before change.txt"), QStringLiteral("run2.csv")}));
+    QVERIFY(pane().curveNames().contains(QStringLiteral("run2.csv: T")));
+    QCOMPARE(pane().curveNames().size(), 5);
+
+    // Removable again, from the button's menu.
+    auto* menu = window().findChild<QMenu*>(QStringLiteral("mnuCompared"));
+    Q_EMIT menu->aboutToShow();
+    const QList<QAction*> actions = menu->actions();
+    const auto remove = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+        return action->text() == QLatin1String("Remove before change.txt");
+    });
+    QVERIFY(remove != actions.end());
+    (*remove)->trigger();
+    QCOMPARE(pane().comparisons(), QStringList{QStringLiteral("run2.csv")});
+    menu->findChild<QAction*>(QStringLiteral("actRemoveComparisons"))->trigger();
+    QCOMPARE(pane().curveNames(), (QStringList{QStringLiteral("T"), QStringLiteral("Sn")}));
+
+    // A file that cannot be read says so and changes nothing.
+    m_dialogs.clear();
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("missing.txt")));
+    window().compareWith();
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QVERIFY2(
+        m_dialogs.messages().first().startsWith(QStringLiteral("could not read the table to compare with")),
+        qPrintable(m_dialogs.messages().first()));
+    m_dialogs.clear();
+    QVERIFY(!pane().isComparing());
+}
+
 void TablePlotTest::imageExports_data()
 {
     QTest::addColumn<QString>("name");
@@ -355,6 +619,10 @@ void TablePlotTest::imageExports()
         QVERIFY(svg.isValid());
         QCOMPARE(svg.defaultSize(), size);
         QVERIFY(fileBytes(file).contains("polyline"));
+        // The labels and the legend of the screen.
+        QVERIFY(fileBytes(file).contains(">node<"));
+        QVERIFY(fileBytes(file).contains(">T<"));
+        QVERIFY(fileBytes(file).contains(">Sn<"));
     } else if (name.endsWith(QLatin1String(".pdf"))) {
         const QByteArray pdf = fileBytes(file);
         QVERIFY(pdf.startsWith("%PDF-"));
@@ -524,8 +792,7 @@ void TablePlotTest::bigImageKeepsTheWindowAnswering()
     // the bands' offsets round a little differently.
     const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), size);
-    const QImage whole =
-        pane().plot().toPixmap(size.width(), size.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = pane().toPixmap(size).toImage().convertToFormat(QImage::Format_RGB32);
     int largest = 0;
     qsizetype differing = 0;
     for (int y = 0; y < size.height(); ++y) {
