@@ -587,7 +587,8 @@ void TablePlotTest::compareWithAnotherTable()
 
     // A file that cannot be read says so and changes nothing.
     m_dialogs.clear();
-    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("missing.txt")));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("missing.txt")))
+        .expectErrorStart(QStringLiteral("could not read the table to compare with\nreport code "));
     window().compareWith();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(
