@@ -473,7 +473,9 @@ private Q_SLOTS:
 
         // A printer that cannot start is reported, not passed over as printed.
         f.dialogs.setPdfOutput(f.path(QStringLiteral("no such folder/out.pdf")));
-        f.dialogs.printAnswer(PrintChoice{});
+        f.dialogs.printAnswer(PrintChoice{})
+            .expectError(
+                QStringLiteral("error occurred in main menu procedures\nreport code 482: Printer error"));
         f.window->actions().filePrint->trigger();
         QCOMPARE(f.dialogs.messages(),
                  QStringList{QStringLiteral(

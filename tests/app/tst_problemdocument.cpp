@@ -78,6 +78,7 @@ private Q_SLOTS:
         QVERIFY(f.window->document().openTextFile(first));
 
         const QString name = f.path(relativeName);
+        f.dialogs.expectError(QStringLiteral("could not open ") + name);
         QVERIFY(!f.window->document().openTextFile(name));
         const MessageSpec& box = f.dialogs.shown().constLast().message;
         QCOMPARE(box.title, QStringLiteral("Error"));
@@ -301,7 +302,8 @@ private Q_SLOTS:
         MainWindowFixture f;
         f.type(QStringLiteral("text"));
         const QString name = f.path(QStringLiteral("no/such/folder/p.cab"));
-        f.dialogs.chooseFile(name);
+        f.dialogs.chooseFile(name).expectError(QStringLiteral("could not save file ") + name +
+                                               QStringLiteral("\nNo such file or directory"));
         f.window->actions().fileSaveAs->trigger();
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + name +
                                                    QStringLiteral("\nNo such file or directory")});
@@ -344,7 +346,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("named");
-        QTest::addColumn<QString>("answers"); // Y, N, C: buttons; F: choose a file; X: cancel the file dialog
+        // Y, N, C: buttons; F: choose a file; X: cancel the file dialog; !: the save fails
+        QTest::addColumn<QString>("answers");
         QTest::addColumn<bool>("goesOn");
         QTest::addColumn<bool>("saved");
 
@@ -395,6 +398,9 @@ private Q_SLOTS:
                 f.dialogs.chooseFile(target);
             else if (a == QLatin1Char('X'))
                 f.dialogs.cancelFile();
+            else if (a == QLatin1Char('!'))
+                f.dialogs.expectError(QStringLiteral("could not save file ") + target +
+                                      QStringLiteral("\nNo such file or directory"));
         }
         if (goesOn && command == QLatin1String("open"))
             f.dialogs.cancelFile();

@@ -99,14 +99,13 @@ private Q_SLOTS:
         QStringList files = f.makeProblems(1);
         files << notes << own;
         f.window.addProblems(files);
+        f.dialogs.expectError(
+            QStringLiteral("nothing started: the batch would write over files it must keep.\n"
+                           "%1 would be its own log\n%2 would be its own result")
+                .arg(QDir::toNativeSeparators(notes), QDir::toNativeSeparators(own)));
         f.button("cmdStart")->click();
 
-        QCOMPARE(
-            f.dialogs.messages(),
-            QStringList{QStringLiteral("nothing started: the batch would write over files it must keep.\n"
-                                       "%1 would be its own log\n%2 would be its own result")
-                            .arg(QDir::toNativeSeparators(notes), QDir::toNativeSeparators(own))});
-        QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs.messages().size(), 1);
         QCOMPARE(fileBytes(notes), QByteArray("SECTION line\r\nlength = 100\r\n"));
         QCOMPARE(fileBytes(own), QByteArray("SECTION line\r\nlength = 50\r\n"));
         QCOMPARE(f.window.batch().jobs().size(), 0);
@@ -122,10 +121,9 @@ private Q_SLOTS:
         f.window.addProblems(f.makeProblems(2));
         f.window.show();
         QCOMPARE(f.optionsText(), QStringLiteral("(invalid: no dynamic output options were selected)"));
+        f.dialogs.expectError(QStringLiteral("no dynamic output options were selected"));
         f.button("cmdStart")->click();
-        QCOMPARE(f.dialogs.messages(),
-                 QStringList{QStringLiteral("no dynamic output options were selected")});
-        QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs.messages().size(), 1);
         QCOMPARE(f.window.batch().jobs().size(), 0);
         QCOMPARE(f.tmpFiles(), QStringList());
 

@@ -195,6 +195,7 @@ void XServerCheckTest::missingViewerSwitchesAnimationOffOnly()
     } else {
         m_settings->write(Settings::files, Settings::animate, animate);
     }
+    m_dialogs.expectError(notFound);
     const Outcome outcome = runCheck();
     QCOMPARE(outcome.animationOff, 1);
     QCOMPARE(outcome.runtimeOff, 0);
@@ -363,6 +364,7 @@ void XServerCheckTest::queryFailures()
     QFETCH(QByteArray, value);
     QFETCH(QString, description);
     qputenv(variable.constData(), value);
+    m_dialogs.expectError(QStringLiteral("error in X server query and start procedures: ") + description);
     const Outcome outcome = runCheck();
     QCOMPARE(m_dialogs.messages(),
              QStringList{QStringLiteral("error in X server query and start procedures: ") + description});
