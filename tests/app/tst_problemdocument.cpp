@@ -133,6 +133,11 @@ private Q_SLOTS:
         const QString name = f.write(QStringLiteral("p.cab"), bytes);
         QVERIFY(f.window->document().openTextFile(name));
         f.editor().replaceRange(0, 0, typed);
+        if (bytes.startsWith("L\xe4") && typed == QStringLiteral("\u20ac"))
+            f.dialogs.expectMessage(
+                QStringLiteral("Kelvane"),
+                name + QStringLiteral(" now holds characters that the Latin-1 encoding it was "
+                                      "read in cannot hold, so it was saved as UTF-8."));
         f.window->actions().fileSave->trigger();
         QCOMPARE(MainWindowFixture::read(name), saved);
         QVERIFY(!f.document().textChanged());

@@ -272,6 +272,7 @@ private Q_SLOTS:
                 qPrintable(command));
 
             // Start remembers the choices (here nothing starts: the list is empty).
+            dialogs.expectError(QStringLiteral("there are no problem files in the list"));
             window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
             QCOMPARE(dialogs.messages(),
                      QStringList{QStringLiteral("there are no problem files in the list")});
@@ -299,6 +300,8 @@ private Q_SLOTS:
                      QStringLiteral("(invalid extra options: a single quote is not closed)"));
             window.findChild<QLineEdit*>(QStringLiteral("txtWorkFolder"))->setText(f.tmp);
             window.addProblems(f.makeProblems(1));
+            dialogs.expectError(
+                QStringLiteral("the extra sbatch options cannot be read: a single quote is not closed"));
             window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
             QCOMPARE(dialogs.messages(),
                      QStringList{QStringLiteral(
@@ -307,6 +310,7 @@ private Q_SLOTS:
 
             window.findChild<QRadioButton*>(QStringLiteral("optLocal"))->click();
             window.findChild<QListWidget*>(QStringLiteral("lstFiles"))->clear();
+            dialogs.expectError(QStringLiteral("there are no problem files in the list"));
             window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
         }
         QCOMPARE(base.settings.read(Settings::batch, QStringLiteral("RunOn"), QString()),
