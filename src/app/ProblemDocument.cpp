@@ -223,10 +223,11 @@ bool ProblemDocument::saveTextFile()
         const TextParts text = m_editor.textParts();
         const TextEncoding encoding = m_problemEncoding;
         widened = encoding == TextEncoding::Latin1 && !fitsLatin1(text);
-        writeFileSafely(name, [text, encoding] { return fileBytesSize(text, encoding); },
-                        [text, encoding](const std::function<void(const char*, qint64)>& write) {
-                            forEachFileBlock(text, encoding, write);
-                        });
+        writeFileSafely(
+            name, [text, encoding] { return fileBytesSize(text, encoding); },
+            [text, encoding](const std::function<void(const char*, qint64)>& write) {
+                forEachFileBlock(text, encoding, write);
+            });
     } catch (const FailureError& error) {
         // The system's reason under the message: a full disk is not a wrong name.
         showError(m_dialogs, QStringLiteral("could not save file ") + name + QLatin1Char('\n') +

@@ -270,9 +270,9 @@ std::array<QByteArrayView, 2> ScintillaEditor::textParts() const
     const long gap = std::clamp(send(Sci::SCI_GETGAPPOSITION), 0L, size);
     // Neither range crosses the gap, so neither moves it.
     auto range = [this](long start, long length) {
-        return QByteArrayView(
-            reinterpret_cast<const char*>(static_cast<quintptr>(send(Sci::SCI_GETRANGEPOINTER, start, length))),
-            length);
+        return QByteArrayView(reinterpret_cast<const char*>(
+                                  static_cast<quintptr>(send(Sci::SCI_GETRANGEPOINTER, start, length))),
+                              length);
     };
     return {range(0, gap), range(gap, size - gap)};
 }

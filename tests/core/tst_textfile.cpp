@@ -110,8 +110,8 @@ private Q_SLOTS:
         for (int length = 0; length < 40; ++length)
             lines += QString(length, QLatin1Char('x')) + QLatin1Char('\n');
         QTest::newRow("lines of every length") << lines << TextEncoding::Utf8;
-        QTest::newRow("letters in lines of every length") << lines + QStringLiteral("\u00e4\n") + lines
-                                                          << TextEncoding::Latin1;
+        QTest::newRow("letters in lines of every length")
+            << lines + QStringLiteral("\u00e4\n") + lines << TextEncoding::Latin1;
         // Blocks of 128 KB of the editor's bytes: a letter and a line end across their ends.
         const QString filler(131071, QLatin1Char('a'));
         QTest::newRow("latin-1 letter across blocks")
@@ -136,9 +136,8 @@ private Q_SLOTS:
         for (const qsizetype cut : std::as_const(cuts)) {
             const TextParts parts{QByteArrayView(utf8).first(cut), QByteArrayView(utf8).sliced(cut)};
             QByteArray written;
-            forEachFileBlock(parts, encoding, [&written](const char* data, qint64 size) {
-                written.append(data, size);
-            });
+            forEachFileBlock(parts, encoding,
+                             [&written](const char* data, qint64 size) { written.append(data, size); });
             QCOMPARE(written, expected);
             QCOMPARE(fileBytesSize(parts, encoding), expected.size());
             QCOMPARE(fitsLatin1(parts), fitsLatin1(utf8));

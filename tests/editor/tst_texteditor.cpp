@@ -135,7 +135,7 @@ private Q_SLOTS:
         const auto editor = test::makeEditor();
         QString text = QStringLiteral("x = 1\n").repeated(1000) + wide;
         editor->setText(text);
-        for (const int at : {0, 3, int(text.size()) / 2, int(text.size()) - 2, int(text.size())}) {
+        for (const int at : {0, 2, int(text.size()) / 2, int(text.size()) - 2, int(text.size())}) {
             editor->replaceRange(at, 0, wide);
             text.insert(at, wide);
             const auto parts = editor->textParts();
