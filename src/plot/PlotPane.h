@@ -144,6 +144,10 @@ private:
         bool ordered = true;  // x never falls: a graph, else a curve in the table's order
         qsizetype points = 0; // with both values
         QCPAbstractPlottable* plottable = nullptr;
+        // For a graph, made when its points are chosen a second time: the first view shows them all,
+        // where a scan costs no more than making it.
+        ExtremesIndex extremes;
+        bool chosenOnce = false;
     };
     // What the points were last chosen for.
     struct PointsKey
