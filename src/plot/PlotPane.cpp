@@ -471,8 +471,14 @@ void PlotPane::addCurves(const ParsedTable& table, const QStringList& right, con
             }
             series.ordered = series.ordered && x >= previous;
             previous = x;
-            if (!std::isnan(series.y[row]))
-                ++series.points;
+            const double y = series.y[row];
+            if (std::isnan(y))
+                continue;
+            ++series.points;
+            series.lowestX = std::min(series.lowestX, x);
+            series.highestX = std::max(series.highestX, x);
+            series.lowestY = std::min(series.lowestY, y);
+            series.highestY = std::max(series.highestY, y);
         }
         QCPAxis* valueAxis = onRight ? m_plot->yAxis2 : m_plot->yAxis;
         if (series.ordered) {
@@ -578,16 +584,10 @@ void PlotPane::resetZoom()
     std::fill(std::begin(highest), std::end(highest), -std::numeric_limits<double>::infinity());
     for (const Series& series : m_series) {
         const int valueAxis = series.plottable->valueAxis() == m_plot->yAxis2 ? 2 : 1;
-        for (qsizetype i = 0; i < series.x.size; ++i) {
-            const double x = series.x[i];
-            const double y = series.y[i];
-            if (std::isnan(x) || std::isnan(y))
-                continue;
-            lowest[0] = std::min(lowest[0], x);
-            highest[0] = std::max(highest[0], x);
-            lowest[valueAxis] = std::min(lowest[valueAxis], y);
-            highest[valueAxis] = std::max(highest[valueAxis], y);
-        }
+        lowest[0] = std::min(lowest[0], series.lowestX);
+        highest[0] = std::max(highest[0], series.highestX);
+        lowest[valueAxis] = std::min(lowest[valueAxis], series.lowestY);
+        highest[valueAxis] = std::max(highest[valueAxis], series.highestY);
     }
     m_plot->xAxis->setRange(withMargin(lowest[0], highest[0]));
     m_plot->yAxis->setRange(withMargin(lowest[1], highest[1]));
