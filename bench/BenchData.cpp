@@ -108,6 +108,19 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QByteArray repeatedSampleProblem(const QString& samplesDir, qsizetype sizeBytes)
+{
+    QFile file(samplesDir + QStringLiteral("/problems/single_point_mooring.cab"));
+    QByteArray sample = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (sample.isEmpty())
+        sample = QByteArrayLiteral("material m\r\n    mass = 1.0 ! kg/m\r\nend\r\n");
+    QByteArray bytes;
+    bytes.reserve(sizeBytes + sample.size());
+    while (bytes.size() < sizeBytes)
+        bytes += sample;
+    return bytes;
+}
+
 double timeReadAndDecode(const QString& path, QString& decoded)
 {
     QElapsedTimer timer;

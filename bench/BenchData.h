@@ -22,6 +22,10 @@ QByteArray databaseBytes(int sectionCount, int objectCount, const QString& kind)
 // A tabulator table of about sizeBytes, CR LF lines.
 QByteArray tableBytes(qsizetype sizeBytes);
 
+// The sample problem of samplesDir again and again, as it stands, to about sizeBytes; a small problem of
+// its own when the sample cannot be read.
+QByteArray repeatedSampleProblem(const QString& samplesDir, qsizetype sizeBytes);
+
 // Short LF lines, lineCount of them.
 QString manyLines(int lineCount);
 

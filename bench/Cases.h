@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "core/Settings.h"
 #include "core/SharedState.h"
+#include "editor/ProblemLanguage.h"
 
 #include <QDir>
 #include <QList>
@@ -43,11 +44,20 @@ QList<CaseResult> memoryCases(const BenchContext& context);     // peak memory o
                                                                 // memory back after a big plot
 QList<CaseResult> plotCases(const BenchContext& context);       // a table's plot: first drawing, zooms
 QList<CaseResult> plotMemoryCases(const BenchContext& context); // memory back after a big plot (child)
+QList<CaseResult> studyCases(const BenchContext& context);      // 1,000 cases written, 1,000 tables summed up
+QList<CaseResult> largeViewCases(const BenchContext& context);  // 100 MB: open, completion, jumps, typing
+QList<CaseResult> largeFileCases(const BenchContext& context);  // 100 MB: save, Replace All, memory
+
+// The problem language of the sample library's keyword help.
+ProblemLanguage sampleLanguage(const BenchContext& context);
 
 // The child of the memory case: opens path in a QPlainTextEdit ("plain") or the program's editor, prints
 // its peak resident memory in KB.
 int reportPeakMemory(const QString& kind, const QString& path);
 // The child of the plot memory case: prints its resident memory in KB before and after a big table's plot.
 int reportPlotMemory();
+// The child of the large-file memory case: opens path as File > Open does in a main window, prints its peak
+// resident memory in KB.
+int reportOpenPeakMemory(const QString& path);
 
 } // namespace kelvane::bench

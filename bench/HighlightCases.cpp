@@ -37,15 +37,6 @@ QString highlightedProblem(const BenchContext& context, qsizetype sizeBytes)
     return text;
 }
 
-ProblemLanguage sampleLanguage(const BenchContext& context)
-{
-    QList<ProblemLanguage::Keyword> keywords;
-    for (const KeywordEntry& entry :
-         readKeywordEntries(QDir(context.samplesDir).filePath(QStringLiteral("keyword.clp"))))
-        keywords.append({entry.keyword, entry.opensBlock, entry.firstLines.join(QLatin1Char('\n'))});
-    return ProblemLanguage(keywords, {});
-}
-
 void typeCharacter(QWidget& widget)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -97,6 +88,15 @@ double waitForStyling(QsciScintilla& editor)
 }
 
 } // namespace
+
+ProblemLanguage sampleLanguage(const BenchContext& context)
+{
+    QList<ProblemLanguage::Keyword> keywords;
+    for (const KeywordEntry& entry :
+         readKeywordEntries(QDir(context.samplesDir).filePath(QStringLiteral("keyword.clp"))))
+        keywords.append({entry.keyword, entry.opensBlock, entry.firstLines.join(QLatin1Char('\n'))});
+    return ProblemLanguage(keywords, {});
+}
 
 QList<CaseResult> highlightCases(const BenchContext& context)
 {

@@ -34,6 +34,8 @@ int main(int argc, char* argv[])
         return reportPeakMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--plot-memory"))
         return reportPlotMemory();
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QLatin1String("--open-peak-memory"))
+        return reportOpenPeakMemory(QString::fromLocal8Bit(argv[2]));
     QApplication::setOrganizationName(QStringLiteral("Kelvane"));
     QApplication::setApplicationName(QStringLiteral("Kelvane bench"));
 
@@ -65,12 +67,20 @@ int main(int argc, char* argv[])
 
     using Group = QList<CaseResult> (*)(const BenchContext&);
     const QList<std::pair<QString, Group>> groups{
-        {QStringLiteral("document"), documentCases},   {QStringLiteral("editing"), editingCases},
-        {QStringLiteral("library"), libraryCases},     {QStringLiteral("table"), tableCases},
-        {QStringLiteral("startup"), startupCases},     {QStringLiteral("engine"), engineCases},
-        {QStringLiteral("highlight"), highlightCases}, {QStringLiteral("waited"), waitedCases},
-        {QStringLiteral("batch"), batchCases},         {QStringLiteral("memory"), memoryCases},
+        {QStringLiteral("document"), documentCases},
+        {QStringLiteral("editing"), editingCases},
+        {QStringLiteral("library"), libraryCases},
+        {QStringLiteral("table"), tableCases},
+        {QStringLiteral("startup"), startupCases},
+        {QStringLiteral("engine"), engineCases},
+        {QStringLiteral("highlight"), highlightCases},
+        {QStringLiteral("waited"), waitedCases},
+        {QStringLiteral("batch"), batchCases},
+        {QStringLiteral("memory"), memoryCases},
         {QStringLiteral("plot"), plotCases},
+        {QStringLiteral("study"), studyCases},
+        {QStringLiteral("large-view"), largeViewCases},
+        {QStringLiteral("large-file"), largeFileCases},
     };
     const QStringList only = parser.values(onlyOption);
     for (const QString& name : only) {

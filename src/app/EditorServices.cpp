@@ -18,13 +18,6 @@ namespace {
 
 const QString menuProcedures = QStringLiteral("error occurred in main menu procedures");
 
-void putOnClipboard(const QString& text)
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
-}
-
 } // namespace
 
 QString lineIndicatorText(const TextEditor& editor)
@@ -83,21 +76,17 @@ void EditorServices::undo()
 
 void EditorServices::cut()
 {
-    putOnClipboard(m_context.editor.selectedText());
-    if (m_context.editor.hasSelection())
-        m_context.editor.replaceSelection(QString());
+    m_context.editor.cut();
 }
 
 void EditorServices::copy()
 {
-    putOnClipboard(m_context.editor.selectedText());
+    m_context.editor.copy();
 }
 
 void EditorServices::paste()
 {
-    const QString text = QApplication::clipboard()->text();
-    if (!text.isEmpty())
-        m_context.editor.replaceSelection(text);
+    m_context.editor.paste();
 }
 
 void EditorServices::printSetup()

@@ -52,6 +52,7 @@ struct MainActions
     QAction* solutionsControls = nullptr;
     QAction* solutionsSolve = nullptr;
     QAction* solutionsBatch = nullptr;
+    QAction* solutionsStudy = nullptr;
 
     // Results
     QAction* resultsAnimate = nullptr;

@@ -108,6 +108,9 @@ MainActions createMainMenus(QMenuBar& bar)
     solutions->addSeparator();
     a.solutionsBatch =
         addItem(solutions, QStringLiteral("mnuSolutionsBatch"), QStringLiteral("&Batch Solve..."));
+    // S is Solve's access key.
+    a.solutionsStudy =
+        addItem(solutions, QStringLiteral("mnuSolutionsStudy"), QStringLiteral("Parameter S&tudy..."));
 
     QMenu* results = addMenu(bar, QStringLiteral("mnuResults"), QStringLiteral("&Results"));
     a.resultsAnimate = addItem(results, QStringLiteral("mnuResultsAnimate"), QStringLiteral("&Animate"),

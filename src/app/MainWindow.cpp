@@ -12,6 +12,7 @@
 #include "app/RecentFilesMenu.h"
 #include "app/SearchCommands.h"
 #include "app/SolvingCommands.h"
+#include "app/StudyCommands.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(SharedState& state, Settings& settings, Dialogs& dialogs,
     m_solving = new SolvingCommands(*m_context, this);
     m_post = new PostProcessors(m_state, *m_document, m_settings, m_dialogs, m_solving->tempNames(),
                                 makeTextEditor, this, this);
+    m_study = new StudyCommands(*m_context, *m_solving, *m_document, this);
     m_library = new LibraryCommands(*m_context, this);
     m_editorServices = new EditorServices(*m_context, this);
     m_search = new SearchCommands(*m_context, this);
@@ -170,6 +172,11 @@ void MainWindow::connectFileCommands()
     connect(m_actions.fileSaveAs, &QAction::triggered, m_document, &ProblemDocument::fileSaveAs);
     connect(m_actions.fileExit, &QAction::triggered, this, [this] { closeSequence(CloseKind::Exit); });
     connect(m_solving, &SolvingCommands::solveRequested, m_document, &ProblemDocument::keepUnsavedText);
+    // A problem file dropped on the text opens as File > Open would open it.
+    connect(m_editor, &TextEditor::filesDropped, this, [this](const QStringList& names) {
+        if (m_document->promptSaveChanges())
+            m_document->openTextFile(names.front());
+    });
     connect(m_recent, &RecentFilesMenu::openRequested, this, [this](const QString& name) {
         if (m_document->promptSaveChanges())
             m_document->openTextFile(name);
@@ -229,7 +236,7 @@ bool MainWindow::stopRunningPrograms()
 
 bool MainWindow::closeSequence(CloseKind kind)
 {
-    if (!m_solving->stopBatch() || !stopRunningPrograms())
+    if (!m_solving->stopBatch() || !m_study->stopStudy() || !stopRunningPrograms())
         return false;
     bool failed = false;
     try {
@@ -260,6 +267,7 @@ int MainWindow::prepareToEndOnSignal(int signalNumber)
     if (!failure.isEmpty())
         qWarning("Kelvane: could not keep the unsaved text in its recovery file: %s", qPrintable(failure));
     m_solving->abandonBatch();
+    m_study->abandonStudy();
     m_programs->stopAll();
     m_solving->abandonRunningSolve();
     m_state.recentFiles().save(m_settings);
@@ -273,6 +281,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // Back at the front: the file may have been written meanwhile. Asked once the activation is done.
+    if (event->type() == QEvent::WindowActivate && m_document)
+        QMetaObject::invokeMethod(m_document, &ProblemDocument::checkDiskChange, Qt::QueuedConnection);
+    return QMainWindow::event(event);
 }
 
 void MainWindow::showAbout()

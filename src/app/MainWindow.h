@@ -19,6 +19,7 @@ class LanguageFeatures;
 class LibraryCommands;
 class PostProcessors;
 class ProblemDocument;
+class StudyCommands;
 class RecentFilesMenu;
 class RunningPrograms;
 class SearchCommands;
@@ -62,6 +63,7 @@ public:
     SolvingCommands& solving() const { return *m_solving; }
     // The Results menu's commands and windows.
     PostProcessors& postProcessors() const { return *m_post; }
+    StudyCommands& study() const { return *m_study; }
     LibraryCommands& library() const { return *m_library; }
     QToolBar& toolbar() const { return *m_toolbar; }
     QLabel& lineIndicator() const { return *m_line; }
@@ -76,6 +78,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -104,6 +107,7 @@ private:
     ProblemDocument* m_document = nullptr;
     SolvingCommands* m_solving = nullptr;
     PostProcessors* m_post = nullptr;
+    StudyCommands* m_study = nullptr;
     LibraryCommands* m_library = nullptr;
     EditorServices* m_editorServices = nullptr;
     SearchCommands* m_search = nullptr;

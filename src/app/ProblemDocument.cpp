@@ -5,11 +5,14 @@
 #include "core/RecoveryStore.h"
 #include "core/TextEditor.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace kelvane {
 
@@ -26,7 +29,6 @@ ProblemDocument::ProblemDocument(Dialogs& dialogs, TextEditor& editor, RecentFil
     // Any change of the text, however made, means the bytes last read or written are no longer its form.
     connect(&m_editor, &TextEditor::contentsChanged, this, [this] {
         m_textChanged = true;
-        m_fileBytes = QByteArray();
         // Every change starts the idle wait again, so the recovery file is never written while typing.
         if (m_recovery)
             m_idle.start();
@@ -58,7 +60,7 @@ void ProblemDocument::keepUnsavedText()
     m_idle.stop();
     if (!m_recovery || !m_textChanged)
         return;
-    m_recovery->save({m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), m_editor.text()});
+    m_recovery->save(unsavedText());
 }
 
 QString ProblemDocument::keepUnsavedTextNow()
@@ -66,8 +68,14 @@ QString ProblemDocument::keepUnsavedTextNow()
     m_idle.stop();
     if (!m_recovery || !m_textChanged)
         return QString();
-    return m_recovery->saveNow(
-        {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), m_editor.text()});
+    return m_recovery->saveNow(unsavedText());
+}
+
+RecoveredText ProblemDocument::unsavedText() const
+{
+    // A copy of the editor's bytes, the one thing done here: the writer's thread encodes and writes them.
+    return {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), QString(),
+            m_editor.textBytes().toByteArray()};
 }
 
 void ProblemDocument::dropUnsavedText()
@@ -134,6 +142,8 @@ void ProblemDocument::restore(const RecoveredText& recovered)
     else
         setCaption(recovered.problemFile);
     m_textChanged = true;
+    // The recovered text is meant to replace the file as it is now.
+    m_disk = FileStamp::of(recovered.problemFile);
     // Kept at once under this process's name, before the old file goes.
     keepUnsavedText();
 }
@@ -150,9 +160,12 @@ void ProblemDocument::setCaption(const QString& name)
 
 bool ProblemDocument::openTextFile(const QString& name)
 {
-    QByteArray bytes;
+    // Taken before the read: a write while it reads shows as a change.
+    const FileStamp stamp = FileStamp::of(name);
+    // Read in blocks straight into the editor: a large file is never held whole beside the editor's copy.
+    std::optional<TextFileReader> reader;
     try {
-        bytes = readRegularFile(name, readLimits::problemFile);
+        reader.emplace(name, readLimits::problemFile);
     } catch (const FileTooLargeError& error) {
         showError(m_dialogs,
                   QStringLiteral("could not open ") + name + QLatin1Char('\n') + error.failure().description);
@@ -161,14 +174,21 @@ bool ProblemDocument::openTextFile(const QString& name)
         showError(m_dialogs, QStringLiteral("could not open ") + name);
         return false;
     }
-    const TextEncoding encoding = encodingOf(bytes);
-    m_editor.setFileText(bytes, encoding);
-    m_problemEncoding = encoding;
-    m_fileBytes = QByteArray();
-    if (keepsBytesInEditor(bytes, encoding)) {
-        m_fileBytes = std::move(bytes);
-        m_fileBytes.append("\r\n"); // in the room the reader left: no copy of a large file
+    try {
+        m_editor.setFileText(*reader);
+    } catch (const FailureError& error) {
+        // Found only once the old text had gone: the window is left with an empty, unnamed document.
+        m_window.setWindowTitle(untitledCaption());
+        m_problemFile.clear();
+        m_problemEncoding = TextEncoding::Utf8;
+        m_textChanged = false;
+        dropUnsavedText();
+        showError(m_dialogs,
+                  QStringLiteral("could not open ") + name + QLatin1Char('\n') + error.failure().description);
+        return false;
     }
+    m_disk = stamp;
+    m_problemEncoding = reader->encoding();
     m_recent.add(name);
     setCaption(name);
     m_problemFile = name;
@@ -180,21 +200,73 @@ bool ProblemDocument::openTextFile(const QString& name)
 bool ProblemDocument::saveTextFile()
 {
     const QString name = m_problemFile;
-    QByteArray bytes;
+    if (m_disk.fileName() == name && m_disk.changedOnDisk()) {
+        const Button answer = m_dialogs.message(
+            {applicationTitle(),
+             MessageIcon::Exclamation,
+             QStringLiteral("%1 was changed by another program since Kelvane read or saved it. Save anyway "
+                            "and replace that version?")
+                 .arg(name),
+             {Button::Yes, Button::No},
+             Button::No});
+        if (answer != Button::Yes)
+            return false;
+    }
+    bool widened = false; // a Latin-1 file that now holds characters Latin-1 cannot, written as UTF-8
     try {
-        const bool unedited = !m_fileBytes.isNull();
-        bytes = unedited ? m_fileBytes : toFileBytes(m_editor.text(), m_problemEncoding);
-        writeFileSafely(name, bytes);
+        // Straight from the editor's bytes, block by block: the bytes its text converts to, without a copy
+        // of the text, as a QString or otherwise.
+        const QByteArrayView text = m_editor.textBytes();
+        const TextEncoding encoding = m_problemEncoding;
+        widened = encoding == TextEncoding::Latin1 && !fitsLatin1(text);
+        writeFileSafely(name, fileBytesSize(text, encoding),
+                        [text, encoding](const std::function<void(const char*, qint64)>& write) {
+                            forEachFileBlock(text, encoding, write);
+                        });
     } catch (const FailureError& error) {
         // The system's reason under the message: a full disk is not a wrong name.
         showError(m_dialogs, QStringLiteral("could not save file ") + name + QLatin1Char('\n') +
                                  error.failure().description);
         return false;
     }
-    m_fileBytes = bytes;
+    m_disk = FileStamp::of(name);
     m_textChanged = false;
     dropUnsavedText();
+    if (widened) {
+        // Said once: from now on the file is UTF-8.
+        m_problemEncoding = TextEncoding::Utf8;
+        showInformation(m_dialogs, QStringLiteral("%1 now holds characters that the Latin-1 encoding it was "
+                                                  "read in cannot hold, so it was saved as UTF-8.")
+                                       .arg(name));
+    }
     return true;
+}
+
+void ProblemDocument::checkDiskChange()
+{
+    // Not while a box is open (this one, or a command's).
+    if (m_checkingDisk || QApplication::activeModalWidget() || !m_disk.changedOnDisk())
+        return;
+    m_checkingDisk = true;
+    const QString name = m_disk.fileName();
+    m_disk = FileStamp::of(name); // asked once for this change
+    const bool changed = m_textChanged;
+    const Button answer = m_dialogs.message(
+        {applicationTitle(),
+         MessageIcon::Question,
+         changed ? QStringLiteral("%1 was changed by another program. Read it again and discard the changes "
+                                  "made here?")
+                       .arg(name)
+                 : QStringLiteral("%1 was changed by another program. Read it again?").arg(name),
+         {Button::Yes, Button::No},
+         changed ? Button::No : Button::Yes});
+    m_checkingDisk = false;
+    if (answer == Button::Yes && m_problemFile == name) {
+        openTextFile(name);
+        return;
+    }
+    // The text kept differs from the file now: it is not saved.
+    m_textChanged = true;
 }
 
 bool ProblemDocument::promptSaveChanges()
@@ -217,7 +289,7 @@ void ProblemDocument::fileNew()
     if (!promptSaveChanges())
         return;
     m_editor.setText(QString());
-    m_fileBytes = QByteArray();
+    m_disk = FileStamp();
     m_window.setWindowTitle(untitledCaption());
     // The new document has no name, so the next Save asks for one.
     m_problemFile.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileStamp.h"
 #include "core/OpenProblem.h"
 #include "core/TextFile.h"
 
@@ -52,6 +53,11 @@ public:
 
     static QString untitledCaption();
 
+    // When another program wrote the document's file since it was read or saved here, offers to read it
+    // again or to keep the text (marked changed); asks once for each change. Runs as the window comes
+    // back to the front.
+    void checkDiskChange();
+
     // Crash recovery: while the text has unsaved changes it is kept in the store's recovery file, written
     // after idleMilliseconds without a change and before each solve; the file goes when the text is saved
     // or discarded. A failed write is reported once, until a write succeeds again. Off until a store is
@@ -73,6 +79,8 @@ public:
 
 private:
     void setCaption(const QString& name);
+    // The text to keep for crash recovery, as the editor holds it.
+    RecoveredText unsavedText() const;
 
     Dialogs& m_dialogs;
     TextEditor& m_editor;
@@ -81,9 +89,9 @@ private:
     QString m_problemFile;
     bool m_textChanged = false;
     TextEncoding m_problemEncoding = TextEncoding::Utf8;
-    // The document's file as last read or written, closing line end included, until the text changes
-    // (null otherwise): a save of the unchanged text writes these bytes as they are.
-    QByteArray m_fileBytes;
+    // The document's file as last read or written here, to tell when something else wrote it.
+    FileStamp m_disk;
+    bool m_checkingDisk = false;
     std::unique_ptr<RecoveryStore> m_recovery;
     bool m_recoveryFailureTold = false;
     QTimer m_idle;

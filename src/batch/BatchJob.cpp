@@ -63,6 +63,7 @@ void JobList::setState(int row, JobState state, const QString& lastLine)
     if (state == JobState::Waiting) {
         job.startedAt = job.endedAt = 0;
         job.slurmId.clear();
+        job.slurmState.clear();
     } else if (job.startedAt == 0 && state != JobState::Skipped) {
         job.startedAt = now;
     }
@@ -86,6 +87,18 @@ void JobList::setLastLine(int row, const QString& line)
 void JobList::setSlurmId(int row, const QString& id)
 {
     m_jobs[row].slurmId = id;
+    Q_EMIT jobChanged(row);
+}
+
+} // namespace kelvane
+
+namespace kelvane {
+
+void JobList::setSlurmState(int row, const QString& state)
+{
+    if (m_jobs[row].slurmState == state)
+        return;
+    m_jobs[row].slurmState = state;
     Q_EMIT jobChanged(row);
 }
 

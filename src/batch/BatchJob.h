@@ -24,6 +24,7 @@ struct BatchJob
     qint64 startedAt = 0; // milliseconds since the epoch; 0 before the job has started
     qint64 endedAt = 0;   // 0 while it runs
     QString slurmId;      // the cluster's job id, once submitted
+    QString slurmState;   // the state the cluster last reported ("PENDING (Priority)"), as it names it
 
     // Milliseconds from start to end (to now while it runs); 0 before it starts.
     qint64 elapsed(qint64 now) const;
@@ -49,6 +50,7 @@ public:
     void setState(int row, JobState state, const QString& lastLine = QString());
     void setLastLine(int row, const QString& line);
     void setSlurmId(int row, const QString& id);
+    void setSlurmState(int row, const QString& state);
 
 Q_SIGNALS:
     void jobChanged(int row);

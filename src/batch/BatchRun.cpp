@@ -52,6 +52,10 @@ bool BatchRun::start(const BatchRequest& request)
             showError(m_dialogs, error);
             return false;
         }
+        if (const QString error = request.slurm.extraError(); !error.isEmpty()) {
+            showError(m_dialogs, QStringLiteral("the extra sbatch options cannot be read: ") + error);
+            return false;
+        }
     }
 
     const QList<int> existing = jobsWithResults(jobs);
@@ -71,13 +75,18 @@ bool BatchRun::start(const BatchRequest& request)
         applyExistingResults(jobs, answer == Button::Yes ? ExistingResults::Replace : ExistingResults::Skip);
     }
 
+    const bool wasSilent = !clusterSilence().isEmpty();
     delete m_backend;
+    m_backend = nullptr;
+    if (wasSilent)
+        Q_EMIT clusterSilenceChanged(QString());
     if (request.onCluster) {
         auto* slurm = new SlurmQueue(m_jobs, m_names, this);
         SlurmOptions options = request.slurm;
         options.workFolder = QFileInfo(options.workFolder).absoluteFilePath();
         slurm->setOptions(options);
-        slurm->setPollInterval(slurmPollMilliseconds);
+        slurm->setPollInterval(m_slurmPoll);
+        connect(slurm, &SlurmQueue::silenceChanged, this, &BatchRun::clusterSilenceChanged);
         m_backend = slurm;
     } else {
         auto* local = new LocalQueue(m_jobs, m_names, this);
@@ -120,6 +129,12 @@ void BatchRun::retryFailed()
     if (!wasActive)
         Q_EMIT activeChanged(true);
     m_backend->run(m_plan);
+}
+
+QString BatchRun::clusterSilence() const
+{
+    const auto* slurm = qobject_cast<const SlurmQueue*>(m_backend);
+    return slurm ? slurm->silence() : QString();
 }
 
 void BatchRun::abandon()

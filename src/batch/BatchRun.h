@@ -48,11 +48,15 @@ public:
     // The program is ending: nothing more starts, the running programs are killed, cluster jobs cancelled.
     void abandon();
 
-    // Polling interval of the cluster's states, for tests.
+    // "Slurm is not answering since HH:MM" while the cluster's commands fail; empty otherwise.
+    QString clusterSilence() const;
+    // How often the cluster's states are read, for tests (default 2 s).
+    void setSlurmPollInterval(int milliseconds) { m_slurmPoll = milliseconds; }
 
 Q_SIGNALS:
     void finished();
     void activeChanged(bool active);
+    void clusterSilenceChanged(const QString& text);
 
 private:
     Settings& m_settings;
@@ -61,7 +65,7 @@ private:
     JobList m_jobs;
     BatchPlan m_plan;
     BatchBackend* m_backend = nullptr;
-    static constexpr int slurmPollMilliseconds = 2000;
+    int m_slurmPoll = 2000;
 };
 
 // "Batch Solve": the title of the window and of its messages.

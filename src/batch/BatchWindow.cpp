@@ -1,5 +1,6 @@
 #include "batch/BatchWindow.h"
 
+#include "batch/BatchSettings.h"
 #include "batch/JobLogWindow.h"
 #include "batch/JobTableModel.h"
 #include "batch/LocalQueue.h"
@@ -10,6 +11,7 @@
 #include "core/SafeFile.h"
 #include "solve/SolveOptions.h"
 
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -54,12 +56,7 @@ BatchWindow::BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names,
     setAcceptDrops(true);
     m_model = new JobTableModel(m_batch->jobs(), this);
     buildControls();
-
-    const SlurmOptions slurm = SlurmOptions::read(settings);
-    m_partition->setText(slurm.partition);
-    m_timeLimit->setText(slurm.timeLimit);
-    m_sbatchOptions->setText(slurm.extra);
-    m_workFolder->setText(slurm.workFolder);
+    readRemembered();
 
     connect(m_batch, &BatchRun::activeChanged, this, &BatchWindow::updateButtons);
     connect(&m_batch->jobs(), &JobList::stateChanged, this, [this] {
@@ -67,6 +64,10 @@ BatchWindow::BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names,
         updateButtons();
     });
     connect(&m_batch->jobs(), &JobList::reset, this, &BatchWindow::updateProgress);
+    connect(m_batch, &BatchRun::clusterSilenceChanged, this, [this](const QString& text) {
+        m_slurmSilence->setText(text);
+        m_slurmSilence->setVisible(!text.isEmpty());
+    });
     updateButtons();
     resize(900, 640);
 }
@@ -113,6 +114,10 @@ QFormLayout* BatchWindow::buildChoicesForm()
         named(new QRadioButton(QStringLiteral("&Into folder:"), this), QStringLiteral("optFolder"));
     m_resultFolder = named(new QLineEdit(this), QStringLiteral("txtResultFolder"));
     QPushButton* browseResults = button(QStringLiteral("cmdResultFolder"), QStringLiteral("..."), this);
+    // Two questions, two groups: choosing where results go never changes where the jobs run.
+    m_resultsGroup = new QButtonGroup(this);
+    m_resultsGroup->addButton(m_beside);
+    m_resultsGroup->addButton(m_intoFolder);
     m_beside->setChecked(true);
     results->addWidget(m_beside);
     results->addWidget(m_intoFolder);
@@ -138,6 +143,9 @@ QFormLayout* BatchWindow::buildChoicesForm()
     const bool slurm = SlurmQueue::available();
     m_slurm->setText(slurm ? QStringLiteral("A Sl&urm cluster") : QStringLiteral("Slurm not found"));
     m_slurm->setEnabled(slurm);
+    m_runOnGroup = new QButtonGroup(this);
+    m_runOnGroup->addButton(m_local);
+    m_runOnGroup->addButton(m_slurm);
     m_local->setChecked(true);
     where->addWidget(m_local);
     where->addWidget(m_maxJobs);
@@ -156,8 +164,13 @@ QGroupBox* BatchWindow::buildSlurmBox()
     m_partition = named(new QLineEdit(slurmBox), QStringLiteral("txtPartition"));
     m_timeLimit = named(new QLineEdit(slurmBox), QStringLiteral("txtTimeLimit"));
     m_timeLimit->setPlaceholderText(QStringLiteral("the partition's limit; 30, 2:00:00 or 1-0"));
+    m_cpusPerTask = named(new QLineEdit(slurmBox), QStringLiteral("txtCpusPerTask"));
+    m_memory = named(new QLineEdit(slurmBox), QStringLiteral("txtMemory"));
+    m_memory->setPlaceholderText(QStringLiteral("the partition's default; 2G or 500M"));
+    m_account = named(new QLineEdit(slurmBox), QStringLiteral("txtAccount"));
+    m_qos = named(new QLineEdit(slurmBox), QStringLiteral("txtQos"));
     m_sbatchOptions = named(new QLineEdit(slurmBox), QStringLiteral("txtSbatchOptions"));
-    m_sbatchOptions->setPlaceholderText(QStringLiteral("--account=moorings --mem=2G"));
+    m_sbatchOptions->setPlaceholderText(QStringLiteral("--comment='two words' --exclusive"));
     auto* work = new QHBoxLayout;
     m_workFolder = named(new QLineEdit(slurmBox), QStringLiteral("txtWorkFolder"));
     QPushButton* browseWork = button(QStringLiteral("cmdWorkFolder"), QStringLiteral("..."), slurmBox);
@@ -165,6 +178,10 @@ QGroupBox* BatchWindow::buildSlurmBox()
     work->addWidget(browseWork);
     slurmForm->addRow(QStringLiteral("&Partition:"), m_partition);
     slurmForm->addRow(QStringLiteral("Ti&me limit:"), m_timeLimit);
+    slurmForm->addRow(QStringLiteral("C&PUs per task:"), m_cpusPerTask);
+    slurmForm->addRow(QStringLiteral("Me&mory:"), m_memory);
+    slurmForm->addRow(QStringLiteral("Acc&ount:"), m_account);
+    slurmForm->addRow(QStringLiteral("&QoS:"), m_qos);
     slurmForm->addRow(QStringLiteral("E&xtra sbatch options:"), m_sbatchOptions);
     // The caption is the field's own (its name for a screen reader, Alt+W to it), not the row's.
     auto* workCaption = new QLabel(QStringLiteral("&Working folder:"), slurmBox);
@@ -177,6 +194,18 @@ QGroupBox* BatchWindow::buildSlurmBox()
                    slurmBox);
     shared->setWordWrap(true);
     slurmForm->addRow(shared);
+    // The submission as it will be typed for the cluster, so that a quoting surprise shows before Start.
+    m_sbatchCommand = named(new QLabel(slurmBox), QStringLiteral("lblSbatchCommand"));
+    m_sbatchCommand->setWordWrap(true);
+    m_sbatchCommand->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_sbatchCommand->setTextFormat(Qt::PlainText);
+    slurmForm->addRow(QStringLiteral("Command:"), m_sbatchCommand);
+    m_slurmSilence = named(new QLabel(slurmBox), QStringLiteral("lblSlurmSilence"));
+    m_slurmSilence->setVisible(false);
+    slurmForm->addRow(m_slurmSilence);
+    for (QLineEdit* field :
+         {m_partition, m_timeLimit, m_cpusPerTask, m_memory, m_account, m_qos, m_sbatchOptions, m_workFolder})
+        connect(field, &QLineEdit::textChanged, this, &BatchWindow::updateSbatchCommand);
     slurmBox->setEnabled(false);
     connect(m_slurm, &QRadioButton::toggled, slurmBox, &QWidget::setEnabled);
     connect(m_slurm, &QRadioButton::toggled, m_maxJobs, [this](bool on) { m_maxJobs->setEnabled(!on); });
@@ -256,6 +285,10 @@ BatchRequest BatchWindow::request() const
     r.maxJobs = m_maxJobs->value();
     r.slurm.partition = m_partition->text().trimmed();
     r.slurm.timeLimit = m_timeLimit->text().trimmed();
+    r.slurm.cpusPerTask = m_cpusPerTask->text().trimmed();
+    r.slurm.memory = m_memory->text().trimmed();
+    r.slurm.account = m_account->text().trimmed();
+    r.slurm.qos = m_qos->text().trimmed();
     r.slurm.extra = m_sbatchOptions->text();
     r.slurm.workFolder = QDir::fromNativeSeparators(m_workFolder->text().trimmed());
     return r;
@@ -295,6 +328,48 @@ void BatchWindow::updateOptions()
                            : QStringLiteral("(invalid: ") + options.error + QLatin1Char(')'));
 }
 
+void BatchWindow::updateSbatchCommand()
+{
+    const SlurmOptions options = request().slurm;
+    if (const QString error = options.extraError(); !error.isEmpty()) {
+        m_sbatchCommand->setText(QStringLiteral("(invalid extra options: ") + error + QLatin1Char(')'));
+        return;
+    }
+    const QString work = options.workFolder.isEmpty() ? QStringLiteral(".") : options.workFolder;
+    m_sbatchCommand->setText(sbatchCommandText(
+        sbatchArguments(options, QStringLiteral("PROBLEM"), QDir(work).filePath(QStringLiteral("SCRIPT")),
+                        slurmFilePattern(QDir(work).filePath(QStringLiteral("SCRIPT.out"))))));
+}
+
+void BatchWindow::readRemembered()
+{
+    const SlurmOptions slurm = SlurmOptions::read(m_settings);
+    m_partition->setText(slurm.partition);
+    m_timeLimit->setText(slurm.timeLimit);
+    m_cpusPerTask->setText(slurm.cpusPerTask);
+    m_memory->setText(slurm.memory);
+    m_account->setText(slurm.account);
+    m_qos->setText(slurm.qos);
+    m_sbatchOptions->setText(slurm.extra);
+    m_workFolder->setText(slurm.workFolder);
+    bool ok = false;
+    const int jobs = m_settings.text(batchSettings::jobsAtOnce).toInt(&ok);
+    if (ok && jobs >= m_maxJobs->minimum())
+        m_maxJobs->setValue(jobs);
+    if (m_settings.text(batchSettings::runOn) == batchSettings::runOnSlurm && m_slurm->isEnabled())
+        m_slurm->setChecked(true);
+    updateSbatchCommand();
+}
+
+void BatchWindow::remember(const BatchRequest& r)
+{
+    if (r.onCluster)
+        r.slurm.write(m_settings);
+    m_settings.setText(batchSettings::runOn,
+                       r.onCluster ? batchSettings::runOnSlurm : batchSettings::runOnLocal);
+    m_settings.setText(batchSettings::jobsAtOnce, QString::number(r.maxJobs));
+}
+
 void BatchWindow::updateButtons()
 {
     const bool active = m_batch->isActive();
@@ -315,10 +390,7 @@ void BatchWindow::start()
 {
     updateOptions();
     const BatchRequest r = request();
-    if (r.onCluster) {
-        SlurmOptions remembered = r.slurm;
-        remembered.write(m_settings);
-    }
+    remember(r);
     m_batch->start(r);
     updateButtons();
 }

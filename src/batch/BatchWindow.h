@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QButtonGroup;
 class QFormLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -58,6 +59,9 @@ private:
     QTableView* buildJobTable();
     QHBoxLayout* buildButtons();
     void updateOptions();
+    void updateSbatchCommand();
+    void readRemembered();
+    void remember(const BatchRequest& request);
     void updateButtons();
     void updateProgress();
     void start();
@@ -81,8 +85,16 @@ private:
     QRadioButton* m_slurm = nullptr;
     QLineEdit* m_partition = nullptr;
     QLineEdit* m_timeLimit = nullptr;
+    QLineEdit* m_cpusPerTask = nullptr;
+    QLineEdit* m_memory = nullptr;
+    QLineEdit* m_account = nullptr;
+    QLineEdit* m_qos = nullptr;
     QLineEdit* m_sbatchOptions = nullptr;
     QLineEdit* m_workFolder = nullptr;
+    QLabel* m_sbatchCommand = nullptr;
+    QLabel* m_slurmSilence = nullptr;
+    QButtonGroup* m_resultsGroup = nullptr;
+    QButtonGroup* m_runOnGroup = nullptr;
     QTableView* m_table = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_start = nullptr;

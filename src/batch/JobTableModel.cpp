@@ -62,6 +62,10 @@ QVariant JobTableModel::data(const QModelIndex& index, int role) const
         return QFileInfo(job.problem).fileName();
     case State:
         return stateText(job.state);
+    case SlurmJob:
+        return job.slurmId;
+    case SlurmState:
+        return job.slurmState;
     case Elapsed:
         return job.startedAt ? elapsedText(job.elapsed(QDateTime::currentMSecsSinceEpoch())) : QString();
     case LastLine:
@@ -81,6 +85,10 @@ QVariant JobTableModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("File");
     case State:
         return QStringLiteral("State");
+    case SlurmJob:
+        return QStringLiteral("Slurm job");
+    case SlurmState:
+        return QStringLiteral("Slurm state");
     case Elapsed:
         return QStringLiteral("Elapsed");
     case LastLine:

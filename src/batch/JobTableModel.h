@@ -7,14 +7,14 @@ namespace kelvane {
 
 class JobList;
 
-// The jobs of a batch as the window's table shows them: file, state, elapsed time, the engine's last
-// output line, result file.
+// The jobs of a batch as the window's table shows them: file, state, the cluster's job id and state,
+// elapsed time, the engine's last output line, result file.
 class JobTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    enum Column { File, State, Elapsed, LastLine, Result, ColumnCount };
+    enum Column { File, State, SlurmJob, SlurmState, Elapsed, LastLine, Result, ColumnCount };
 
     explicit JobTableModel(JobList& jobs, QObject* parent = nullptr);
 

@@ -1,46 +1,48 @@
 #include "batch/SlurmCommands.h"
 
 #include "batch/BatchPlan.h"
+#include "batch/BatchSettings.h"
 #include "batch/JobFiles.h"
 #include "batch/ShellQuote.h"
-#include "core/Settings.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace kelvane {
 
-namespace {
-
-// The section "Batch": where Batch Solve sends jobs to a Slurm cluster; each empty when absent.
-const TextSetting partitionSetting{Settings::batch, QStringLiteral("Partition"), QString()};
-const TextSetting timeLimitSetting{Settings::batch, QStringLiteral("TimeLimit"), QString()};
-const TextSetting sbatchOptionsSetting{Settings::batch, QStringLiteral("SbatchOptions"), QString()};
-const TextSetting workFolderSetting{Settings::batch, QStringLiteral("WorkFolder"), QString()};
-
-} // namespace
-
 SlurmOptions SlurmOptions::read(const Settings& settings)
 {
     SlurmOptions options;
-    options.partition = settings.text(partitionSetting);
-    options.timeLimit = settings.text(timeLimitSetting);
-    options.extra = settings.text(sbatchOptionsSetting);
-    options.workFolder = settings.text(workFolderSetting);
+    options.partition = settings.text(batchSettings::partition);
+    options.timeLimit = settings.text(batchSettings::timeLimit);
+    options.cpusPerTask = settings.text(batchSettings::cpusPerTask);
+    options.memory = settings.text(batchSettings::memory);
+    options.account = settings.text(batchSettings::account);
+    options.qos = settings.text(batchSettings::qos);
+    options.extra = settings.text(batchSettings::sbatchOptions);
+    options.workFolder = settings.text(batchSettings::workFolder);
     return options;
 }
 
 void SlurmOptions::write(Settings& settings) const
 {
-    settings.setText(partitionSetting, partition);
-    settings.setText(timeLimitSetting, timeLimit);
-    settings.setText(sbatchOptionsSetting, extra);
-    settings.setText(workFolderSetting, workFolder);
+    settings.setText(batchSettings::partition, partition);
+    settings.setText(batchSettings::timeLimit, timeLimit);
+    settings.setText(batchSettings::cpusPerTask, cpusPerTask);
+    settings.setText(batchSettings::memory, memory);
+    settings.setText(batchSettings::account, account);
+    settings.setText(batchSettings::qos, qos);
+    settings.setText(batchSettings::sbatchOptions, extra);
+    settings.setText(batchSettings::workFolder, workFolder);
 }
 
 QStringList SlurmOptions::extraArguments() const
 {
-    return QProcess::splitCommand(extra);
+    return splitShellWords(extra).words;
+}
+
+QString SlurmOptions::extraError() const
+{
+    return splitShellWords(extra).error;
 }
 
 QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString& log, const QString& tmpDir)
@@ -60,46 +62,98 @@ QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString
         script += "mv -f " + shellQuote(files.preprocessed) + ' ' + shellQuote(files.input) + '\n';
     }
     script += shellCommand(plan.engine, engine.arguments()) + '\n';
+    // The job ends as the engine ended, so that Slurm's view of it agrees with the result.
+    script += "status=$?\n";
     script += "rm -f " + shellQuote(files.input) + '\n';
+    script += "if [ $status -eq 0 ] && [ ! -f " + shellQuote(files.result) + " ]; then\n";
+    script += "    echo 'the engine wrote no result'\n";
+    script += "    status=" + QByteArray::number(noResultStatus) + "\n";
+    script += "fi\n";
+    script += "exit $status\n";
     return script;
 }
 
-QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName, const QString& script)
+QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName, const QString& script,
+                            const QString& slurmOutput)
 {
     QStringList arguments{QStringLiteral("--parsable"), QStringLiteral("--job-name=") + jobName,
-                          QStringLiteral("--output=/dev/null")};
-    if (!options.partition.isEmpty())
-        arguments << QStringLiteral("--partition=") + options.partition;
-    if (!options.timeLimit.isEmpty())
-        arguments << QStringLiteral("--time=") + options.timeLimit;
+                          QStringLiteral("--output=") + slurmOutput};
+    const auto typed = [&arguments](const char* option, const QString& value) {
+        if (!value.isEmpty())
+            arguments << QLatin1String(option) + value;
+    };
+    typed("--partition=", options.partition);
+    typed("--time=", options.timeLimit);
+    typed("--cpus-per-task=", options.cpusPerTask);
+    typed("--mem=", options.memory);
+    typed("--account=", options.account);
+    typed("--qos=", options.qos);
     arguments << QStringLiteral("--chdir=") + options.workFolder;
     arguments << options.extraArguments() << script;
     return arguments;
 }
 
+QString slurmFilePattern(const QString& file)
+{
+    if (file.contains(QLatin1Char('\\')))
+        return file;
+    QString pattern = file;
+    return pattern.replace(QLatin1Char('%'), QStringLiteral("%%"));
+}
+
+QString sbatchCommandText(const QStringList& arguments)
+{
+    return shellDisplay(QStringList{QStringLiteral("sbatch")} + arguments);
+}
+
 QString sbatchJobId(const QString& answer)
 {
     static const QRegularExpression id(QStringLiteral("^\\s*(\\d+(?:_\\d+)?)(?:;\\S*)?\\s*$"));
-    const QRegularExpressionMatch match = id.match(answer.trimmed());
-    return match.hasMatch() ? match.captured(1) : QString();
+    const QStringList lines = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QRegularExpressionMatch match = id.match(*line);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return QString();
 }
 
-QHash<QString, QString> squeueStates(const QString& answer)
+QString SlurmJobState::text() const
 {
-    QHash<QString, QString> states;
+    if (reason.isEmpty() || reason == QLatin1String("None"))
+        return state;
+    return state + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+QStringList squeueArguments(const QStringList& ids)
+{
+    return {QStringLiteral("-h"),  QStringLiteral("-r"),      QStringLiteral("-t"),
+            QStringLiteral("all"), QStringLiteral("-o"),      QStringLiteral("%i|%T|%r"),
+            QStringLiteral("-j"),  ids.join(QLatin1Char(','))};
+}
+
+QHash<QString, SlurmJobState> squeueStates(const QString& answer)
+{
+    QHash<QString, SlurmJobState> states;
     const QStringList lines = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
-        const QStringList words = line.simplified().split(QLatin1Char(' '));
-        if (words.size() == 2)
-            states.insert(words[0], words[1]);
+        const QStringList fields = line.trimmed().split(QLatin1Char('|'));
+        if (fields.size() >= 2 && !fields[0].isEmpty() && !fields[1].isEmpty())
+            states.insert(fields[0], {fields[1], fields.size() > 2 ? fields[2] : QString()});
     }
     return states;
 }
 
-QString scontrolState(const QString& answer)
+SlurmJobState scontrolState(const QString& answer)
 {
     static const QRegularExpression state(QStringLiteral("\\bJobState=(\\S+)"));
-    return state.match(answer).captured(1);
+    static const QRegularExpression reason(QStringLiteral("\\bReason=(\\S+)"));
+    return {state.match(answer).captured(1), reason.match(answer).captured(1)};
+}
+
+bool slurmForgotJob(const QString& errorOutput)
+{
+    return errorOutput.contains(QLatin1String("Invalid job id specified"));
 }
 
 SlurmPhase slurmPhase(const QString& state)

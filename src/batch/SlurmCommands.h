@@ -16,32 +16,60 @@ class Settings;
 // What the window asks of a cluster, remembered in the settings store.
 struct SlurmOptions
 {
-    QString partition;  // empty: the cluster's default
-    QString timeLimit;  // Slurm's forms ("30", "2:00:00", "1-0"); empty: the partition's limit
-    QString extra;      // more sbatch options as typed: blanks separate them, double quotes group
+    QString partition;   // empty: the cluster's default
+    QString timeLimit;   // Slurm's forms ("30", "2:00:00", "1-0"); empty: the partition's limit
+    QString cpusPerTask; // each typed field: empty leaves Slurm's default
+    QString memory;      // "2G", "500M"
+    QString account;
+    QString qos;
+    QString extra;      // more sbatch options as typed, split into words as a POSIX shell splits them
     QString workFolder; // job scripts and temporary files; must be shared with the nodes
 
-    // The extra options, one argument each.
+    // The extra options, one argument each; empty when they do not split (see extraError).
     QStringList extraArguments() const;
+    // Why the extra options do not split (an unmatched quote); empty when they do.
+    QString extraError() const;
 
     static SlurmOptions read(const Settings& settings);
     void write(Settings& settings) const;
 };
 
+// The exit status of a job whose engine ended well but wrote no result.
+constexpr int noResultStatus = 3;
+
 // The script a job runs on a node: the same command lines as a solve on this computer (the preprocessor
 // when chosen, moving its output onto the input, the engine), every argument quoted, the output appended
-// to the job's log.
+// to the job's log; it exits with the engine's exit status, or noResultStatus when the engine wrote no
+// result.
 QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString& log, const QString& tmpDir);
 
-// sbatch's arguments for a job script.
-QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName, const QString& script);
-// The job id in sbatch --parsable's answer ("42" or "42;cluster"); empty when there is none.
+// sbatch's arguments for a job script; Slurm's own output for the job goes to slurmOutput.
+QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName, const QString& script,
+                            const QString& slurmOutput);
+// A file name as sbatch's --output reads it: "%" is written "%%" (a name with a backslash is taken as it is).
+QString slurmFilePattern(const QString& file);
+// The command line as a user would type it in a shell, for the window: "sbatch --parsable ...".
+QString sbatchCommandText(const QStringList& arguments);
+// The job id in sbatch --parsable's standard output ("42" or "42;cluster"): the last line that is one, so
+// that a submit filter's chatter on standard output does not hide it; empty when there is none.
 QString sbatchJobId(const QString& answer);
 
-// Job id to state name ("RUNNING") from squeue -h -o "%i %T".
-QHash<QString, QString> squeueStates(const QString& answer);
-// The JobState of scontrol show job's answer; empty when there is none.
-QString scontrolState(const QString& answer);
+// A job as squeue or scontrol reports it: the state name ("PENDING") and why it waits ("Priority").
+struct SlurmJobState
+{
+    QString state;
+    QString reason;
+    // "PENDING (Priority)", "RUNNING", ...
+    QString text() const;
+};
+// The arguments of squeue for the states of the jobs.
+QStringList squeueArguments(const QStringList& ids);
+// Job id to state from the answer of squeueArguments.
+QHash<QString, SlurmJobState> squeueStates(const QString& answer);
+// The JobState and Reason of scontrol show job's answer; an empty state when there is none.
+SlurmJobState scontrolState(const QString& answer);
+// Whether a failed squeue or scontrol said that Slurm does not know the job (any more).
+bool slurmForgotJob(const QString& errorOutput);
 
 // What a Slurm state name means for a job: still waiting, running, ended (judged by its result) or
 // cancelled.

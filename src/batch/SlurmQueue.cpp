@@ -7,6 +7,7 @@
 #include "run/TempNames.h"
 #include "solve/SolveSteps.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,19 +52,50 @@ bool SlurmQueue::available()
     return !QStandardPaths::findExecutable(QStringLiteral("sbatch")).isEmpty();
 }
 
-void SlurmQueue::runCommand(const QString& program, const QStringList& arguments,
-                            std::function<void(const QString&, bool)> done)
+void SlurmQueue::runCommand(const QString& program, const QStringList& arguments, int timeout,
+                            std::function<void(const Answer&)> done)
 {
     CommandLine command(program);
     for (const QString& argument : arguments)
         command.addArgument(argument);
-    auto* run = new ProgramRun(command, this, ProgramRun::Output::Capture);
-    auto output = std::make_shared<QString>();
-    connect(run, &ProgramRun::output, this, [output](const QString& text) { *output += text; });
-    connect(run, &ProgramRun::finished, this, [output, done] { done(*output, false); });
-    connect(run, &ProgramRun::failedToStart, this,
-            [done](const Failure& failure) { done(failure.description, true); });
+    auto* run = new ProgramRun(command, this, ProgramRun::Output::Separate);
+    auto answer = std::make_shared<Answer>();
+    connect(run, &ProgramRun::output, this, [answer](const QString& text) { answer->output += text; });
+    connect(run, &ProgramRun::errorOutput, this, [answer](const QString& text) { answer->errors += text; });
+    connect(run, &ProgramRun::finished, this, [run, answer, done] {
+        answer->ended = !run->crashed() && !run->stopRequested();
+        answer->exitCode = run->exitCode();
+        done(*answer);
+    });
+    connect(run, &ProgramRun::failedToStart, this, [answer, done](const Failure& failure) {
+        answer->errors += failure.description;
+        done(*answer);
+    });
+    if (timeout > 0) {
+        // A controller that is stopped rather than gone leaves its commands hanging.
+        QPointer<ProgramRun> guarded(run);
+        QTimer::singleShot(timeout, run, [guarded] {
+            if (guarded)
+                guarded->kill();
+        });
+    }
     run->start();
+}
+
+QString SlurmQueue::silence() const
+{
+    if (!m_silentSince)
+        return QString();
+    return QStringLiteral("Slurm is not answering since ") +
+           QDateTime::fromMSecsSinceEpoch(m_silentSince).toString(QStringLiteral("HH:mm"));
+}
+
+void SlurmQueue::heard(bool answering)
+{
+    if (answering == (m_silentSince == 0))
+        return;
+    m_silentSince = answering ? 0 : QDateTime::currentMSecsSinceEpoch();
+    Q_EMIT silenceChanged(silence());
 }
 
 void SlurmQueue::run(const BatchPlan& plan)
@@ -94,6 +126,7 @@ void SlurmQueue::submitNext()
                                                      QStringLiteral(": ") + log.errorString());
         submitted.files = prepareJobFiles(job.problem, m_names, work);
         submitted.script = m_names.next(work);
+        submitted.slurmOutput = m_names.next(work);
         QFile script(submitted.script);
         const QByteArray text = jobScript(m_plan, submitted.files, job.log, work);
         if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly) || script.write(text) != text.size() ||
@@ -103,7 +136,7 @@ void SlurmQueue::submitNext()
     } catch (const FailureError& error) {
         submitted.files.remove();
         removeFileQuietly(submitted.script);
-        m_names.release(submitted.script);
+        m_names.release({submitted.script, submitted.slurmOutput});
         m_jobs.setState(row, JobState::Failed, error.failure().description);
         checkFinished();
         submitNext();
@@ -111,24 +144,47 @@ void SlurmQueue::submitNext()
     }
     m_submitted.emplace(row, submitted);
     m_submitting = true;
-    const QStringList arguments =
-        sbatchArguments(m_options, QFileInfo(job.problem).completeBaseName(), submitted.script);
-    runCommand(QStringLiteral("sbatch"), arguments, [this, row](const QString& answer, bool failed) {
+    const QStringList arguments = sbatchArguments(m_options, QFileInfo(job.problem).completeBaseName(),
+                                                  submitted.script, slurmFilePattern(submitted.slurmOutput));
+    // No time limit: sbatch gives up by itself, and one that is killed may have been accepted.
+    runCommand(QStringLiteral("sbatch"), arguments, 0, [this, row, arguments](const Answer& answer) {
         m_submitting = false;
-        takeSubmission(row, answer, failed);
+        takeSubmission(row, sbatchCommandText(arguments), answer);
         submitNext();
     });
 }
 
-void SlurmQueue::takeSubmission(int row, const QString& answer, bool failed)
+void SlurmQueue::takeSubmission(int row, const QString& command, const Answer& answer)
 {
-    const QString id = failed ? QString() : sbatchJobId(answer);
+    const BatchJob& job = m_jobs.at(row);
+    QFile log(job.log);
+    const bool logged = log.open(QIODevice::WriteOnly | QIODevice::Append);
+    // A submit filter's words go to the job's log, never into its id.
+    if (logged)
+        log.write(command.toLocal8Bit() + '\n' + answer.errors.toLocal8Bit());
+    const QString id = answer.ok() ? sbatchJobId(answer.output) : QString();
     if (id.isEmpty()) {
-        const QString line = answer.trimmed().section(QLatin1Char('\n'), -1);
+        const QString said = (answer.errors.trimmed().isEmpty() ? answer.output : answer.errors).trimmed();
+        const QString line = said.section(QLatin1Char('\n'), -1);
+        if (answer.ok()) {
+            // Accepted, but with no id to follow: its files stay for the job Slurm may run.
+            const QString message = QStringLiteral("sbatch gave no job id: ") + line;
+            if (logged)
+                log.write(message.toLocal8Bit() + '\n');
+            m_submitted.erase(row);
+            m_jobs.setState(row, JobState::Failed, message);
+            checkFinished();
+            return;
+        }
+        log.close();
         finish(row, JobState::Failed, QStringLiteral("sbatch: ") + line);
         return;
     }
+    if (logged)
+        log.write("Slurm job " + id.toLocal8Bit() + '\n');
+    log.close();
     m_jobs.setSlurmId(row, id);
+    m_jobs.setSlurmState(row, QStringLiteral("PENDING"));
     if (m_submitted.at(row).stopRequested)
         cancel(row);
     if (!m_poll.isActive())
@@ -150,12 +206,16 @@ void SlurmQueue::poll()
         return;
     }
     m_querying = true;
-    runCommand(QStringLiteral("squeue"),
-               {QStringLiteral("-h"), QStringLiteral("-t"), QStringLiteral("all"), QStringLiteral("-o"),
-                QStringLiteral("%i %T"), QStringLiteral("-j"), ids.join(QLatin1Char(','))},
-               [this, ids](const QString& answer, bool failed) {
-                   const QHash<QString, QString> states =
-                       failed ? QHash<QString, QString>() : squeueStates(answer);
+    runCommand(QStringLiteral("squeue"), squeueArguments(ids), m_commandTimeout,
+               [this, ids](const Answer& answer) {
+                   // squeue fails when it knows none of the jobs: scontrol then asks one by one.
+                   if (!answer.ok() && !(answer.ended && slurmForgotJob(answer.errors))) {
+                       heard(false);
+                       m_querying = false;
+                       return;
+                   }
+                   heard(true);
+                   const QHash<QString, SlurmJobState> states = squeueStates(answer.output);
                    QStringList unknown;
                    for (const QString& id : ids) {
                        const auto state = states.constFind(id);
@@ -168,7 +228,8 @@ void SlurmQueue::poll()
                });
 }
 
-// squeue forgets jobs some time after they end: scontrol show job still knows them, or the result decides.
+// squeue forgets jobs some time after they end: scontrol show job may still know them. A job that Slurm
+// no longer knows at all has ended, and its result decides. Any other failure leaves the job as it is.
 void SlurmQueue::askScontrol(QStringList ids)
 {
     if (ids.isEmpty()) {
@@ -178,11 +239,21 @@ void SlurmQueue::askScontrol(QStringList ids)
     }
     const QString id = ids.takeFirst();
     runCommand(QStringLiteral("scontrol"), {QStringLiteral("show"), QStringLiteral("job"), id},
-               [this, id, ids](const QString& answer, bool failed) {
+               m_commandTimeout, [this, id, ids](const Answer& answer) {
                    const int row = rowOf(id);
-                   if (row >= 0 && !failed) {
-                       const QString state = scontrolState(answer);
-                       apply(row, state.isEmpty() ? QStringLiteral("COMPLETED") : state);
+                   if (answer.ok()) {
+                       heard(true);
+                       const SlurmJobState state = scontrolState(answer.output);
+                       if (row >= 0 && !state.state.isEmpty())
+                           apply(row, state);
+                   } else if (answer.ended && slurmForgotJob(answer.errors)) {
+                       heard(true);
+                       if (row >= 0)
+                           apply(row, SlurmJobState{QStringLiteral("COMPLETED"), QString()});
+                   } else {
+                       heard(false);
+                       m_querying = false;
+                       return;
                    }
                    askScontrol(ids);
                });
@@ -197,10 +268,11 @@ int SlurmQueue::rowOf(const QString& id) const
     return -1;
 }
 
-void SlurmQueue::apply(int row, const QString& state)
+void SlurmQueue::apply(int row, const SlurmJobState& state)
 {
     const BatchJob& job = m_jobs.at(row);
-    switch (slurmPhase(state)) {
+    m_jobs.setSlurmState(row, state.text());
+    switch (slurmPhase(state.state)) {
     case SlurmPhase::Waiting:
         break;
     case SlurmPhase::Running:
@@ -209,13 +281,13 @@ void SlurmQueue::apply(int row, const QString& state)
         m_jobs.setLastLine(row, lastLogLine(job.log));
         break;
     case SlurmPhase::Cancelled:
-        finish(row, JobState::Stopped, lastLogLine(job.log));
+        finish(row, JobState::Stopped, collectSlurmOutput(row));
         break;
     case SlurmPhase::Ended: {
+        const QString line = collectSlurmOutput(row);
         const JobFiles& files = m_submitted.at(row).files;
         if (!resultWritten(files.result)) {
-            const QString line = lastLogLine(job.log);
-            finish(row, JobState::Failed, line.isEmpty() ? state : line);
+            finish(row, JobState::Failed, line.isEmpty() ? state.state : line);
             break;
         }
         try {
@@ -225,10 +297,23 @@ void SlurmQueue::apply(int row, const QString& state)
                    QStringLiteral("could not move the result: ") + error.failure().description);
             break;
         }
-        finish(row, JobState::Done, lastLogLine(job.log));
+        finish(row, JobState::Done, line);
         break;
     }
     }
+}
+
+QString SlurmQueue::collectSlurmOutput(int row)
+{
+    const BatchJob& job = m_jobs.at(row);
+    const QString slurmOutput = m_submitted.at(row).slurmOutput;
+    QFile said(slurmOutput);
+    if (said.size() > 0 && said.open(QIODevice::ReadOnly)) {
+        QFile log(job.log);
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+            log.write(said.readAll());
+    }
+    return lastLogLine(job.log);
 }
 
 void SlurmQueue::finish(int row, JobState state, const QString& line)
@@ -237,7 +322,8 @@ void SlurmQueue::finish(int row, JobState state, const QString& line)
     if (found != m_submitted.end()) {
         found->second.files.remove();
         removeFileQuietly(found->second.script);
-        m_names.release(found->second.script);
+        removeFileQuietly(found->second.slurmOutput);
+        m_names.release({found->second.script, found->second.slurmOutput});
         m_submitted.erase(found);
     }
     m_jobs.setState(row, state, line);
@@ -246,7 +332,7 @@ void SlurmQueue::finish(int row, JobState state, const QString& line)
 
 void SlurmQueue::cancel(int row)
 {
-    runCommand(QStringLiteral("scancel"), {m_jobs.at(row).slurmId}, [](const QString&, bool) {});
+    runCommand(QStringLiteral("scancel"), {m_jobs.at(row).slurmId}, m_commandTimeout, [](const Answer&) {});
 }
 
 void SlurmQueue::stop(int row)

@@ -31,30 +31,54 @@ public:
     void setOptions(const SlurmOptions& options) { m_options = options; }
     // How often the states are read (default 2 s).
     void setPollInterval(int milliseconds) { m_poll.setInterval(milliseconds); }
+    // How long a query of Slurm may take before it counts as unanswered (default 60 s).
+    void setCommandTimeout(int milliseconds) { m_commandTimeout = milliseconds; }
+
+    // "Slurm is not answering since HH:MM" while its commands fail; empty while it answers.
+    QString silence() const;
 
     void run(const BatchPlan& plan) override;
     void stop(int row) override;
     void abandon() override;
+
+Q_SIGNALS:
+    // Slurm stopped or started answering (see silence()).
+    void silenceChanged(const QString& text);
 
 private:
     struct Job
     {
         JobFiles files;
         QString script;
+        QString slurmOutput; // Slurm's own messages for the job, added to its log when it ends
         bool stopRequested = false;
     };
 
+    // How a Slurm command went.
+    struct Answer
+    {
+        QString output;
+        QString errors;
+        bool ended = false; // it ran and ended by itself, in time
+        int exitCode = -1;
+        bool ok() const { return ended && exitCode == 0; }
+    };
+
     void submitNext();
-    void takeSubmission(int row, const QString& answer, bool failed);
+    void takeSubmission(int row, const QString& command, const Answer& answer);
     void poll();
     void askScontrol(QStringList ids);
-    void apply(int row, const QString& state);
+    void apply(int row, const SlurmJobState& state);
     void finish(int row, JobState state, const QString& line = QString());
+    // Appends Slurm's own messages for the job to its log; the last line of the log.
+    QString collectSlurmOutput(int row);
     void cancel(int row);
     int rowOf(const QString& id) const;
-    // Runs a Slurm command in the background; done gets its output and whether it failed to start.
-    void runCommand(const QString& program, const QStringList& arguments,
-                    std::function<void(const QString& output, bool failed)> done);
+    void heard(bool answering);
+    // Runs a Slurm command in the background; done gets how it went. A command still running after
+    // timeout milliseconds (0: no limit) is killed and counts as unanswered.
+    void runCommand(const QString& program, const QStringList& arguments, int timeout,
+                    std::function<void(const Answer&)> done);
 
     TempNames& m_names;
     SlurmOptions m_options;
@@ -63,6 +87,8 @@ private:
     bool m_submitting = false;
     bool m_querying = false;
     QTimer m_poll;
+    int m_commandTimeout = 60000;
+    qint64 m_silentSince = 0; // milliseconds since the epoch; 0 while Slurm answers
 };
 
 } // namespace kelvane

@@ -256,6 +256,10 @@ void SaveSource::forEachBlock(const std::function<void(const char*, qint64)>& wr
         write(m_bytes->constData(), m_size);
         return;
     }
+    if (m_produce) {
+        m_produce(write);
+        return;
+    }
     if (m_start < 0)
         m_start = m_file->pos();
     for (qint64 done = 0; done < m_size;) {

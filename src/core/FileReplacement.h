@@ -25,6 +25,10 @@ class SaveSource
 public:
     explicit SaveSource(const QByteArray& bytes) : m_bytes(&bytes), m_size(bytes.size()) {}
     SaveSource(QFile& file, qint64 size) : m_file(&file), m_size(size) {}
+    // Bytes made as they are written: produce hands exactly size bytes to the write it is given, in
+    // blocks, each time it is called.
+    using Producer = std::function<void(const std::function<void(const char* data, qint64 size)>& write)>;
+    SaveSource(qint64 size, Producer produce) : m_size(size), m_produce(std::move(produce)) {}
 
     qint64 size() const { return m_size; }
     // Hands the bytes to write, block by block, in order; write throws on a failure.
@@ -37,6 +41,7 @@ private:
     QFile* m_file = nullptr;
     qint64 m_start = -1;
     qint64 m_size = 0;
+    Producer m_produce;
 };
 
 // The file a name stands for once every symbolic link is followed (the name itself when it is no link; a

@@ -260,7 +260,7 @@ std::vector<OrphanedRecovery> RecoveryStore::claimOrphans() const
 
 QByteArray RecoveryStore::encode(const RecoveredText& content)
 {
-    const QByteArray text = content.text.toUtf8();
+    const QByteArray text = content.utf8Text.isNull() ? content.text.toUtf8() : content.utf8Text;
     QJsonObject header;
     header.insert(QStringLiteral("file"), content.problemFile);
     header.insert(QStringLiteral("encoding"), encodingName(content.encoding));

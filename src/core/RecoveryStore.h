@@ -21,6 +21,9 @@ struct RecoveredText
     TextEncoding encoding = TextEncoding::Utf8;
     QDateTime time;
     QString text; // the editor's text, exactly
+    // A writer may be given the text as the editor's UTF-8 bytes instead, which are written as they are;
+    // text is then left empty. A file read back fills text.
+    QByteArray utf8Text = {};
 };
 
 // A recovery file left by a program that has ended. While this object lives the file is locked for this

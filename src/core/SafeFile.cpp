@@ -158,6 +158,13 @@ QByteArray readRegularFile(const QString& fileName, qint64 limit)
     return readOpened(file, size);
 }
 
+qint64 openRegularFile(QFile& file, const QString& fileName)
+{
+    qint64 size = 0;
+    openRegular(file, fileName, size);
+    return size;
+}
+
 QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit)
 {
     QFile file;
@@ -170,6 +177,13 @@ QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit)
 void writeFileSafely(const QString& fileName, const QByteArray& bytes)
 {
     SaveSource source(bytes);
+    replaceFile(fileName, source);
+}
+
+void writeFileSafely(const QString& fileName, qint64 size,
+                     const std::function<void(const std::function<void(const char*, qint64)>&)>& produce)
+{
+    SaveSource source(size, produce);
     replaceFile(fileName, source);
 }
 

@@ -3,7 +3,9 @@
 #include "core/ReadLimits.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <functional>
 
 namespace kelvane {
 
@@ -16,6 +18,10 @@ namespace kelvane {
 // at most that many bytes.
 QByteArray readRegularFile(const QString& fileName, qint64 limit = -1);
 
+// Opens a regular file for reading as readRegularFile does, without waiting on a FIFO or a device; the
+// file's size at the open.
+qint64 openRegularFile(QFile& file, const QString& fileName);
+
 // Reads a regular file as above, whole; a file over the reader's limit is refused before any of it is
 // read (FileTooLargeError).
 QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit);
@@ -26,6 +32,10 @@ QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit);
 // and mode and no hard link is split; otherwise the old file is written in place, its room reserved first
 // and its bytes put back on a failure. A failure at any point leaves the old file as it was.
 void writeFileSafely(const QString& fileName, const QByteArray& bytes);
+// The same with bytes made as they are written: produce hands exactly size bytes to the write it is
+// given, in blocks (again from the first when a second attempt is needed).
+void writeFileSafely(const QString& fileName, qint64 size,
+                     const std::function<void(const std::function<void(const char*, qint64)>&)>& produce);
 
 // Creates a new file with the bytes, readable and writable by this user alone: a file or link already at
 // the name is an error, never followed or replaced. A write that fails removes the part written.

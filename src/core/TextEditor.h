@@ -3,6 +3,7 @@
 #include "core/TextFile.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFont>
 #include <QKeySequence>
 #include <QList>
@@ -36,7 +37,13 @@ public:
     // The same with a file's text, decoded as readTextFile does and CR LF taken as a line feed; a large
     // file goes in at about the speed it was read.
     virtual void setFileText(const QByteArray& fileBytes, TextEncoding encoding) = 0;
+    // The same straight from a file as the reader hands it over, block by block. A failure of the reader
+    // (FailureError) leaves the editor empty.
+    virtual void setFileText(TextFileReader& reader) = 0;
     virtual int length() const = 0;
+    // The text as the editor holds it, without a copy: UTF-8, line feeds as line ends. The view is the
+    // editor's own memory: read it before the text changes, copy what is to be kept.
+    virtual QByteArrayView textBytes() const = 0;
 
     // The selection runs from start to end; with nothing selected both are the caret.
     virtual int selectionStart() const = 0;
@@ -48,10 +55,21 @@ public:
     // backwards), and brings the selection into view.
     virtual void select(int start, int length) = 0;
 
-    // Puts text in place of the selection (or at the caret); the caret ends after it. One undo step.
+    // Puts text in place of the selection (or at the caret); the caret ends after it. One undo step. A block
+    // selection goes as the keys take it away, and the text goes in at the caret.
     virtual void replaceSelection(const QString& text) = 0;
     // Puts text in place of length characters from start; the caret ends after it. One undo step.
     virtual void replaceRange(int start, int length, const QString& text) = 0;
+    // The same in positions of textBytes(): the bytes from start to end replaced by UTF-8 bytes, for a
+    // change of a large text that is never turned into a QString.
+    virtual void replaceBytes(qsizetype start, qsizetype end, QByteArrayView utf8) = 0;
+
+    // The clipboard commands as the editor's own keys do them: a block selection (Alt+Shift+arrows) is cut
+    // and copied as a block, and pasted text takes the editor's line ends whatever the clipboard holds.
+    // Cut and Copy with nothing selected leave the clipboard empty.
+    virtual void cut() = 0;
+    virtual void copy() = 0;
+    virtual void paste() = 0;
 
     virtual bool canUndo() const = 0;
     virtual void undo() = 0;
@@ -93,6 +111,9 @@ Q_SIGNALS:
     void selectionChanged();
     // A click, double click, key, focus or drop reached the editor.
     void userInteracted();
+    // Files from another program were dropped on the text. An editor takes such a drop only while this
+    // signal is connected; the receiver runs after the drop is over.
+    void filesDropped(const QStringList& fileNames);
 
 protected:
     virtual void beginUndoGroup() = 0;

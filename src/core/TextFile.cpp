@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QUtf8StringView>
+#include <algorithm>
 #include <cstring>
 
 namespace kelvane {
@@ -101,6 +102,155 @@ void forEachEditorPiece(const QByteArray& fileBytes, TextEncoding encoding,
     take(QByteArrayView(in, end - in));
 }
 
+namespace {
+constexpr qint64 readerBlock = qint64(4) << 20;
+
+// How many bytes at the end of a block start a UTF-8 sequence that goes on in the next one.
+qsizetype cutSequence(const char* data, qsizetype size)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
+        const auto c = static_cast<unsigned char>(data[size - back]);
+        if ((c & 0xc0) == 0x80)
+            continue; // a continuation byte: its lead is further back
+        const qsizetype length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// Drops each CR that a LF follows, in place; a CR at the end waits for the next block (pendingCr).
+qsizetype dropCrBeforeLf(char* data, qsizetype size, bool& pendingCr, QByteArray& out)
+{
+    out.clear();
+    if (pendingCr) {
+        pendingCr = false;
+        if (size == 0 || data[0] != '\n')
+            out.append('\r');
+    }
+    char* write = data;
+    const char* in = data;
+    const char* const end = data + size;
+    for (const char* cr; (cr = static_cast<const char*>(std::memchr(in, '\r', size_t(end - in))));) {
+        if (cr + 1 == end) {
+            pendingCr = true;
+            write = std::copy(in, cr, write);
+            in = end;
+            break;
+        }
+        const qsizetype keep = cr - in + (cr[1] == '\n' ? 0 : 1);
+        write = std::copy(in, in + keep, write);
+        in = cr + 1;
+    }
+    write = std::copy(in, end, write);
+    return write - data;
+}
+} // namespace
+
+TextFileReader::TextFileReader(const QString& fileName, const ReadLimit& limit) : m_fileName(fileName)
+{
+    m_size = openRegularFile(m_file, fileName);
+    requireWithinLimit(fileName, m_size, limit);
+    QByteArray block;
+    qint64 offset = 0;
+    qsizetype carried = 0; // the start of a UTF-8 sequence cut at the end of the last block
+    bool utf8 = true;
+    unsigned char bits = 0;
+    while (offset < m_size) {
+        const qint64 got = readBlock(block, offset, carried);
+        if (got == 0)
+            break;
+        offset += got;
+        const qsizetype size = carried + got;
+        for (qsizetype i = carried; i < size; ++i)
+            bits |= static_cast<unsigned char>(block[i]);
+        if (offset == got && block.startsWith(byteOrderMark))
+            m_encoding = TextEncoding::Utf8WithBom;
+        const qsizetype cut = offset < m_size ? cutSequence(block.constData(), size) : 0;
+        if (!QUtf8StringView(block.constData(), size - cut).isValidUtf8()) {
+            utf8 = false;
+            break;
+        }
+        std::memmove(block.data(), block.constData() + size - cut, size_t(cut));
+        carried = cut;
+    }
+    if (utf8) {
+        m_size = offset; // a file that shrank meanwhile is read as far as it goes
+        m_ascii = bits < 0x80;
+    } else {
+        m_encoding = TextEncoding::Latin1;
+        m_ascii = false;
+    }
+}
+
+qint64 TextFileReader::readBlock(QByteArray& block, qint64 offset, qint64 room)
+{
+    // Room kept in front for the bytes carried over from the block before.
+    const qint64 wanted = std::min(readerBlock, m_size - offset);
+    block.resize(room + wanted);
+    qint64 got = 0;
+    while (got < wanted) {
+        const qint64 read = m_file.read(block.data() + room + got, wanted - got);
+        if (read <= 0)
+            break;
+        got += read;
+    }
+    if (m_file.error() != QFileDevice::NoError)
+        throw FailureError(int(m_file.error()), m_file.errorString());
+    block.resize(room + got);
+    return got;
+}
+
+void TextFileReader::forEachEditorPiece(const std::function<void(QByteArrayView)>& take)
+{
+    if (!m_file.seek(0))
+        throw FailureError(int(QFileDevice::ReadError), m_file.errorString());
+    QByteArray block;
+    QByteArray before;
+    bool pendingCr = false;
+    qint64 offset = 0;
+    qsizetype carried = 0;
+    while (offset < m_size) {
+        const qint64 got = readBlock(block, offset, carried);
+        if (got == 0)
+            break;
+        const bool first = offset == 0;
+        offset += got;
+        const qsizetype total = carried + got;
+        qsizetype size = total;
+        carried = 0;
+        QByteArray converted;
+        char* data = block.data();
+        if (m_encoding == TextEncoding::Latin1) {
+            converted = QString::fromLatin1(block).toUtf8();
+            data = converted.data();
+            size = converted.size();
+        } else {
+            const qsizetype cut = offset < m_size ? cutSequence(data, size) : 0;
+            if (!QUtf8StringView(data, size - cut).isValidUtf8())
+                throw FailureError(int(QFileDevice::ReadError),
+                                   QStringLiteral("The file changed while it was read"));
+            carried = cut;
+            size -= cut;
+            if (first && m_encoding == TextEncoding::Utf8WithBom) {
+                data += byteOrderMark.size();
+                size -= byteOrderMark.size();
+            }
+        }
+        const qsizetype kept = dropCrBeforeLf(data, size, pendingCr, before);
+        if (!before.isEmpty())
+            take(before);
+        if (kept > 0)
+            take(QByteArrayView(data, kept));
+        // Untouched by the pass above, which only moved bytes before it.
+        if (carried > 0)
+            std::memmove(block.data(), block.constData() + total - carried, size_t(carried));
+    }
+    if (offset < m_size || carried > 0)
+        throw FailureError(int(QFileDevice::ReadError), QStringLiteral("The file changed while it was read"));
+    if (pendingCr)
+        take("\r");
+}
+
 QByteArray toEditorBytes(const QByteArray& fileBytes, TextEncoding encoding)
 {
     QByteArray text;
@@ -114,36 +264,121 @@ QByteArray toFileBytes(const QString& editorText, TextEncoding encoding)
     return encodeText(toFileText(editorText) + QLatin1String("\r\n"), encoding);
 }
 
-bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding)
+namespace {
+bool isLatin1Lead(unsigned char c)
 {
-    // Every CR is the start of a CR LF and every LF the end of one.
-    const char* const data = bytes.constData();
-    const char* const end = data + bytes.size();
-    qsizetype lineFeeds = 0;
-    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))));
-         ++at) {
-        if (at == data || at[-1] != '\r')
+    return c == 0xc2 || c == 0xc3; // U+0080 to U+00FF
+}
+
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xc0) == 0x80;
+}
+} // namespace
+
+// Whether Latin-1 holds every character of the UTF-8 text; false also for bytes that are no UTF-8.
+bool fitsLatin1(QByteArrayView utf8)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = at + utf8.size();
+    for (; at < end; ++at) {
+        if (*at < 0x80)
+            continue;
+        if (!isLatin1Lead(*at) || at + 1 == end || !isContinuation(at[1]))
             return false;
-        ++lineFeeds;
+        ++at;
     }
-    if (bytes.count('\r') != lineFeeds)
-        return false;
-    if (encoding == TextEncoding::Latin1)
-        return true;
-    // In UTF-8: the paragraph separator U+2029 (E2 80 A9) and the frame marks U+FDD0 and U+FDD1 (EF B7 90,
-    // EF B7 91). Looked for by their lead bytes, which a text of tens of megabytes seldom holds.
-    auto holds = [&](char lead, auto follows) {
-        for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, lead, size_t(end - at))));
-             ++at) {
-            if (end - at >= 3 &&
-                follows(static_cast<unsigned char>(at[1]), static_cast<unsigned char>(at[2])))
-                return true;
+    return true;
+}
+
+namespace {
+bool isAsciiText(QByteArrayView utf8)
+{
+    return std::none_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// Whether a save in this encoding writes the text's characters as Latin-1 bytes: only while Latin-1
+// holds them all, as encodeText decides.
+bool writtenAsLatin1(QByteArrayView utf8, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Latin1 && !isAsciiText(utf8) && fitsLatin1(utf8);
+}
+
+QByteArrayView prefixOf(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8WithBom ? QByteArrayView(byteOrderMark) : QByteArrayView();
+}
+
+// Converts in, LF to CR LF and, when asked, UTF-8 to Latin-1; returns the end of what it wrote to out,
+// which has room for twice in.
+char* convertToFile(QByteArrayView in, bool toLatin1, char* out)
+{
+    const char* at = in.data();
+    const char* const end = at + in.size();
+    if (toLatin1) {
+        for (; at < end; ++at) {
+            const auto c = static_cast<unsigned char>(*at);
+            if (c == '\n') {
+                *out++ = '\r';
+                *out++ = '\n';
+            } else if (c < 0x80) {
+                *out++ = char(c);
+            } else {
+                *out++ = char(((c & 0x03) << 6) | (static_cast<unsigned char>(at[1]) & 0x3f));
+                ++at;
+            }
         }
-        return false;
-    };
-    return !holds('\xe2', [](unsigned char b, unsigned char c) { return b == 0x80 && c == 0xa9; }) &&
-           !holds('\xef',
-                  [](unsigned char b, unsigned char c) { return b == 0xb7 && (c == 0x90 || c == 0x91); });
+        return out;
+    }
+    for (const char* lf; (lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))));) {
+        out = std::copy(at, lf, out);
+        *out++ = '\r';
+        *out++ = '\n';
+        at = lf + 1;
+    }
+    return std::copy(at, end, out);
+}
+} // namespace
+
+qint64 fileBytesSize(QByteArrayView utf8, TextEncoding encoding)
+{
+    qint64 size = prefixOf(encoding).size() + utf8.size() + std::count(utf8.begin(), utf8.end(), '\n') + 2;
+    if (writtenAsLatin1(utf8, encoding))
+        size -= std::count_if(utf8.begin(), utf8.end(),
+                              [](char c) { return isLatin1Lead(static_cast<unsigned char>(c)); });
+    return size;
+}
+
+void forEachFileBlock(QByteArrayView utf8, TextEncoding encoding,
+                      const std::function<void(const char*, qint64)>& write)
+{
+    const bool toLatin1 = writtenAsLatin1(utf8, encoding);
+    constexpr qsizetype slice = qsizetype(1) << 19;
+    QByteArray buffer(2 * slice + 8, Qt::Uninitialized);
+    char* const out = buffer.data();
+    char* end = std::copy(prefixOf(encoding).begin(), prefixOf(encoding).end(), out);
+    for (qsizetype at = 0; at < utf8.size();) {
+        qsizetype length = std::min(slice, utf8.size() - at);
+        // A slice never cuts a two-byte character that becomes one Latin-1 byte.
+        if (toLatin1 && at + length < utf8.size() &&
+            isLatin1Lead(static_cast<unsigned char>(utf8[at + length - 1])))
+            ++length;
+        end = convertToFile(utf8.sliced(at, length), toLatin1, end);
+        write(out, end - out);
+        end = out;
+        at += length;
+    }
+    *end++ = '\r';
+    *end++ = '\n';
+    write(out, end - out);
+}
+
+QByteArray toFileBytes(QByteArrayView utf8, TextEncoding encoding)
+{
+    QByteArray result;
+    result.reserve(fileBytesSize(utf8, encoding));
+    forEachFileBlock(utf8, encoding, [&result](const char* data, qint64 size) { result.append(data, size); });
+    return result;
 }
 
 } // namespace kelvane

@@ -4,6 +4,7 @@
 #include "core/SafeFile.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <functional>
 
@@ -46,11 +47,46 @@ QByteArray toEditorBytes(const QByteArray& fileBytes, TextEncoding encoding);
 void forEachEditorPiece(const QByteArray& fileBytes, TextEncoding encoding,
                         const std::function<void(QByteArrayView)>& take);
 
+// A regular file read for an editor in blocks, so that a large file is never held whole beside the
+// editor's own copy: a first pass finds its encoding as readTextFile does, a second hands its text over as
+// forEachEditorPiece does. The constructor opens the file and makes the first pass; both throw
+// FailureError (FileTooLargeError over the limit). Bytes that come to the second pass otherwise than the
+// first saw them (the file was changed meanwhile) are a failure too.
+class TextFileReader
+{
+public:
+    TextFileReader(const QString& fileName, const ReadLimit& limit);
+
+    TextEncoding encoding() const { return m_encoding; }
+    // Bytes below 0x80 only: the editor's text is the file's without its CRs.
+    bool isAscii() const { return m_ascii; }
+    qint64 size() const { return m_size; }
+
+    // The editor's text in pieces (each whole UTF-8, together the text of toEditorBytes).
+    void forEachEditorPiece(const std::function<void(QByteArrayView)>& take);
+
+private:
+    qint64 readBlock(QByteArray& block, qint64 offset, qint64 room);
+
+    QString m_fileName;
+    QFile m_file;
+    qint64 m_size = 0;
+    TextEncoding m_encoding = TextEncoding::Utf8;
+    bool m_ascii = true;
+};
+
+// Whether Latin-1 holds every character of the UTF-8 text; false also for bytes that are no UTF-8.
+bool fitsLatin1(QByteArrayView utf8);
+
 // What a saved text's file holds: the editor text with CR LF line ends and one CR LF after it, encoded.
 QByteArray toFileBytes(const QString& editorText, TextEncoding encoding);
-
-// Whether an editor given the text of these bytes holds it so that it is written back as the same bytes:
-// CR LF line ends only, and no character that an editor takes for a paragraph break.
-bool keepsBytesInEditor(const QByteArray& bytes, TextEncoding encoding);
+// The same from the editor's own bytes (UTF-8, line feeds as line ends), in one pass over them: a large
+// text is never turned into a QString and back to be saved.
+QByteArray toFileBytes(QByteArrayView editorUtf8, TextEncoding encoding);
+// The same in blocks of about a megabyte, for a writer that needs no copy of the whole: the size they make
+// together, and the blocks.
+qint64 fileBytesSize(QByteArrayView editorUtf8, TextEncoding encoding);
+void forEachFileBlock(QByteArrayView editorUtf8, TextEncoding encoding,
+                      const std::function<void(const char* data, qint64 size)>& write);
 
 } // namespace kelvane

@@ -1,6 +1,9 @@
 #include "editor/BlockMatch.h"
 
+#include "editor/BlockDepths.h"
 #include "editor/Scintilla.h"
+
+#include <cstring>
 
 namespace kelvane {
 
@@ -13,7 +16,7 @@ LineStart startOfLine(QsciScintilla& editor, const ProblemLanguage& language, in
 {
     const long from = editor.SendScintilla(Base::SCI_POSITIONFROMLINE, line);
     const long end = editor.SendScintilla(Base::SCI_GETLINEENDPOSITION, line);
-    const long to = qMin(end, from + 2 * longestKeyword + 16);
+    const long to = qMin(end, from + language.lineStartBytes());
     QByteArray bytes(to - from + 1, Qt::Uninitialized);
     editor.SendScintilla(Base::SCI_GETTEXTRANGE, from, to, bytes.data());
     bytes.chop(1);
@@ -22,22 +25,55 @@ LineStart startOfLine(QsciScintilla& editor, const ProblemLanguage& language, in
 
 } // namespace
 
-int matchingBlockLine(QsciScintilla& editor, const ProblemLanguage& language, int line, int searchLimit)
+int matchingBlockLine(QsciScintilla& editor, const ProblemLanguage& language, int line)
 {
     const LineStart start = startOfLine(editor, language, line);
     if (start.kind == LineStart::Other)
         return -1;
-    const int step = start.kind == LineStart::Opener ? 1 : -1;
-    const int lineCount = int(editor.SendScintilla(Base::SCI_GETLINECOUNT));
+    // The text is read in place, line by line from the first word only: blocks may run for millions of
+    // lines.
+    const BlockLines lines(language);
+    const bool forward = start.kind == LineStart::Opener;
+    const long length = editor.SendScintilla(Base::SCI_GETLENGTH);
+    const long lineFrom = editor.SendScintilla(Base::SCI_POSITIONFROMLINE, line);
+    const long lineTo = editor.SendScintilla(Base::SCI_POSITIONFROMLINE, line + 1);
+    const long from = forward ? (lineTo < 0 ? length : lineTo) : 0;
+    const long to = forward ? length : lineFrom;
+    const char* text = rangePointer(editor, from, to - from);
+    if (!text || to <= from)
+        return -1;
+    const char* const end = text + (to - from);
     int depth = 1;
-    for (int other = line + step, searched = 0; other >= 0 && other < lineCount && searched < searchLimit;
-         other += step, ++searched) {
-        const LineStart::Kind kind = startOfLine(editor, language, other).kind;
-        if (kind == LineStart::Other)
-            continue;
-        depth += kind == start.kind ? 1 : -1;
-        if (depth == 0)
-            return other;
+    int other = line;
+    auto step = [&](QByteArrayView bytes) {
+        if (!bytes.isEmpty() && bytes.back() == '\r')
+            bytes.chop(1);
+        const LineStart::Kind kind = lines.kind(bytes);
+        if (kind != LineStart::Other)
+            depth += kind == start.kind ? 1 : -1;
+        return depth == 0;
+    };
+    if (forward) {
+        for (const char* p = text; p < end;) {
+            const char* feed = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* lineEnd = feed ? feed : end;
+            ++other;
+            if (step(QByteArrayView(p, lineEnd - p)))
+                return other;
+            p = lineEnd + 1;
+        }
+    } else {
+        // Backwards: end points past the line feed that ends the line before.
+        const char* lineEnd = end - 1;
+        while (lineEnd >= text) {
+            const char* p = lineEnd;
+            while (p > text && p[-1] != '\n')
+                --p;
+            --other;
+            if (step(QByteArrayView(p, lineEnd - p)))
+                return other;
+            lineEnd = p - 1;
+        }
     }
     return -1;
 }

@@ -9,10 +9,8 @@ class QsciScintilla;
 namespace kelvane {
 
 // The line of the "end" that closes the block opened on line, or of the keyword that opens the block
-// that line's "end" closes; -1 when the line does neither or no partner lies within searchLimit lines.
-constexpr int blockSearchLimit = 10000;
-int matchingBlockLine(QsciScintilla& editor, const ProblemLanguage& language, int line,
-                      int searchLimit = blockSearchLimit);
+// that line's "end" closes, however far; -1 when the line does neither or has no partner.
+int matchingBlockLine(QsciScintilla& editor, const ProblemLanguage& language, int line);
 
 // With the caret on a block's keyword line or on its "end" line, marks both words; a keyword or "end"
 // without a partner is marked as unmatched.

@@ -41,6 +41,23 @@ void CompletionIndex::add(const QString& word)
         m_words.insert(at, word);
 }
 
+void CompletionIndex::addAll(QStringList words)
+{
+    words.removeIf([](const QString& word) { return !offerable(word); });
+    std::stable_sort(words.begin(), words.end(), blindLess);
+    const qsizetype old = m_words.size();
+    m_words.append(words);
+    std::inplace_merge(m_words.begin(), m_words.begin() + old, m_words.end(), blindLess);
+    m_words.erase(std::unique(m_words.begin(), m_words.end(), blindSame), m_words.end());
+}
+
+void CompletionIndex::remove(const QString& word)
+{
+    const auto at = std::lower_bound(m_words.begin(), m_words.end(), word, blindLess);
+    if (at != m_words.end() && blindSame(*at, word))
+        m_words.erase(at);
+}
+
 QStringList CompletionIndex::completing(const QString& prefix) const
 {
     auto word = std::lower_bound(m_words.cbegin(), m_words.cend(), prefix, blindLess);

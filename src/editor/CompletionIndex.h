@@ -14,6 +14,9 @@ public:
 
     // One more word, in its place (nothing when the index has it in some letter case).
     void add(const QString& word);
+    // Many more words at once, merged in: cheaper than adding them one by one to a large index.
+    void addAll(QStringList words);
+    void remove(const QString& word);
 
     // The words that complete prefix (any letter case), in case-blind order.
     QStringList completing(const QString& prefix) const;

@@ -22,7 +22,7 @@ KeywordTip keywordTipAt(QsciScintilla& editor, const ProblemLanguage& language, 
     const long line = editor.SendScintilla(Base::SCI_LINEFROMPOSITION, position);
     const long from = editor.SendScintilla(Base::SCI_POSITIONFROMLINE, line);
     const long to =
-        qMin(editor.SendScintilla(Base::SCI_GETLINEENDPOSITION, line), from + 2 * longestKeyword + 16);
+        qMin(editor.SendScintilla(Base::SCI_GETLINEENDPOSITION, line), from + language.lineStartBytes());
     QByteArray bytes(to - from + 1, Qt::Uninitialized);
     editor.SendScintilla(Base::SCI_GETTEXTRANGE, from, to, bytes.data());
     bytes.chop(1);

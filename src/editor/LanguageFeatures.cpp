@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "editor/BlockMatch.h"
+#include "editor/EditorContextMenu.h"
 #include "editor/KeywordTips.h"
 #include "editor/ProblemCompletion.h"
 #include "editor/ProblemLexer.h"
@@ -13,7 +14,6 @@
 #include <QContextMenuEvent>
 #include <QKeySequence>
 #include <QMenu>
-#include <QTimer>
 
 namespace kelvane {
 
@@ -93,14 +93,28 @@ LanguageFeatures::LanguageFeatures(QsciScintilla& editor, Settings& settings, QO
     });
 
     m_editor.installEventFilter(this);
+    m_editor.viewport()->installEventFilter(this);
 
     // A new text (a file opened, or the text replaced whole) arrives as an insertion into an empty text.
     // Editors may ask Scintilla for no other notice than the one before an insertion.
     connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE))
+                    m_lexer->textChanging(position);
                 if ((type & (Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_INSERTTEXT)) && position == 0 &&
                     m_editor.SendScintilla(Base::SCI_GETLENGTH) == 0)
                     textReplaced();
+            });
+
+    // A folded block whose first line stops opening a block (typed before its keyword, or cleared) is
+    // shown: no line stays hidden without a marker to open it. Levels change while lines are styled for a
+    // paint, so the lines are shown just after.
+    connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int line, int levelNow, int levelPrev, int, int) {
+                if ((type & Base::SC_MOD_CHANGEFOLD) && (levelPrev & Base::SC_FOLDLEVELHEADERFLAG) &&
+                    !(levelNow & Base::SC_FOLDLEVELHEADERFLAG))
+                    QMetaObject::invokeMethod(
+                        this, [this, line] { showLinesUnder(line); }, Qt::QueuedConnection);
             });
 
     for (int i = 0; i < featureCount; ++i) {
@@ -123,9 +137,9 @@ void LanguageFeatures::setLanguage(const ProblemLanguage& language)
 {
     m_language = language;
     m_lexer->setLanguage(m_language);
-    m_lexer->collectNames();
-    m_editor.SendScintilla(Base::SCI_CLEARDOCUMENTSTYLE);
-    m_editor.viewport()->update();
+    m_lexer->surveyText();
+    // Clearing the styles would count the whole text as styled: it is styled again as it is shown.
+    m_lexer->restyleAll();
     m_blockMatch->update();
 }
 
@@ -152,16 +166,15 @@ void LanguageFeatures::addSwitchesTo(QMenu& menu) const
 
 QMenu* LanguageFeatures::createContextMenu() const
 {
-    QMenu* menu = m_editor.createStandardContextMenu();
-    if (!menu)
-        menu = new QMenu;
+    QMenu* menu = createEditorContextMenu(m_editor);
     addSwitchesTo(*menu);
     return menu;
 }
 
 bool LanguageFeatures::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_editor && event->type() == QEvent::ContextMenu) {
+    // The right button reaches the viewport, the Menu key the editor: both show this menu.
+    if ((watched == &m_editor || watched == m_editor.viewport()) && event->type() == QEvent::ContextMenu) {
         const std::unique_ptr<QMenu> menu(createContextMenu());
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
@@ -182,8 +195,8 @@ void LanguageFeatures::textReplaced()
 {
     m_blockMatch->update();
     updateNumberWidth();
-    // Reading a large text for its names takes a moment: the text is shown first.
-    QTimer::singleShot(0, this, &LanguageFeatures::refreshNames);
+    // The new text is read for its names a slice at a time once it is there, the window answering.
+    m_lexer->surveyText();
 }
 
 void LanguageFeatures::refreshNames()
@@ -194,9 +207,9 @@ void LanguageFeatures::refreshNames()
 
 bool LanguageFeatures::complete()
 {
+    // The names known so far: the text is not read again for them.
     if (!isEnabled(Completion))
         return false;
-    refreshNames();
     return m_completion->complete();
 }
 
@@ -206,8 +219,7 @@ void LanguageFeatures::apply(Feature feature, bool on)
     case Highlighting:
         m_lexer->setHighlighting(on);
         // Styles are taken again as lines come into view.
-        m_editor.SendScintilla(Base::SCI_CLEARDOCUMENTSTYLE);
-        m_editor.viewport()->update();
+        m_lexer->restyleAll();
         break;
     case LineNumbers:
         m_editor.setMarginType(numberMargin, QsciScintilla::NumberMargin);
@@ -232,6 +244,20 @@ void LanguageFeatures::apply(Feature feature, bool on)
         m_editor.setFolding(on ? QsciScintilla::BoxedTreeFoldStyle : QsciScintilla::NoFoldStyle, foldMargin);
         break;
     }
+}
+
+void LanguageFeatures::showLinesUnder(long line)
+{
+    const long lines = m_editor.SendScintilla(Base::SCI_GETLINECOUNT);
+    if (line >= lines ||
+        (m_editor.SendScintilla(Base::SCI_GETFOLDLEVEL, line) & Base::SC_FOLDLEVELHEADERFLAG))
+        return; // a header again, with its marker
+    m_editor.SendScintilla(Base::SCI_SETFOLDEXPANDED, line, 1L);
+    long last = line;
+    while (last + 1 < lines && !m_editor.SendScintilla(Base::SCI_GETLINEVISIBLE, last + 1))
+        ++last;
+    if (last > line)
+        m_editor.SendScintilla(Base::SCI_SHOWLINES, line + 1, last);
 }
 
 void LanguageFeatures::updateNumberWidth()

@@ -45,17 +45,17 @@ public:
     // The checkable switches, one per feature, in Feature order, for the editor's context menu.
     const QList<QAction*>& switches() const { return m_switches; }
     void addSwitchesTo(QMenu& menu) const;
-    // The editor's context menu: QScintilla's edit commands, then the switches. The caller owns it.
+    // The editor's context menu: its edit commands, then the switches. The caller owns it.
     QMenu* createContextMenu() const;
 
     // The font of every style and of the line numbers.
     void setFont(const QFont& font);
     // After the whole text was replaced (seen by itself as an insertion into an empty text): learns the
-    // names it defines, for highlighting and completion, once the new text is on the screen.
+    // names it defines, for highlighting and completion, reading it a slice at a time between events.
     void textReplaced();
-    // Learns the names the text defines now and shows them where they are used.
+    // Learns the names the text defines now, reading it whole, and shows them where they are used.
     void refreshNames();
-    // Ctrl+Space: the words that complete the one before the caret.
+    // Ctrl+Space: the words that complete the one before the caret, of the names known so far.
     bool complete();
 
     ProblemLexer& lexer() { return *m_lexer; }
@@ -66,6 +66,8 @@ protected:
 private:
     void apply(Feature feature, bool on);
     void updateNumberWidth();
+    // Shows the hidden lines that follow a line that no longer opens a block.
+    void showLinesUnder(long line);
 
     QsciScintilla& m_editor;
     Settings& m_settings;

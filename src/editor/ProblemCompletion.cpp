@@ -2,6 +2,8 @@
 
 #include "editor/Scintilla.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace kelvane {
@@ -29,6 +31,39 @@ ProblemCompletion::ProblemCompletion(QsciScintilla& editor, std::function<QList<
     m_editor.SendScintilla(Base::SCI_AUTOCSETORDER, long(Base::SC_ORDER_PERFORMSORT));
     m_editor.SendScintilla(Base::SCI_AUTOCSETMAXHEIGHT, 12L);
     connect(&m_editor, &QsciScintillaBase::SCN_CHARADDED, this, &ProblemCompletion::charAdded);
+    m_editor.installEventFilter(this);
+}
+
+bool ProblemCompletion::eventFilter(QObject* watched, QEvent* event)
+{
+    // A word typed in full is finished: Return ends the line instead of taking the same word again.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier && m_editor.SendScintilla(Base::SCI_AUTOCACTIVE) &&
+            chosenIsTyped())
+            m_editor.SendScintilla(Base::SCI_AUTOCCANCEL);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ProblemCompletion::chosenIsTyped() const
+{
+    const long length =
+        m_editor.SendScintilla(Base::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<void*>(nullptr));
+    if (length <= 0)
+        return false;
+    QByteArray chosen(length + 1, '\0');
+    m_editor.SendScintilla(Base::SCI_AUTOCGETCURRENTTEXT, 0UL, chosen.data());
+    chosen.truncate(qstrnlen(chosen.constData(), chosen.size()));
+    const long caret = m_editor.SendScintilla(Base::SCI_GETCURRENTPOS);
+    const long start = m_editor.SendScintilla(Base::SCI_WORDSTARTPOSITION, caret, 1L);
+    if (caret - start != chosen.size())
+        return false;
+    QByteArray typed(caret - start + 1, Qt::Uninitialized);
+    m_editor.SendScintilla(Base::SCI_GETTEXTRANGE, start, caret, typed.data());
+    typed.chop(1);
+    return QString::fromUtf8(typed).compare(QString::fromUtf8(chosen), Qt::CaseInsensitive) == 0;
 }
 
 bool ProblemCompletion::complete()

@@ -33,8 +33,13 @@ public:
     // Shows the words that complete the word before the caret; true when there are any.
     bool complete();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void charAdded(int character);
+    // Whether the list's chosen entry is the word before the caret as typed, in any case.
+    bool chosenIsTyped() const;
     bool show(int minimumPrefix);
 
     QsciScintilla& m_editor;

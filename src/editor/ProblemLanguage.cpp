@@ -1,5 +1,7 @@
 #include "editor/ProblemLanguage.h"
 
+#include <algorithm>
+
 namespace kelvane {
 
 ProblemLanguage::ProblemLanguage(const QList<Keyword>& keywords, const QStringList& objectNames)
@@ -10,6 +12,7 @@ ProblemLanguage::ProblemLanguage(const QList<Keyword>& keywords, const QStringLi
         const QByteArray bytes = lower.toUtf8();
         if (bytes.isEmpty())
             continue;
+        m_longestKeyword = qMax(m_longestKeyword, bytes.size());
         if (!m_keywords.contains(bytes))
             m_keywordNames.append(keyword.name);
         m_keywords.insert(bytes);
@@ -30,15 +33,34 @@ bool isWordByte(char c)
            (static_cast<unsigned char>(c) & 0x80);
 }
 
-QByteArrayView lowerWord(QByteArrayView word, char (&buffer)[longestKeyword])
+bool continuesWord(QByteArrayView line, qsizetype i)
 {
-    if (word.size() > longestKeyword)
-        return {};
+    return isWordByte(line[i]) && !(line[i] == '\xc2' && i + 1 < line.size() && line[i + 1] == '\xa0');
+}
+
+qsizetype wordEnd(QByteArrayView line, qsizetype i)
+{
+    while (i < line.size() && continuesWord(line, i))
+        ++i;
+    return i;
+}
+
+QByteArrayView lowerWord(QByteArrayView word, WordBuffer& buffer)
+{
+    buffer.resize(word.size());
+    bool ascii = true;
     for (qsizetype i = 0; i < word.size(); ++i) {
         const char c = word[i];
+        ascii = ascii && !(static_cast<unsigned char>(c) & 0x80);
         buffer[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     }
-    return QByteArrayView(buffer, word.size());
+    if (!ascii) {
+        // Keywords were lowered as text: "ÉTAT" is "état".
+        const QByteArray lower = QString::fromUtf8(word).toLower().toUtf8();
+        buffer.resize(lower.size());
+        std::copy(lower.cbegin(), lower.cend(), buffer.begin());
+    }
+    return QByteArrayView(buffer.constData(), buffer.size());
 }
 
 LineStart lineStart(const ProblemLanguage& language, QByteArrayView line)
@@ -48,9 +70,8 @@ LineStart lineStart(const ProblemLanguage& language, QByteArrayView line)
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
         ++i;
     const qsizetype word = i;
-    while (i < line.size() && isWordByte(line[i]))
-        ++i;
-    char buffer[longestKeyword];
+    i = wordEnd(line, i);
+    WordBuffer buffer;
     const QByteArrayView lower = lowerWord(line.sliced(word, i - word), buffer);
     if (lower.isEmpty())
         return result;

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace kelvane {
 
@@ -33,6 +34,8 @@ public:
     QString tip(const QString& keyword) const { return m_tips.value(keyword.toLower()); }
     const QStringList& keywordNames() const { return m_keywordNames; }
     const QStringList& objectNames() const { return m_objectNames; }
+    // How many bytes of a line tell how it starts: the longest keyword after some indentation.
+    qsizetype lineStartBytes() const { return 2 * m_longestKeyword + 16; }
 
 private:
     // Looks a word up without copying it.
@@ -43,6 +46,7 @@ private:
     QHash<QString, QString> m_tips;
     QStringList m_keywordNames;
     QStringList m_objectNames;
+    qsizetype m_longestKeyword = 64;
 };
 
 // How a line of a problem starts: its first word decides whether it opens a block, closes one, or neither.
@@ -59,9 +63,13 @@ struct LineStart
 LineStart lineStart(const ProblemLanguage& language, QByteArrayView line);
 
 bool isWordByte(char c);
+// Whether line[i] continues a word: a word byte that does not start a no-break space (UTF-8 C2 A0).
+bool continuesWord(QByteArrayView line, qsizetype i);
+// Where the word that starts at i ends.
+qsizetype wordEnd(QByteArrayView line, qsizetype i);
 
-// The word in lower case, in buffer when it fits (keywords are short); an empty view when it does not.
-constexpr qsizetype longestKeyword = 64;
-QByteArrayView lowerWord(QByteArrayView word, char (&buffer)[longestKeyword]);
+// The word in lower case (every letter, not only ASCII), in buffer.
+using WordBuffer = QVarLengthArray<char, 64>;
+QByteArrayView lowerWord(QByteArrayView word, WordBuffer& buffer);
 
 } // namespace kelvane

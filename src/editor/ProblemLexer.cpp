@@ -1,9 +1,12 @@
 #include "editor/ProblemLexer.h"
 
 #include "editor/Scintilla.h"
+#include "editor/TextSurvey.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <cstring>
+#include <limits>
 
 namespace kelvane {
 
@@ -36,13 +39,33 @@ QByteArrayView withoutLineEnd(QByteArrayView line)
     return line;
 }
 
+using Base = QsciScintillaBase;
+
+// Scintilla's fold level of a line at depth, kept within the levels it can show, with the depth after the
+// line beside it.
+int foldLevel(int depth, LineStart::Kind kind)
+{
+    int level = qMin(Base::SC_FOLDLEVELBASE + depth, int(Base::SC_FOLDLEVELNUMBERMASK));
+    if (kind == LineStart::Opener)
+        level |= Base::SC_FOLDLEVELHEADERFLAG;
+    return level | (qMin(BlockDepths::after(depth, kind), ProblemLexer::deepest) << ProblemLexer::depthShift);
+}
+
+// A slice of styling leaves the window free to answer: the rest is asked for again in idle time.
+constexpr qint64 styleSliceNs = 3'000'000;
+
 } // namespace
 
-ProblemLexer::ProblemLexer(QObject* parent) : QsciLexerCustom(parent) {}
+ProblemLexer::ProblemLexer(QObject* parent)
+    : QsciLexerCustom(parent), m_blockLines(std::make_unique<BlockLines>(m_language))
+{
+}
 
 void ProblemLexer::setLanguage(const ProblemLanguage& language)
 {
     m_language = language;
+    m_blockLines = std::make_unique<BlockLines>(m_language);
+    m_depths.clear();
 }
 
 void ProblemLexer::setHighlighting(bool on)
@@ -52,7 +75,6 @@ void ProblemLexer::setHighlighting(bool on)
 
 const QStringList& ProblemLexer::definedNames() const
 {
-    // Names are only added between collections, so the count tells whether the list is current.
     if (m_listedNames != m_names.size()) {
         m_nameList.clear();
         m_nameList.reserve(m_names.size());
@@ -75,38 +97,103 @@ void ProblemLexer::learnNames(const QSet<QByteArray>& names)
             m_names.insert(name);
             m_nameIndex.add(QString::fromUtf8(name));
         }
+        if (surveying())
+            m_found.insert(name);
     }
+}
+
+void ProblemLexer::surveyText(int delayMs)
+{
+    QsciScintilla* sci = editor();
+    if (!sci)
+        return;
+    if (!m_survey) {
+        m_survey = new TextSurvey(
+            *sci, [this](long line, QByteArrayView bytes) { surveyLine(line, bytes); },
+            [this] { surveyFinished(); }, this);
+    }
+    m_survey->start(delayMs);
+}
+
+bool ProblemLexer::surveying() const
+{
+    return m_survey && m_survey->isRunning();
 }
 
 bool ProblemLexer::collectNames()
 {
+    if (!editor())
+        return false;
+    surveyText();
+    m_survey->finish();
+    return m_lastSurveyChanged;
+}
+
+void ProblemLexer::textChanging(long position)
+{
     QsciScintilla* sci = editor();
     if (!sci)
-        return false;
-    const long length = send(*sci, QsciScintillaBase::SCI_GETLENGTH);
-    const char* text =
-        static_cast<const char*>(sci->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    if (!text)
-        return false;
-    QSet<QByteArray> names;
-    QByteArray styles;
-    for (long at = 0; at < length;) {
-        const char* end = static_cast<const char*>(std::memchr(text + at, '\n', size_t(length - at)));
-        const long lineEnd = end ? long(end - text) : length;
-        const QByteArrayView line = withoutLineEnd(QByteArrayView(text + at, lineEnd - at));
-        if (lineStart(m_language, line).kind == LineStart::Opener) {
-            styles.resize(line.size());
-            styleLine(line, styles.data(), &names);
-        }
-        at = lineEnd + 1;
+        return;
+    m_depths.changedFrom(send(*sci, QsciScintillaBase::SCI_LINEFROMPOSITION, position));
+    // Names may have gone: the text is read again once the typing pauses.
+    surveyText(500);
+}
+
+void ProblemLexer::surveyLine(long line, QByteArrayView bytes)
+{
+    // A new reading: typing restarts it often, so what the last one met is dropped only now.
+    if (line == 0) {
+        m_found.clear();
+        m_nameIndex.addAll(m_pendingNames);
+        m_pendingNames.clear();
+        m_surveyDepth = 0;
     }
-    if (names == m_names)
-        return false;
-    m_names = std::move(names);
-    const QStringList list = definedNames();
-    m_nameIndex = CompletionIndex({&list});
-    m_listedNames = -1;
-    return true;
+    m_depths.passing(line, m_surveyDepth);
+    const LineStart::Kind kind = m_blockLines->kind(bytes);
+    m_surveyDepth = BlockDepths::after(m_surveyDepth, kind);
+    if (kind != LineStart::Opener)
+        return;
+    QSet<QByteArray> names;
+    QByteArray styles(bytes.size(), Default);
+    styleLine(bytes, styles.data(), &names);
+    for (const QByteArray& name : std::as_const(names)) {
+        m_found.insert(name);
+        if (!m_names.contains(name)) {
+            m_names.insert(name);
+            m_pendingNames.append(QString::fromUtf8(name));
+            m_namesChanged = true;
+        }
+    }
+    // Completion offers them from now on.
+    if (m_pendingNames.size() >= 4096) {
+        m_nameIndex.addAll(m_pendingNames);
+        m_pendingNames.clear();
+    }
+}
+
+void ProblemLexer::surveyFinished()
+{
+    m_nameIndex.addAll(m_pendingNames);
+    m_pendingNames.clear();
+    // Every name met is known; those known and not met are gone from the text.
+    if (m_names.size() != m_found.size()) {
+        for (auto name = m_names.begin(); name != m_names.end();) {
+            if (m_found.contains(*name)) {
+                ++name;
+            } else {
+                m_nameIndex.remove(QString::fromUtf8(*name));
+                name = m_names.erase(name);
+                m_listedNames = -1;
+            }
+        }
+        m_namesChanged = true;
+    }
+    m_found.clear();
+    m_found.squeeze();
+    m_lastSurveyChanged = m_namesChanged;
+    m_namesChanged = false;
+    if (m_lastSurveyChanged)
+        restyleAll();
 }
 
 void ProblemLexer::restyleAll()
@@ -187,7 +274,7 @@ LineStart ProblemLexer::styleLine(QByteArrayView line, char* styles, QSet<QByteA
     std::memset(styles, Default, size_t(line.size()));
     qsizetype i = 0;
     if (start.wordLength > 0) {
-        char buffer[longestKeyword];
+        WordBuffer buffer;
         const QByteArrayView lower = lowerWord(line.sliced(start.wordAt, start.wordLength), buffer);
         const char style = start.kind == LineStart::End  ? BlockEnd
                            : m_language.isKeyword(lower) ? Keyword
@@ -211,6 +298,10 @@ LineStart ProblemLexer::styleLine(QByteArrayView line, char* styles, QSet<QByteA
             i = end;
             continue;
         }
+        if (c == '\xc2' && i + 1 < line.size() && line[i + 1] == '\xa0') {
+            i += 2; // a no-break space
+            continue;
+        }
         const bool signedNumber = (c == '-' || c == '+' || c == '.') && i + 1 < line.size() &&
                                   (isDigit(line[i + 1]) || line[i + 1] == '.');
         if (isDigit(c) || signedNumber) {
@@ -228,16 +319,14 @@ LineStart ProblemLexer::styleLine(QByteArrayView line, char* styles, QSet<QByteA
                 }
             }
             // "2x" or "1st" is a word, not a number.
-            if (end == line.size() || !isWordByte(line[end])) {
+            if (end == line.size() || !continuesWord(line, end)) {
                 std::memset(styles + i, Number, size_t(end - i));
                 i = end;
                 continue;
             }
         }
-        if (isWordByte(c)) {
-            qsizetype end = i + 1;
-            while (end < line.size() && isWordByte(line[end]))
-                ++end;
+        if (continuesWord(line, i)) {
+            const qsizetype end = wordEnd(line, i);
             const QByteArrayView word = line.sliced(i, end - i);
             if (defining) {
                 defining = false;
@@ -260,7 +349,6 @@ void ProblemLexer::styleText(int start, int end)
     QsciScintilla* sci = editor();
     if (!sci)
         return;
-    using Base = QsciScintillaBase;
     const long length = send(*sci, Base::SCI_GETLENGTH);
     const long firstLine = send(*sci, Base::SCI_LINEFROMPOSITION, start);
     const long lastLine = send(*sci, Base::SCI_LINEFROMPOSITION, qMax(start, end - 1));
@@ -269,49 +357,75 @@ void ProblemLexer::styleText(int start, int end)
     if (to < from)
         return;
 
-    // The depth at the first line follows from the line before: its level, and whether it opened or
-    // closed a block.
+    // The line before was styled: its fold level holds the depth after it.
     int depth = 0;
     if (firstLine > 0) {
         const int level = int(send(*sci, Base::SCI_GETFOLDLEVEL, firstLine - 1));
-        depth = (level & Base::SC_FOLDLEVELNUMBERMASK) - Base::SC_FOLDLEVELBASE;
-        const long before = send(*sci, Base::SCI_POSITIONFROMLINE, firstLine - 1);
-        const LineStart previous = lineStart(m_language, withoutLineEnd(textRange(*sci, before, from)));
-        if (previous.kind == LineStart::Opener && (level & Base::SC_FOLDLEVELHEADERFLAG))
-            ++depth;
-        else if (previous.kind == LineStart::End && depth > 0)
-            --depth;
-        depth = qMax(0, depth);
+        depth = level >> depthShift;
+        m_depths.passing(firstLine, depth);
     }
+    const long styledTo = styleLines(*sci, firstLine, lastLine, from, to, depth, styleSliceNs);
+    styleScreen(*sci, styledTo);
+}
 
-    const QByteArray text = textRange(*sci, from, to);
-    QByteArray styles(text.size(), Default);
+long ProblemLexer::styleLines(QsciScintilla& sci, long firstLine, long lastLine, long from, long to,
+                              int depth, qint64 budgetNs)
+{
+    const char* text = rangePointer(sci, from, to - from);
+    if (!text)
+        return from;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QByteArray styles(to - from, Default);
     QSet<QByteArray> met;
     qsizetype at = 0;
-    for (long line = firstLine; line <= lastLine; ++line) {
-        qsizetype lineEnd = text.indexOf('\n', at);
-        lineEnd = lineEnd < 0 ? text.size() : lineEnd + 1;
-        const QByteArrayView lineText = withoutLineEnd(QByteArrayView(text).sliced(at, lineEnd - at));
+    const qsizetype size = to - from;
+    for (long line = firstLine; line <= lastLine && at < size; ++line) {
+        const char* feed = static_cast<const char*>(std::memchr(text + at, '\n', size_t(size - at)));
+        const qsizetype lineEnd = feed ? qsizetype(feed - text) + 1 : size;
+        const QByteArrayView lineText = withoutLineEnd(QByteArrayView(text + at, lineEnd - at));
         const LineStart kind = styleLine(lineText, styles.data() + at, &met);
         // Names met are known from the next line on, and offered for completion.
         if (!met.isEmpty()) {
             learnNames(met);
             met.clear();
         }
-        int level = Base::SC_FOLDLEVELBASE + depth;
-        if (kind.kind == LineStart::Opener) {
-            level |= Base::SC_FOLDLEVELHEADERFLAG;
-            ++depth;
-        } else if (kind.kind == LineStart::End && depth > 0) {
-            --depth;
-        }
-        send(*sci, Base::SCI_SETFOLDLEVEL, line, level);
+        m_depths.passing(line, depth);
+        send(sci, Base::SCI_SETFOLDLEVEL, line, foldLevel(depth, kind.kind));
+        depth = BlockDepths::after(depth, kind.kind);
         at = lineEnd;
+        // What was not styled is asked for again.
+        if (line % 64 == 63 && elapsed.nsecsElapsed() > budgetNs)
+            break;
     }
+    styles.truncate(at);
     if (!m_highlighting)
         styles.fill(Default);
     startStyling(from);
-    sci->SendScintilla(Base::SCI_SETSTYLINGEX, uintptr_t(styles.size()), styles.constData());
+    sci.SendScintilla(Base::SCI_SETSTYLINGEX, uintptr_t(styles.size()), styles.constData());
+    return from + at;
+}
+
+void ProblemLexer::styleScreen(QsciScintilla& sci, long styledTo)
+{
+    // A jump far ahead of the styled text: the lines on the screen are styled now, from the depth kept
+    // every few hundred lines, and the rest is left to be styled in order.
+    const long firstShown = send(sci, Base::SCI_DOCLINEFROMVISIBLE, send(sci, Base::SCI_GETFIRSTVISIBLELINE));
+    const long lastShown =
+        send(sci, Base::SCI_DOCLINEFROMVISIBLE,
+             send(sci, Base::SCI_GETFIRSTVISIBLELINE) + send(sci, Base::SCI_LINESONSCREEN) + 1);
+    const long styledLine = send(sci, Base::SCI_LINEFROMPOSITION, styledTo);
+    if (firstShown <= styledLine || styledTo >= send(sci, Base::SCI_GETLENGTH))
+        return;
+    const long from = send(sci, Base::SCI_POSITIONFROMLINE, firstShown);
+    const long lastLine = qMin(lastShown, send(sci, Base::SCI_GETLINECOUNT) - 1);
+    const long to = qMin(send(sci, Base::SCI_GETLENGTH), send(sci, Base::SCI_POSITIONFROMLINE, lastLine + 1));
+    if (to <= from)
+        return;
+    const int depth = m_depths.depthAt(sci, *m_blockLines, firstShown);
+    styleLines(sci, firstShown, lastLine, from, to, depth, std::numeric_limits<qint64>::max());
+    // Scintilla takes the text as styled up to where styling last ended: back to where it really ends.
+    sci.SendScintilla(Base::SCI_STARTSTYLING, styledTo, 0L);
 }
 
 } // namespace kelvane

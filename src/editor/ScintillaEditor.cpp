@@ -1,10 +1,20 @@
 #include "editor/ScintillaEditor.h"
 
 #include "editor/EditorAccessible.h"
+#include "editor/EditorContextMenu.h"
 #include "editor/Utf16Positions.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QUrl>
+#include <memory>
 #include <string>
 
 namespace kelvane {
@@ -171,6 +181,14 @@ bool ScintillaEditor::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::ContextMenu) {
+        // Not QScintilla's stock menu, whose shortcuts are not this program's.
+        const std::unique_ptr<QMenu> menu(createEditorContextMenu(*m_sci));
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    if (takeFileDrop(*event))
+        return true;
     if (event->type() == QEvent::KeyPress && typeSeveralCharacters(*static_cast<QKeyEvent*>(event))) {
         m_interactionPending = true;
         reportChanges();
@@ -184,6 +202,33 @@ bool ScintillaEditor::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TextEditor::eventFilter(watched, event);
+}
+
+bool ScintillaEditor::takeFileDrop(QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto& drop = static_cast<QDropEvent&>(event);
+    const QMimeData* data = drop.mimeData();
+    if (!data || !data->hasUrls() || !isSignalConnected(QMetaMethod::fromSignal(&TextEditor::filesDropped)))
+        return false;
+    QStringList names;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return false;
+        names << url.toLocalFile();
+    }
+    if (names.isEmpty())
+        return false;
+    drop.setDropAction(Qt::CopyAction); // the source keeps its files
+    drop.accept();
+    if (type == QEvent::Drop) {
+        // After the drop is over: opening may ask about unsaved changes first.
+        QMetaObject::invokeMethod(
+            this, [this, names] { Q_EMIT filesDropped(names); }, Qt::QueuedConnection);
+    }
+    return true;
 }
 
 bool ScintillaEditor::typeSeveralCharacters(const QKeyEvent& key)
@@ -205,9 +250,14 @@ bool ScintillaEditor::typeSeveralCharacters(const QKeyEvent& key)
 
 QString ScintillaEditor::text() const
 {
+    return QString::fromUtf8(textBytes());
+}
+
+QByteArrayView ScintillaEditor::textBytes() const
+{
     const long size = send(Sci::SCI_GETLENGTH);
     const auto* data = static_cast<const char*>(m_sci->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(data, size);
+    return QByteArrayView(data, size);
 }
 
 void ScintillaEditor::setText(const QString& text)
@@ -237,6 +287,19 @@ void ScintillaEditor::setFileText(const QByteArray& fileBytes, TextEncoding enco
     });
     appendText(QByteArrayView(chunk.data(), qsizetype(chunk.size())));
     endText(isAscii(fileBytes), readOnly);
+}
+
+void ScintillaEditor::setFileText(TextFileReader& reader)
+{
+    const bool readOnly = beginText(qsizetype(reader.size()));
+    try {
+        reader.forEachEditorPiece([this](QByteArrayView piece) { appendText(piece); });
+    } catch (const FailureError&) {
+        send(Sci::SCI_CLEARALL);
+        endText(true, readOnly);
+        throw;
+    }
+    endText(reader.isAscii(), readOnly);
 }
 
 bool ScintillaEditor::beginText(qsizetype size)
@@ -286,8 +349,20 @@ int ScintillaEditor::selectionEnd() const
     return toOffset(send(Sci::SCI_GETSELECTIONEND));
 }
 
+bool ScintillaEditor::selectionIsBlock() const
+{
+    return send(Sci::SCI_SELECTIONISRECTANGLE) != 0 || send(Sci::SCI_GETSELECTIONS) > 1;
+}
+
 QString ScintillaEditor::selectedText() const
 {
+    if (selectionIsBlock()) {
+        // Each line's piece, joined by line feeds.
+        const long size = m_sci->SendScintilla(Sci::SCI_GETSELTEXT, 0UL, static_cast<void*>(nullptr));
+        QByteArray buffer(size + 1, '\0');
+        m_sci->SendScintilla(Sci::SCI_GETSELTEXT, 0UL, static_cast<void*>(buffer.data()));
+        return QString::fromUtf8(buffer.constData(), qstrnlen(buffer.constData(), buffer.size()));
+    }
     const long start = send(Sci::SCI_GETSELECTIONSTART);
     const long end = send(Sci::SCI_GETSELECTIONEND);
     if (end <= start)
@@ -311,12 +386,13 @@ void ScintillaEditor::select(int start, int length)
     Q_EMIT selectionChanged();
 }
 
-void ScintillaEditor::replaceBytes(long start, long end, const QString& text)
+void ScintillaEditor::replaceBytes(qsizetype start, qsizetype end, QByteArrayView utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
     send(Sci::SCI_BEGINUNDOACTION);
-    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
-    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+    // Scintilla wants a text even for none.
+    m_sci->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()),
+                         utf8.isEmpty() ? "" : utf8.data());
     send(Sci::SCI_ENDUNDOACTION);
     send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(start + utf8.size()));
     reportChanges();
@@ -325,12 +401,51 @@ void ScintillaEditor::replaceBytes(long start, long end, const QString& text)
 
 void ScintillaEditor::replaceSelection(const QString& text)
 {
-    replaceBytes(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND), text);
+    if (selectionIsBlock() && !m_sci->isReadOnly()) {
+        // As Ctrl+V does: the block goes, then the text goes in where the block began.
+        long start = send(Sci::SCI_GETLENGTH);
+        for (long n = send(Sci::SCI_GETSELECTIONS) - 1; n >= 0; --n)
+            start = qMin(start, send(Sci::SCI_GETSELECTIONNSTART, static_cast<unsigned long>(n)));
+        send(Sci::SCI_BEGINUNDOACTION);
+        m_sci->SendScintilla(Sci::SCI_REPLACESEL, "");
+        replaceBytes(start, start, text.toUtf8());
+        send(Sci::SCI_ENDUNDOACTION);
+        return;
+    }
+    replaceBytes(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND), text.toUtf8());
 }
 
 void ScintillaEditor::replaceRange(int start, int length, const QString& text)
 {
-    replaceBytes(toBytes(start), toBytes(start + length), text);
+    replaceBytes(toBytes(start), toBytes(start + length), text.toUtf8());
+}
+
+void ScintillaEditor::clipboardCommand(unsigned int message)
+{
+    send(message);
+    reportChanges();
+    Q_EMIT selectionChanged();
+}
+
+void ScintillaEditor::cut()
+{
+    if (send(Sci::SCI_GETSELECTIONEMPTY))
+        QGuiApplication::clipboard()->setText(QString());
+    else
+        clipboardCommand(Sci::SCI_CUT);
+}
+
+void ScintillaEditor::copy()
+{
+    if (send(Sci::SCI_GETSELECTIONEMPTY))
+        QGuiApplication::clipboard()->setText(QString());
+    else
+        clipboardCommand(Sci::SCI_COPY);
+}
+
+void ScintillaEditor::paste()
+{
+    clipboardCommand(Sci::SCI_PASTE);
 }
 
 bool ScintillaEditor::canUndo() const

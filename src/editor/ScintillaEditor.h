@@ -30,7 +30,9 @@ public:
     QString text() const override;
     void setText(const QString& text) override;
     void setFileText(const QByteArray& fileBytes, TextEncoding encoding) override;
+    void setFileText(TextFileReader& reader) override;
     int length() const override;
+    QByteArrayView textBytes() const override;
 
     int selectionStart() const override;
     int selectionEnd() const override;
@@ -39,6 +41,11 @@ public:
 
     void replaceSelection(const QString& text) override;
     void replaceRange(int start, int length, const QString& text) override;
+    void replaceBytes(qsizetype start, qsizetype end, QByteArrayView utf8) override;
+
+    void cut() override;
+    void copy() override;
+    void paste() override;
 
     bool canUndo() const override;
     void undo() override;
@@ -75,9 +82,13 @@ private:
     void endText(bool ascii, bool readOnly);
     long toBytes(int offset) const;
     int toOffset(long position) const;
-    void replaceBytes(long start, long end, const QString& text);
+    // A block selection or several selections, which the selection's start and end do not describe.
+    bool selectionIsBlock() const;
+    void clipboardCommand(unsigned int message);
     void changeComing();
     bool typeSeveralCharacters(const QKeyEvent& key);
+    // A drag of local files, taken when someone opens them: true when the event was handled.
+    bool takeFileDrop(QEvent& event);
     void reportChanges();
 
     QPointer<QsciScintilla> m_sci;

@@ -260,19 +260,17 @@ void TableWindow::print()
 
 void TableWindow::cut()
 {
-    QGuiApplication::clipboard()->setText(m_table->selectedText());
-    if (m_table->hasSelection())
-        m_table->replaceSelection(QString());
+    m_table->cut();
 }
 
 void TableWindow::copy()
 {
-    QGuiApplication::clipboard()->setText(m_table->selectedText());
+    m_table->copy();
 }
 
 void TableWindow::paste()
 {
-    m_table->replaceSelection(QGuiApplication::clipboard()->text());
+    m_table->paste();
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event)

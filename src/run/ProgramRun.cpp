@@ -54,7 +54,8 @@ void signalGroup(qint64 leader, bool force, QProcess* process)
 } // namespace
 
 ProgramRun::ProgramRun(CommandLine command, QObject* parent, Output output)
-    : QObject(parent), m_command(std::move(command)), m_output(output), m_decoder(QStringDecoder::System)
+    : QObject(parent), m_command(std::move(command)), m_output(output), m_decoder(QStringDecoder::System),
+      m_errorDecoder(QStringDecoder::System)
 {
 }
 
@@ -101,6 +102,9 @@ void ProgramRun::start()
     if (m_output == Output::Capture) {
         process->setProcessChannelMode(QProcess::MergedChannels);
         connect(process, &QProcess::readyReadStandardOutput, this, &ProgramRun::readOutput);
+    } else if (m_output == Output::Separate) {
+        connect(process, &QProcess::readyReadStandardOutput, this, &ProgramRun::readOutput);
+        connect(process, &QProcess::readyReadStandardError, this, &ProgramRun::readOutput);
     } else {
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setStandardErrorFile(QProcess::nullDevice());
@@ -149,10 +153,15 @@ void ProgramRun::kill()
 
 void ProgramRun::readOutput()
 {
-    if (m_output == Output::Capture && m_process) {
-        const QString text = m_decoder.decode(m_process->readAll());
-        if (!text.isEmpty())
-            Q_EMIT output(text);
+    if (m_output == Output::Discard || !m_process)
+        return;
+    const QString text = m_decoder.decode(m_process->readAllStandardOutput());
+    if (!text.isEmpty())
+        Q_EMIT output(text);
+    if (m_output == Output::Separate) {
+        const QString error = m_errorDecoder.decode(m_process->readAllStandardError());
+        if (!error.isEmpty())
+            Q_EMIT errorOutput(error);
     }
 }
 

@@ -34,7 +34,8 @@ class ProgramRun : public QObject
 public:
     enum class Output {
         Discard, // the program's standard output and error go nowhere
-        Capture  // both, merged, arrive through output() as they are written
+        Capture, // both, merged, arrive through output() as they are written
+        Separate // standard output through output(), standard error through errorOutput()
     };
 
     static constexpr int killAfterMilliseconds = 3000;
@@ -70,6 +71,7 @@ Q_SIGNALS:
     // The run is over, before finished or failedToStart.
     void ended();
     void output(const QString& text);
+    void errorOutput(const QString& text);
     void finished();
     void failedToStart(const kelvane::Failure& failure);
 
@@ -82,6 +84,7 @@ private:
     QPointer<QProcess> m_process;
     qint64 m_group = 0; // the program's process id, which is its group's
     QStringDecoder m_decoder;
+    QStringDecoder m_errorDecoder;
     QElapsedTimer m_clock;
     bool m_privateFiles = false;
     bool m_stopRequested = false;

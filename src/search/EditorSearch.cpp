@@ -39,6 +39,17 @@ int replaceAll(TextEditor& editor, Dialogs& dialogs, const QString& what, const 
 {
     if (what.isEmpty())
         return 0;
+    // A pass over the editor's own bytes where it finds what a search of the text finds: a large text is
+    // never copied into a QString.
+    if (const auto result = replaceAllInBytes(editor.textBytes(), what, replacement, options)) {
+        if (result->count == 0) {
+            showInformation(dialogs, QStringLiteral("text not found"));
+            return 0;
+        }
+        editor.replaceBytes(result->firstMatch, result->originalEnd, result->replaced);
+        showInformation(dialogs, QStringLiteral("found %1 matches").arg(result->count));
+        return result->count;
+    }
     // Every character as the editor holds it: the text between the matches is written back as it is.
     const QString text = editor.text();
     const ReplaceAllResult result =

@@ -3,6 +3,7 @@
 #include "core/TextEditor.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kelvane {
 
@@ -83,6 +84,186 @@ ReplaceAllResult replaceAllInText(const QString& text, const QString& what, cons
         ++result.count;
     }
     result.originalEnd = result.count > 0 ? from : 0;
+    return result;
+}
+
+namespace {
+
+bool isAsciiWordByte(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+unsigned char lowerAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// The UTF-16 unit next to a character boundary in UTF-8, as a word character or not: a character beyond
+// the first plane is a surrogate there, no letter; bytes that are no UTF-8 decode to a replacement
+// character, no letter either.
+bool isWordAt(const unsigned char* lead, const unsigned char* end)
+{
+    if (*lead < 0x80)
+        return isAsciiWordByte(*lead);
+    int length = 0;
+    char32_t code = 0;
+    if ((*lead & 0xe0) == 0xc0) {
+        length = 2;
+        code = *lead & 0x1f;
+    } else if ((*lead & 0xf0) == 0xe0) {
+        length = 3;
+        code = *lead & 0x0f;
+    } else {
+        return false;
+    }
+    if (end - lead < length)
+        return false;
+    for (int i = 1; i < length; ++i) {
+        if ((lead[i] & 0xc0) != 0x80)
+            return false;
+        code = (code << 6) | (lead[i] & 0x3f);
+    }
+    return isWordCharacter(QChar(code));
+}
+
+// The start of the UTF-8 character that ends right before position (at most four bytes back).
+const unsigned char* characterBefore(const unsigned char* begin, const unsigned char* position)
+{
+    const unsigned char* at = position - 1;
+    while (at > begin && position - at < 4 && (*at & 0xc0) == 0x80)
+        --at;
+    return at;
+}
+
+bool wordBefore(const unsigned char* begin, const unsigned char* position)
+{
+    return position > begin && isWordAt(characterBefore(begin, position), position);
+}
+
+// Boyer-Moore-Horspool over bytes, ASCII letters folded to lower case when asked.
+class ByteFinder
+{
+public:
+    ByteFinder(const QByteArray& needle, bool foldCase)
+        : m_needle(reinterpret_cast<const unsigned char*>(needle.constData())), m_length(needle.size()),
+          m_fold(foldCase)
+    {
+        m_skip.fill(m_length);
+        for (qsizetype i = 0; i + 1 < m_length; ++i) {
+            m_skip[m_needle[i]] = m_length - 1 - i;
+            if (m_fold && m_needle[i] >= 'a' && m_needle[i] <= 'z')
+                m_skip[m_needle[i] - ('a' - 'A')] = m_length - 1 - i;
+        }
+    }
+
+    // The first match at or after from, or end.
+    const unsigned char* find(const unsigned char* from, const unsigned char* end) const
+    {
+        const qsizetype lastIndex = m_length - 1;
+        const unsigned char lastByte = m_needle[lastIndex];
+        while (end - from >= m_length) {
+            const unsigned char at = from[lastIndex];
+            if (fold(at) == lastByte && matchesBefore(from, lastIndex))
+                return from;
+            from += m_skip[at];
+        }
+        return end;
+    }
+
+private:
+    unsigned char fold(unsigned char c) const { return m_fold ? lowerAscii(c) : c; }
+    bool matchesBefore(const unsigned char* at, qsizetype count) const
+    {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (fold(at[i]) != m_needle[i])
+                return false;
+        }
+        return true;
+    }
+
+    const unsigned char* m_needle;
+    qsizetype m_length;
+    bool m_fold;
+    std::array<qsizetype, 256> m_skip;
+};
+
+bool holds(QByteArrayView bytes, QByteArrayView part)
+{
+    return bytes.indexOf(part) >= 0;
+}
+
+} // namespace
+
+std::optional<ReplaceAllBytesResult> replaceAllInBytes(QByteArrayView utf8, const QString& what,
+                                                       const QString& replacement, FindOptions options)
+{
+    ReplaceAllBytesResult result;
+    if (what.isEmpty())
+        return result;
+    // The UTF-8 of a text that matches what letter for letter is what's UTF-8; a lone surrogate has none.
+    if (!QStringView(what).isValidUtf16())
+        return std::nullopt;
+    const bool ascii = std::all_of(what.cbegin(), what.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!options.matchCase) {
+        if (!ascii)
+            return std::nullopt;
+        const bool foldsFromBeyondAscii = std::any_of(what.cbegin(), what.cend(),
+                                                      [](QChar c) {
+                                                          const char16_t lower = c.toLower().unicode();
+                                                          return lower == u'k' || lower == u's';
+                                                      }) &&
+                                          (holds(utf8, "\xe2\x84\xaa") || holds(utf8, "\xc5\xbf"));
+        if (foldsFromBeyondAscii)
+            return std::nullopt;
+    }
+    const QByteArray needle = options.matchCase ? what.toUtf8() : what.toLatin1().toLower();
+    const QByteArray with = replacement.toUtf8();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = begin + utf8.size();
+    const bool boundedStart = isWordCharacter(what.front());
+    const bool boundedEnd = isWordCharacter(what.back());
+
+    const ByteFinder finder(needle, !options.matchCase);
+    auto search = [&](const unsigned char* at) { return finder.find(at, end); };
+
+    const unsigned char* from = begin;
+    for (const unsigned char* at = search(from); at != end; at = search(at)) {
+        const unsigned char* const matchEnd = at + needle.size();
+        if (options.wholeWord) {
+            // Right after a replacement the character before is the last one put in, as a repeated
+            // find and replace sees it.
+            bool before = false;
+            if (at == from && result.count > 0 && !result.replaced.isEmpty()) {
+                const auto* const put = reinterpret_cast<const unsigned char*>(result.replaced.constData());
+                before = wordBefore(put, put + result.replaced.size());
+            } else if (at == from && result.count > 0) {
+                before = wordBefore(begin, begin + result.firstMatch);
+            } else {
+                before = wordBefore(begin, at);
+            }
+            const bool after = matchEnd < end && isWordAt(matchEnd, end);
+            if ((boundedStart && before) || (boundedEnd && after)) {
+                ++at;
+                continue;
+            }
+        }
+        if (result.count == 0) {
+            result.firstMatch = at - begin;
+            // Room for the rest at once, as much as it can grow to (up to twice): the text between the
+            // matches is most of it, and room never written is never taken from the system.
+            const qsizetype rest = end - at;
+            const qsizetype grown = with.size() > needle.size() ? rest / needle.size() * with.size() : rest;
+            result.replaced.reserve(std::min(grown, 2 * rest));
+        } else {
+            result.replaced.append(reinterpret_cast<const char*>(from), at - from);
+        }
+        result.replaced.append(with);
+        ++result.count;
+        from = matchEnd;
+        at = matchEnd;
+    }
+    result.originalEnd = result.count > 0 ? from - begin : 0;
     return result;
 }
 

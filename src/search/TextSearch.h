@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <optional>
@@ -40,5 +42,19 @@ struct ReplaceAllResult
 };
 ReplaceAllResult replaceAllInText(const QString& text, const QString& what, const QString& replacement,
                                   int end, FindOptions options);
+
+// The same over a whole text held as UTF-8, positions in bytes: one pass over the bytes, the text never
+// decoded. Nothing when the bytes cannot be searched as the decoded text would be (a search regardless of
+// case for other than ASCII, or for a "k" or "s" in a text holding the Kelvin sign or the long s, which
+// fold to them); the caller then searches the decoded text.
+struct ReplaceAllBytesResult
+{
+    int count = 0;
+    qsizetype firstMatch = -1;
+    qsizetype originalEnd = 0;
+    QByteArray replaced;
+};
+std::optional<ReplaceAllBytesResult> replaceAllInBytes(QByteArrayView utf8, const QString& what,
+                                                       const QString& replacement, FindOptions options);
 
 } // namespace kelvane

@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "app/EditorServices.h"
+#include "app/ProblemDocument.h"
+#include "editor/Scintilla.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QTest>
+#include <QUrl>
 
 using namespace kelvane;
 using namespace kelvane::test;
@@ -231,6 +234,148 @@ private Q_SLOTS:
         QVERIFY(f.dialogs.shown().isEmpty());
     }
 
+    // Every way to paste gives the text the editor's line ends: CR LF from the clipboard saves as CR LF.
+    void everyPasteConvertsLineEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Edit Paste") << QStringLiteral("menu");
+        QTest::newRow("Ctrl+V") << QStringLiteral("ctrl+v");
+        QTest::newRow("Shift+Insert") << QStringLiteral("shift+insert");
+        QTest::newRow("middle button") << QStringLiteral("middle");
+    }
+    void everyPasteConvertsLineEnds()
+    {
+        QFETCH(QString, how);
+        const bool middle = how == QLatin1String("middle");
+        QClipboard* clipboard = QApplication::clipboard();
+        if (middle && !clipboard->supportsSelection())
+            QSKIP("no selection clipboard on this platform");
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), "x");
+        QVERIFY(f.window->document().openTextFile(name));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        select(f.editor(), 1, 1);
+        clipboard->setText(QStringLiteral("a\r\nb\rc"),
+                           middle ? QClipboard::Selection : QClipboard::Clipboard);
+        QWidget& widget = f.editor().widget();
+        if (how == QLatin1String("menu"))
+            f.window->actions().editPaste->trigger();
+        else if (how == QLatin1String("ctrl+v"))
+            QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+        else if (how == QLatin1String("shift+insert"))
+            QTest::keyClick(&widget, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            QTest::mouseClick(widget.findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport")),
+                              Qt::MiddleButton, {}, QPoint(200, 5));
+        QTRY_COMPARE(f.editor().text(), QStringLiteral("xa\nb\nc"));
+        f.window->actions().fileSave->trigger();
+        QCOMPARE(MainWindowFixture::read(name), QByteArray("xa\r\nb\r\nc\r\n"));
+    }
+
+    // A block selection (Alt+Shift+arrows): the menu's Cut takes the block as Ctrl+X does, and text put in
+    // by a command (a template, an object) replaces the block as Ctrl+V does.
+    void blockSelectionsActAsTheKeysDo_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+X") << QStringLiteral("ctrl+x");
+        QTest::newRow("Edit Cut") << QStringLiteral("cut");
+        QTest::newRow("Edit Copy") << QStringLiteral("copy");
+        QTest::newRow("inserted text") << QStringLiteral("insert");
+    }
+    void blockSelectionsActAsTheKeysDo()
+    {
+        QFETCH(QString, how);
+        const QString text = QStringLiteral("abc\ndef\nghi");
+        MainWindowFixture f;
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QWidget& widget = f.editor().widget();
+        const auto selectBlock = [&] {
+            f.editor().setText(text);
+            auto& sci = static_cast<QsciScintilla&>(widget);
+            sci.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 1UL);
+            sci.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 10UL);
+        };
+        // What the keys give: the block goes, the text goes in at the caret.
+        selectBlock();
+        QApplication::clipboard()->setText(QStringLiteral("z"));
+        QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+        const QString typed = f.editor().text();
+        QCOMPARE(typed, QStringLiteral("azc\ndf\ngi"));
+
+        selectBlock();
+        QCOMPARE(f.editor().selectedText(), QStringLiteral("b\ne\nh\n")); // as Ctrl+C copies it
+        const MainActions& a = f.window->actions();
+        QApplication::clipboard()->clear();
+        if (how == QLatin1String("ctrl+x"))
+            QTest::keyClick(&widget, Qt::Key_X, Qt::ControlModifier);
+        else if (how == QLatin1String("cut"))
+            a.editCut->trigger();
+        else if (how == QLatin1String("copy"))
+            a.editCopy->trigger();
+        else
+            f.type(QStringLiteral("z"));
+        if (how == QLatin1String("insert")) {
+            QCOMPARE(f.editor().text(), typed);
+            return;
+        }
+        QVERIFY2(QApplication::clipboard()->text().startsWith(QStringLiteral("b\ne\nh")),
+                 qPrintable(QApplication::clipboard()->text()));
+        QCOMPARE(f.editor().text(), how == QLatin1String("copy") ? text : QStringLiteral("ac\ndf\ngi"));
+    }
+
+    // What another program drops on the text: text goes in where it is dropped; a problem file opens as
+    // File > Open would, after the question about unsaved changes.
+    void dropsFromOtherPrograms_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("text") << false << false;
+        QTest::newRow("file") << true << false;
+        QTest::newRow("file over unsaved text") << true << true;
+    }
+    void dropsFromOtherPrograms()
+    {
+        QFETCH(bool, file);
+        QFETCH(bool, edited);
+        MainWindowFixture f;
+        const QString dropped = f.write(QStringLiteral("dropped.cab"), "material m\r\nend\r\n");
+        f.editor().setText(QStringLiteral("first\n"));
+        f.document().setTextChanged(edited);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QWidget* viewport = f.editor().widget().findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+        QMimeData data;
+        if (file)
+            data.setUrls({QUrl::fromLocalFile(dropped)});
+        else
+            data.setText(QStringLiteral("dragged"));
+        if (edited)
+            f.dialogs.answer(Button::No);
+        const QPoint at(viewport->width() - 5, viewport->height() - 5); // after the text
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QVERIFY(drop.isAccepted());
+        if (!file) {
+            QTRY_COMPARE(f.editor().text(), QStringLiteral("first\ndragged"));
+            QTRY_VERIFY(f.document().textChanged());
+            return;
+        }
+        QTRY_COMPARE(f.document().problemFile(), dropped);
+        QCOMPARE(f.editor().text(), QStringLiteral("material m\nend\n"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + dropped);
+        QCOMPARE(f.dialogs.messages(),
+                 edited ? QStringList{QStringLiteral("changes not saved, save now?")} : QStringList());
+    }
+
     void print_data()
     {
         QTest::addColumn<int>("lines");
@@ -328,7 +473,9 @@ private Q_SLOTS:
 
         // A printer that cannot start is reported, not passed over as printed.
         f.dialogs.setPdfOutput(f.path(QStringLiteral("no such folder/out.pdf")));
-        f.dialogs.printAnswer(PrintChoice{});
+        f.dialogs.printAnswer(PrintChoice{})
+            .expectError(
+                QStringLiteral("error occurred in main menu procedures\nreport code 482: Printer error"));
         f.window->actions().filePrint->trigger();
         QCOMPARE(f.dialogs.messages(),
                  QStringList{QStringLiteral(

@@ -73,6 +73,8 @@ private Q_SLOTS:
 
         // The setting is read at every insertion.
         f.settings.write(Settings::files, Settings::libDir, f.path(QStringLiteral("elsewhere")));
+        f.dialogs.expectError(QStringLiteral("could not open template ") +
+                              f.path(QStringLiteral("elsewhere")) + fileName);
         toolButton->click();
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") +
                                                    f.path(QStringLiteral("elsewhere")) + fileName});

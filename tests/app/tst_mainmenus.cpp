@@ -80,7 +80,8 @@ private Q_SLOTS:
         QTest::newRow("solutions") << QStringLiteral("&Solutions ")
                                    << QStringList{QStringLiteral("&Controls...|Ctrl+L"),
                                                   QStringLiteral("&Solve|Ctrl+R"), QStringLiteral("-"),
-                                                  QStringLiteral("&Batch Solve...|")};
+                                                  QStringLiteral("&Batch Solve...|"),
+                                                  QStringLiteral("Parameter S&tudy...|")};
         QTest::newRow("results") << QStringLiteral("&Results")
                                  << QStringList{QStringLiteral("&Animate|Ctrl+N"),
                                                 QStringLiteral("&Matlab conversion...|Ctrl+M"),

@@ -4,6 +4,7 @@
 #include "app/RecentFilesMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -77,6 +78,7 @@ private Q_SLOTS:
         QVERIFY(f.window->document().openTextFile(first));
 
         const QString name = f.path(relativeName);
+        f.dialogs.expectError(QStringLiteral("could not open ") + name);
         QVERIFY(!f.window->document().openTextFile(name));
         const MessageSpec& box = f.dialogs.shown().constLast().message;
         QCOMPARE(box.title, QStringLiteral("Error"));
@@ -101,6 +103,44 @@ private Q_SLOTS:
         QTest::newRow("invalid utf-8")
             << QByteArray("x \xc3( \xff\r\n") << QByteArray("x \xc3( \xff\r\n\r\n");
         QTest::newRow("utf-8") << QByteArray("\xc3\xa4\r\n") << QByteArray("\xc3\xa4\r\n\r\n");
+        QTest::newRow("utf-8 byte-order mark")
+            << QByteArray("\xef\xbb\xbf\xc3\xa4\r\n") << QByteArray("\xef\xbb\xbf\xc3\xa4\r\n\r\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray("\r\n");
+    }
+
+    // A save after an edit writes the text in the encoding it was read in, while that encoding holds it.
+    void saveAfterEditKeepsEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("latin-1") << QByteArray("L\xe4nge\r\n") << QStringLiteral("\u00f6\n")
+                                 << QByteArray("\xf6\r\nL\xe4nge\r\n\r\n");
+        QTest::newRow("latin-1 gaining a euro") << QByteArray("L\xe4nge\r\n") << QStringLiteral("\u20ac")
+                                                << QByteArray("\xe2\x82\xacL\xc3\xa4nge\r\n\r\n");
+        QTest::newRow("utf-8 byte-order mark") << QByteArray("\xef\xbb\xbfx") << QStringLiteral("\u00e4")
+                                               << QByteArray("\xef\xbb\xbf\xc3\xa4x\r\n");
+        QTest::newRow("utf-8") << QByteArray("x\r\ny") << QStringLiteral("\U0001F600\n")
+                               << QByteArray("\xf0\x9f\x98\x80\r\nx\r\ny\r\n");
+    }
+
+    void saveAfterEditKeepsEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, saved);
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), bytes);
+        QVERIFY(f.window->document().openTextFile(name));
+        f.editor().replaceRange(0, 0, typed);
+        if (bytes.startsWith("L\xe4") && typed == QStringLiteral("\u20ac"))
+            f.dialogs.expectMessage(
+                QStringLiteral("Kelvane"),
+                name + QStringLiteral(" now holds characters that the Latin-1 encoding it was "
+                                      "read in cannot hold, so it was saved as UTF-8."));
+        f.window->actions().fileSave->trigger();
+        QCOMPARE(MainWindowFixture::read(name), saved);
+        QVERIFY(!f.document().textChanged());
     }
 
     void saveKeepsBytes()
@@ -114,6 +154,130 @@ private Q_SLOTS:
         QCOMPARE(MainWindowFixture::read(name), saved);
         QVERIFY(!f.document().textChanged());
         QVERIFY(f.dialogs.shown().isEmpty());
+    }
+
+    // A file another program wrote since it was opened is not overwritten without a word, even by a save
+    // of the unedited text.
+    void saveAsksBeforeReplacingAnotherProgramsVersion_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QByteArray>("onDisk");
+
+        QTest::newRow("unedited, kept") << false << false << QByteArray("theirs, longer\r\n");
+        QTest::newRow("unedited, replaced") << false << true << QByteArray("ours\r\n\r\n");
+        QTest::newRow("edited, kept") << true << false << QByteArray("theirs, longer\r\n");
+        QTest::newRow("edited, replaced") << true << true << QByteArray("ours!\r\n\r\n");
+    }
+    void saveAsksBeforeReplacingAnotherProgramsVersion()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, replace);
+        QFETCH(QByteArray, onDisk);
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), "ours\r\n");
+        QVERIFY(f.window->document().openTextFile(name));
+        if (edited) {
+            f.editor().select(4, 0);
+            f.type(QStringLiteral("!"));
+        }
+        f.write(QStringLiteral("p.cab"), "theirs, longer\r\n");
+        f.dialogs.answer(replace ? Button::Yes : Button::No);
+        f.window->actions().fileSave->trigger();
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        const MessageSpec& box = f.dialogs.shown().at(0).message;
+        QCOMPARE(box.icon, MessageIcon::Exclamation);
+        QVERIFY2(box.text.startsWith(name + QStringLiteral(" was changed by another program")),
+                 qPrintable(box.text));
+        QCOMPARE(box.defaultButton, Button::No);
+        QCOMPARE(MainWindowFixture::read(name), onDisk);
+        QCOMPARE(f.document().textChanged(), edited && !replace);
+
+        // Once saved here, the next save asks nothing.
+        if (replace) {
+            f.dialogs.clear();
+            f.window->actions().fileSave->trigger();
+            QVERIFY(f.dialogs.shown().isEmpty());
+        }
+    }
+
+    // Back at the front, the window offers the other program's version; whatever the answer, it asks once.
+    void offersToReadAChangedFileAgain_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("reload");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("unedited, read again") << false << true << QStringLiteral("theirs");
+        QTest::newRow("unedited, kept") << false << false << QStringLiteral("ours");
+        QTest::newRow("edited, read again") << true << true << QStringLiteral("theirs");
+        QTest::newRow("edited, kept") << true << false << QStringLiteral("ours!");
+    }
+    void offersToReadAChangedFileAgain()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, reload);
+        QFETCH(QString, text);
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), "ours");
+        QVERIFY(f.window->document().openTextFile(name));
+        if (edited) {
+            f.editor().select(4, 0);
+            f.type(QStringLiteral("!"));
+        }
+        // Nothing to say while the file is as it was.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(f.window.get(), &activate);
+        QCoreApplication::processEvents();
+        QVERIFY(f.dialogs.shown().isEmpty());
+
+        f.write(QStringLiteral("p.cab"), "theirs");
+        f.dialogs.answer(reload ? Button::Yes : Button::No);
+        QApplication::sendEvent(f.window.get(), &activate);
+        QTRY_COMPARE(f.dialogs.shown().size(), 1);
+        const MessageSpec& box = f.dialogs.shown().at(0).message;
+        QCOMPARE(box.icon, MessageIcon::Question);
+        QVERIFY2(box.text.startsWith(name + QStringLiteral(" was changed by another program.")),
+                 qPrintable(box.text));
+        QCOMPARE(box.defaultButton, edited ? Button::No : Button::Yes);
+        QCOMPARE(f.editor().text(), text);
+        // Text that differs from the file is unsaved text.
+        QCOMPARE(f.document().textChanged(), !reload);
+
+        f.window->document().checkDiskChange();
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        if (!reload) {
+            // Kept on purpose: the save writes it without asking again.
+            f.window->actions().fileSave->trigger();
+            QCOMPARE(MainWindowFixture::read(name), text.toUtf8() + "\r\n");
+        }
+    }
+
+    // A character Latin-1 cannot hold makes the file UTF-8: said at the first such save, and only then.
+    void tellsWhenALatin1FileBecomesUtf8()
+    {
+        MainWindowFixture f;
+        const QString name = f.write(QStringLiteral("p.cab"), "L\xe4nge");
+        QVERIFY(f.window->document().openTextFile(name));
+        f.editor().select(5, 0);
+        f.type(QStringLiteral(" = 5"));
+        f.window->actions().fileSave->trigger();
+        QVERIFY(f.dialogs.shown().isEmpty());
+        QCOMPARE(MainWindowFixture::read(name), QByteArray("L\xe4nge = 5\r\n"));
+
+        f.type(QStringLiteral(" \u20ac"));
+        f.dialogs.answer(Button::Ok);
+        f.window->actions().fileSave->trigger();
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        QCOMPARE(f.dialogs.shown().at(0).message.icon, MessageIcon::Information);
+        QVERIFY2(f.dialogs.messages().at(0).contains(QStringLiteral("UTF-8")),
+                 qPrintable(f.dialogs.messages().at(0)));
+        QCOMPARE(MainWindowFixture::read(name), QByteArray("L\xc3\xa4nge = 5 \xe2\x82\xac\r\n"));
+
+        f.type(QStringLiteral("!"));
+        f.window->actions().fileSave->trigger();
+        QCOMPARE(f.dialogs.shown().size(), 1);
+        QCOMPARE(MainWindowFixture::read(name), QByteArray("L\xc3\xa4nge = 5 \xe2\x82\xac!\r\n"));
     }
 
     void saveAsShowsDialogAndRenames()
@@ -143,7 +307,8 @@ private Q_SLOTS:
         MainWindowFixture f;
         f.type(QStringLiteral("text"));
         const QString name = f.path(QStringLiteral("no/such/folder/p.cab"));
-        f.dialogs.chooseFile(name);
+        f.dialogs.chooseFile(name).expectError(QStringLiteral("could not save file ") + name +
+                                               QStringLiteral("\nNo such file or directory"));
         f.window->actions().fileSaveAs->trigger();
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not save file ") + name +
                                                    QStringLiteral("\nNo such file or directory")});
@@ -186,7 +351,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("named");
-        QTest::addColumn<QString>("answers"); // Y, N, C: buttons; F: choose a file; X: cancel the file dialog
+        // Y, N, C: buttons; F: choose a file; X: cancel the file dialog; !: the save fails
+        QTest::addColumn<QString>("answers");
         QTest::addColumn<bool>("goesOn");
         QTest::addColumn<bool>("saved");
 
@@ -237,6 +403,9 @@ private Q_SLOTS:
                 f.dialogs.chooseFile(target);
             else if (a == QLatin1Char('X'))
                 f.dialogs.cancelFile();
+            else if (a == QLatin1Char('!'))
+                f.dialogs.expectError(QStringLiteral("could not save file ") + target +
+                                      QStringLiteral("\nNo such file or directory"));
         }
         if (goesOn && command == QLatin1String("open"))
             f.dialogs.cancelFile();

@@ -168,7 +168,7 @@ private Q_SLOTS:
         QSignalSpy saved(&store, &RecoveryStore::saved);
         f.type(QStringLiteral("SECTION line"));
         f.settings.write(Settings::files, Settings::engine, QStringLiteral("/no/such/engine"));
-        f.dialogs.answer(Button::Ok); // the missing engine
+        f.dialogs.expectError(QStringLiteral("could not find cable egine"));
         f.window->actions().solutionsSolve->trigger();
         QVERIFY(saved.wait());
         RecoveredText kept;
@@ -261,10 +261,15 @@ private Q_SLOTS:
             f.type(QStringLiteral("x"));
             return spy.wait();
         };
-        f.dialogs.answer(Button::Ok);
+        const auto expectOff = [&f] {
+            f.dialogs.expectErrorStart(
+                QStringLiteral("crash recovery is off: could not write the recovery file ") +
+                f.store().fileName() + QLatin1Char('\n'));
+        };
         QVERIFY(typeAndWait(saved)); // takes the lock
         QVERIFY(QFile::remove(f.store().fileName()));
         QVERIFY(QDir().mkdir(f.store().fileName()));
+        expectOff();
 
         QVERIFY(typeAndWait(failed));
         QVERIFY(typeAndWait(failed));
@@ -280,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(typeAndWait(saved));
         QVERIFY(QFile::remove(f.store().fileName()));
         QVERIFY(QDir().mkdir(f.store().fileName()));
-        f.dialogs.answer(Button::Ok);
+        expectOff();
         QVERIFY(typeAndWait(failed));
         QCOMPARE(f.dialogs.shown().size(), 2);
         QCOMPARE(f.dialogs.problems(), QStringList());

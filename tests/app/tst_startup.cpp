@@ -87,6 +87,7 @@ private Q_SLOTS:
         MainWindowFixture f;
         const QString name = f.path(QStringLiteral("folder.cab"));
         QVERIFY(QDir().mkdir(name));
+        f.dialogs.expectError(QStringLiteral("could not open ") + name);
         start(f, name);
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + name});
         QCOMPARE(f.editor().text(), QString());
@@ -163,6 +164,7 @@ private Q_SLOTS:
         options.showAboutBox = false;
         options.checkXServer = false;
         options.tellMissingPrograms = false;
+        f.dialogs.expectErrorStart(QStringLiteral("could not open ") + f.dir.path() + QLatin1Char('/'));
         runStartup(*f.window, f.state, f.settings, options);
         QCOMPARE(f.dialogs.shown().size(), 1);
         const MessageSpec& box = f.dialogs.shown().constFirst().message;

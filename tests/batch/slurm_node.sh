@@ -4,6 +4,8 @@
 #   slurm_node.sh start DIR   starts munged, slurmctld and slurmd; prints the slurm.conf path when the
 #                             node is idle and takes jobs
 #   slurm_node.sh stop DIR    cancels every job of the cluster, then stops each daemon by its pid file
+#   slurm_node.sh stopctld DIR    stops the controller alone (jobs on the node go on)
+#   slurm_node.sh startctld DIR   starts it again with its saved state; returns when it answers
 set -euo pipefail
 
 dir=$2
@@ -78,6 +80,21 @@ CONF
         sleep 0.1
     done
     echo "slurm_node: the node did not become idle; see $dir/*.log" >&2
+    exit 1
+    ;;
+stopctld)
+    stop_daemon "$dir/slurmctld.pid"
+    ;;
+startctld)
+    export SLURM_CONF=$conf
+    slurmctld -f "$conf"
+    for _ in $(seq 600); do
+        if scontrol ping 2>/dev/null | grep -q UP; then
+            exit 0
+        fi
+        sleep 0.1
+    done
+    echo "slurm_node: the controller did not come back; see $dir/slurmctld.log" >&2
     exit 1
     ;;
 stop)

@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace kelvane;
@@ -96,14 +99,13 @@ private Q_SLOTS:
         QStringList files = f.makeProblems(1);
         files << notes << own;
         f.window.addProblems(files);
+        f.dialogs.expectError(
+            QStringLiteral("nothing started: the batch would write over files it must keep.\n"
+                           "%1 would be its own log\n%2 would be its own result")
+                .arg(QDir::toNativeSeparators(notes), QDir::toNativeSeparators(own)));
         f.button("cmdStart")->click();
 
-        QCOMPARE(
-            f.dialogs.messages(),
-            QStringList{QStringLiteral("nothing started: the batch would write over files it must keep.\n"
-                                       "%1 would be its own log\n%2 would be its own result")
-                            .arg(QDir::toNativeSeparators(notes), QDir::toNativeSeparators(own))});
-        QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs.messages().size(), 1);
         QCOMPARE(fileBytes(notes), QByteArray("SECTION line\r\nlength = 100\r\n"));
         QCOMPARE(fileBytes(own), QByteArray("SECTION line\r\nlength = 50\r\n"));
         QCOMPARE(f.window.batch().jobs().size(), 0);
@@ -119,10 +121,9 @@ private Q_SLOTS:
         f.window.addProblems(f.makeProblems(2));
         f.window.show();
         QCOMPARE(f.optionsText(), QStringLiteral("(invalid: no dynamic output options were selected)"));
+        f.dialogs.expectError(QStringLiteral("no dynamic output options were selected"));
         f.button("cmdStart")->click();
-        QCOMPARE(f.dialogs.messages(),
-                 QStringList{QStringLiteral("no dynamic output options were selected")});
-        QCOMPARE(f.dialogs.shown().first().message.title, QStringLiteral("Error"));
+        QCOMPARE(f.dialogs.messages().size(), 1);
         QCOMPARE(f.window.batch().jobs().size(), 0);
         QCOMPARE(f.tmpFiles(), QStringList());
 
@@ -213,6 +214,108 @@ private Q_SLOTS:
             captionLeadsToIt |=
                 label->text() == QStringLiteral("&Working folder:") && label->buddy() == field;
         QVERIFY(captionLeadsToIt);
+    }
+
+    // Where results go and where jobs run are two questions: answering one never changes the other. Both
+    // answers, the jobs at once and the Slurm fields come back in the next window.
+    void radioGroupsAndRememberedChoices()
+    {
+        BatchFixture base;
+        // A stand-in sbatch, so that Slurm can be chosen on any machine; nothing is submitted.
+        const QString bin = base.dir.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        writeBytes(QDir(bin).filePath(QStringLiteral("sbatch")), "#!/bin/sh\nexit 1\n");
+        QFile::setPermissions(QDir(bin).filePath(QStringLiteral("sbatch")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+        const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
+
+        {
+            WindowFixture f;
+            ScriptedDialogs dialogs;
+            BatchWindow window(base.settings, dialogs, f.names, [] { return SolveChoices(); });
+            auto radio = [&window](const char* name) {
+                return window.findChild<QRadioButton*>(QLatin1String(name));
+            };
+            QVERIFY(radio("optBeside")->isChecked());
+            QVERIFY(radio("optLocal")->isChecked());
+            radio("optSlurm")->click();
+            QVERIFY(radio("optBeside")->isChecked());
+            radio("optFolder")->click();
+            QVERIFY(radio("optSlurm")->isChecked());
+            QVERIFY(!radio("optBeside")->isChecked());
+            radio("optLocal")->click();
+            QVERIFY(radio("optFolder")->isChecked());
+            radio("optSlurm")->click();
+
+            window.findChild<QSpinBox*>(QStringLiteral("spnJobs"))->setValue(3);
+            const QList<std::pair<const char*, const char*>> typed = {
+                {"txtPartition", "batch"},
+                {"txtTimeLimit", "30"},
+                {"txtCpusPerTask", "2"},
+                {"txtMemory", "2G"},
+                {"txtAccount", "moorings"},
+                {"txtQos", "normal"},
+                {"txtSbatchOptions", "--comment='two words' --nice=0"},
+                {"txtWorkFolder", "/shared/work"}};
+            for (const auto& [name, text] : typed)
+                window.findChild<QLineEdit*>(QLatin1String(name))->setText(QString::fromUtf8(text));
+            // The submission shows as it will be made, the words of the extra options as sbatch gets them.
+            const QString command = window.findChild<QLabel*>(QStringLiteral("lblSbatchCommand"))->text();
+            QVERIFY2(command.startsWith(QStringLiteral("sbatch --parsable --job-name=PROBLEM ")),
+                     qPrintable(command));
+            QVERIFY2(
+                command.contains(QStringLiteral(" --partition=batch --time=30 --cpus-per-task=2 --mem=2G "
+                                                "--account=moorings --qos=normal --chdir=/shared/work "
+                                                "'--comment=two words' --nice=0 /shared/work/SCRIPT")),
+                qPrintable(command));
+
+            // Start remembers the choices (here nothing starts: the list is empty).
+            dialogs.expectError(QStringLiteral("there are no problem files in the list"));
+            window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
+            QCOMPARE(dialogs.messages(),
+                     QStringList{QStringLiteral("there are no problem files in the list")});
+        }
+        {
+            WindowFixture f;
+            ScriptedDialogs dialogs;
+            BatchWindow window(base.settings, dialogs, f.names, [] { return SolveChoices(); });
+            QVERIFY(window.findChild<QRadioButton*>(QStringLiteral("optBeside"))->isChecked());
+            const BatchRequest remembered = window.request();
+            QVERIFY(remembered.onCluster);
+            QCOMPARE(remembered.maxJobs, 3);
+            QCOMPARE(remembered.slurm.partition, QStringLiteral("batch"));
+            QCOMPARE(remembered.slurm.cpusPerTask, QStringLiteral("2"));
+            QCOMPARE(remembered.slurm.memory, QStringLiteral("2G"));
+            QCOMPARE(remembered.slurm.account, QStringLiteral("moorings"));
+            QCOMPARE(remembered.slurm.qos, QStringLiteral("normal"));
+            QCOMPARE(remembered.slurm.extraArguments(),
+                     (QStringList{QStringLiteral("--comment=two words"), QStringLiteral("--nice=0")}));
+
+            // Options that do not split are shown as such and stop Start with a message.
+            window.findChild<QLineEdit*>(QStringLiteral("txtSbatchOptions"))
+                ->setText(QStringLiteral("--comment='two"));
+            QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblSbatchCommand"))->text(),
+                     QStringLiteral("(invalid extra options: a single quote is not closed)"));
+            window.findChild<QLineEdit*>(QStringLiteral("txtWorkFolder"))->setText(f.tmp);
+            window.addProblems(f.makeProblems(1));
+            dialogs.expectError(
+                QStringLiteral("the extra sbatch options cannot be read: a single quote is not closed"));
+            window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
+            QCOMPARE(dialogs.messages(),
+                     QStringList{QStringLiteral(
+                         "the extra sbatch options cannot be read: a single quote is not closed")});
+            QVERIFY(!window.batch().isActive());
+
+            window.findChild<QRadioButton*>(QStringLiteral("optLocal"))->click();
+            window.findChild<QListWidget*>(QStringLiteral("lstFiles"))->clear();
+            dialogs.expectError(QStringLiteral("there are no problem files in the list"));
+            window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
+        }
+        QCOMPARE(base.settings.read(Settings::batch, QStringLiteral("RunOn"), QString()),
+                 QStringLiteral("Local"));
+        QCOMPARE(base.settings.read(Settings::batch, QStringLiteral("Jobs"), QString()), QStringLiteral("3"));
     }
 
     void buttonsThroughABatchAndRetry()

@@ -16,6 +16,16 @@
 
 using namespace kelvane;
 
+namespace {
+QStringList words(std::initializer_list<const char*> list)
+{
+    QStringList result;
+    for (const char* word : list)
+        result << QString::fromUtf8(word);
+    return result;
+}
+} // namespace
+
 class TestShellQuote : public QObject
 {
     Q_OBJECT
@@ -91,6 +101,90 @@ private Q_SLOTS:
         for (int i = 0; i < arguments.size(); ++i)
             QCOMPARE(read[i].toHex(), arguments[i].toHex());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("pwned"))));
+    }
+
+    // Extra sbatch options are split as a shell splits words: each case also against bash's own reading.
+    void splitsAsAShellDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("blanks") << QStringLiteral("  --nice=0\t--exclusive \n")
+                                << words({"--nice=0", "--exclusive"});
+        QTest::newRow("single quotes")
+            << QStringLiteral("--comment='two words'") << words({"--comment=two words"});
+        QTest::newRow("double quotes")
+            << QStringLiteral("--comment=\"two words\"") << words({"--comment=two words"});
+        QTest::newRow("double quote inside single")
+            << QStringLiteral("'say \"hi\"'") << words({"say \"hi\""});
+        QTest::newRow("single quote inside double") << QStringLiteral("\"it's\"") << words({"it's"});
+        QTest::newRow("backslash outside quotes") << QStringLiteral("a\\ b \\'c") << words({"a b", "'c"});
+        QTest::newRow("backslash in double quotes")
+            << QStringLiteral("\"a\\\"b\\\\c\\d\"") << words({"a\"b\\c\\d"});
+        QTest::newRow("backslash in single quotes") << QStringLiteral("'a\\b'") << words({"a\\b"});
+        QTest::newRow("empty quoted words") << QStringLiteral("'' \"\"") << words({"", ""});
+        QTest::newRow("joined pieces") << QStringLiteral("a'b c'\"d e\"f") << words({"ab cd ef"});
+        QTest::newRow("nothing") << QStringLiteral("   ") << QStringList();
+    }
+    void splitsAsAShellDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        const ShellWords split = splitShellWords(text);
+        QCOMPARE(split.error, QString());
+        QCOMPARE(split.words, words);
+
+        QProcess bash;
+        bash.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("eval \"set -- $1\"; [ $# -eq 0 ] || printf '%s\\0' \"$@\""),
+                    QStringLiteral("split"), text});
+        QVERIFY(bash.waitForFinished(60000));
+        QList<QByteArray> read = bash.readAllStandardOutput().split('\0');
+        read.removeLast();
+        QStringList bashWords;
+        for (const QByteArray& word : read)
+            bashWords << QString::fromUtf8(word);
+        QCOMPARE(split.words, bashWords);
+    }
+
+    void unmatchedQuotesAreErrors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single") << QStringLiteral("--comment='two words");
+        QTest::newRow("double") << QStringLiteral("--comment=\"two words");
+        QTest::newRow("escaped closing quote") << QStringLiteral("\"a\\\"");
+        QTest::newRow("trailing backslash") << QStringLiteral("a\\");
+    }
+    void unmatchedQuotesAreErrors()
+    {
+        QFETCH(QString, text);
+        const ShellWords split = splitShellWords(text);
+        QVERIFY(!split.error.isEmpty());
+        QVERIFY(split.words.isEmpty());
+    }
+
+    // Whatever the words, quoting them and splitting the text gives them back.
+    void quotingRoundTrips()
+    {
+        QRandomGenerator random(20261215);
+        const QString alphabet = QStringLiteral(" \t\n'\"\\$`*?;&|<>(){}#=-_abcXYZ019\u00e9\u4e2d");
+        for (int round = 0; round < 500; ++round) {
+            QStringList words;
+            for (int w = random.bounded(0, 6); w > 0; --w) {
+                QString word;
+                for (int c = random.bounded(0, 12); c > 0; --c)
+                    word += alphabet[random.bounded(int(alphabet.size()))];
+                words << word;
+            }
+            QStringList quoted;
+            for (const QString& word : words)
+                quoted << QString::fromUtf8(shellQuote(word.toUtf8()));
+            const ShellWords split = splitShellWords(quoted.join(QLatin1Char(' ')));
+            QCOMPARE(split.error, QString());
+            QCOMPARE(split.words, words);
+            // What the window shows reads back the same.
+            QCOMPARE(splitShellWords(shellDisplay(words)).words, words);
+        }
     }
 };
 

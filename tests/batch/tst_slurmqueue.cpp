@@ -5,6 +5,8 @@
 #include "batch/SlurmQueue.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -32,11 +34,32 @@ class TestSlurmQueue : public QObject
     QTemporaryDir m_cluster{QDir::temp().filePath(QStringLiteral("kelvane-slurm-XXXXXX"))};
     bool m_started = false;
 
+    static QByteArray showJob(const QString& id)
+    {
+        return runTool(QStringLiteral("scontrol"), {QStringLiteral("show"), QStringLiteral("job"), id});
+    }
+
+    // A folder shared with the node, and the options of a test's batch.
+    static SlurmOptions optionsIn(BatchFixture& f)
+    {
+        SlurmOptions options;
+        options.workFolder = f.dir.filePath(QStringLiteral("shared"));
+        QDir().mkpath(options.workFolder);
+        return options;
+    }
+
+    static QStringList leftIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    }
+
     void node(const QString& command)
     {
         const QByteArray answer = runTool(QStringLiteral(KELVANE_SLURM_NODE), {command, m_cluster.path()});
         if (command == QLatin1String("start"))
             qputenv("SLURM_CONF", answer.trimmed());
+        else if (command == QLatin1String("startctld"))
+            QVERIFY2(answer.isEmpty(), answer.constData());
     }
 
 private Q_SLOTS:
@@ -90,7 +113,7 @@ private Q_SLOTS:
         SlurmOptions options;
         options.partition = QStringLiteral("batch");
         options.timeLimit = QStringLiteral("10");
-        options.extra = QStringLiteral("--comment=\"two words\" --nice=0");
+        options.extra = QStringLiteral("--comment='two words' --nice=0");
         options.workFolder = work;
         SlurmQueue queue(f.jobs, f.names);
         queue.setOptions(options);
@@ -103,9 +126,7 @@ private Q_SLOTS:
         // The states move: every job is submitted, and jobs run (each engine waits for the go-ahead).
         QTRY_VERIFY_WITH_TIMEOUT(f.jobs.count(JobState::Running) >= 1, patience);
         QTRY_VERIFY_WITH_TIMEOUT(!f.jobs.at(3).slurmId.isEmpty(), patience);
-        const QByteArray shown =
-            runTool(QStringLiteral("scontrol"),
-                    {QStringLiteral("show"), QStringLiteral("job"), f.jobs.at(0).slurmId});
+        const QByteArray shown = showJob(f.jobs.at(0).slurmId);
         QVERIFY2(shown.contains("Comment=two words") && shown.contains("Partition=batch") &&
                      shown.contains("TimeLimit=00:10:00"),
                  shown.constData());
@@ -126,6 +147,22 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo::exists(f.jobs.at(2).result));
         QVERIFY(fileBytes(f.jobs.at(2).log).contains("engine: done"));
+        // Slurm's view beside Kelvane's: ids in the table and the logs, the state Slurm names, and a job
+        // without a result ended with a stated non-zero exit status.
+        for (int row : {0, 1, 2}) {
+            const BatchJob& job = f.jobs.at(row);
+            QVERIFY2(fileBytes(job.log).contains("Slurm job " + job.slurmId.toLatin1() + '\n'),
+                     fileBytes(job.log).constData());
+            QVERIFY2(fileBytes(job.log).contains("sbatch --parsable "), fileBytes(job.log).constData());
+        }
+        QCOMPARE(f.jobs.at(0).slurmState, QStringLiteral("COMPLETED"));
+        QVERIFY2(f.jobs.at(2).slurmState.startsWith(QStringLiteral("FAILED")),
+                 qPrintable(f.jobs.at(2).slurmState));
+        QVERIFY2(f.jobs.at(3).slurmState.startsWith(QStringLiteral("CANCELLED")),
+                 qPrintable(f.jobs.at(3).slurmState));
+        QVERIFY(
+            showJob(f.jobs.at(2).slurmId).contains("ExitCode=" + QByteArray::number(noResultStatus) + ":0"));
+        QVERIFY(showJob(f.jobs.at(0).slurmId).contains("ExitCode=0:0"));
         QVERIFY(!QFileInfo::exists(f.jobs.at(3).result));
         // The engine ran with the solve's command line, its files in the shared folder.
         const QStringList engine = f.fakes.lastArguments(QStringLiteral("engine"));
@@ -154,6 +191,106 @@ private Q_SLOTS:
         QVERIFY2(f.jobs.at(0).lastLine.startsWith(QStringLiteral("sbatch: ")),
                  qPrintable(f.jobs.at(0).lastLine));
         QCOMPARE(f.tmpFiles(), QStringList());
+    }
+
+    // The controller goes away mid-batch: its commands fail, no job changes state and no file goes; the
+    // queue keeps asking, and once the controller is back every result is collected.
+    void controllerRestartLosesNothing()
+    {
+        BatchFixture f;
+        qputenv("FAKE_ENGINE_UNTIL", f.goAhead.toLocal8Bit());
+        f.jobs.setJobs(makeJobs(f.makeProblems(3), QString()));
+        const SlurmOptions options = optionsIn(f);
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        queue.setPollInterval(100);
+        queue.setCommandTimeout(5000);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        QTRY_COMPARE_WITH_TIMEOUT(f.engineStarts(), 3, patience);
+        QTRY_COMPARE_WITH_TIMEOUT(f.jobs.count(JobState::Running), 3, patience);
+
+        node(QStringLiteral("stopctld"));
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.silence().isEmpty(), patience);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Slurm is not answering since \\d\\d:\\d\\d$"))
+                     .match(queue.silence())
+                     .hasMatch(),
+                 qPrintable(queue.silence()));
+        // The engines end while nobody can tell Slurm: still nothing changes here.
+        writeBytes(f.goAhead, "go");
+        QTRY_COMPARE_WITH_TIMEOUT(int(fileBytes(f.runsLog).count("end\n")), 3, patience);
+        const QStringList whileDown = leftIn(options.workFolder);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(f.jobs.at(row).state, JobState::Running);
+        QVERIFY(!whileDown.isEmpty());
+
+        node(QStringLiteral("startctld"));
+        QVERIFY(finished.wait(patience) || finished.count() == 1);
+        QCOMPARE(queue.silence(), QString());
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(f.jobs.at(row).state, JobState::Done);
+            QCOMPARE(fileBytes(f.jobs.at(row).result), QByteArray("cable results (stand-in)\r\n"));
+        }
+        QCOMPARE(leftIn(options.workFolder), QStringList());
+    }
+
+    // A job that outruns its time limit ends as Slurm ends it, with Slurm's own words in its log.
+    void timeLimitEndsInTimeout()
+    {
+        BatchFixture f;
+        qputenv("FAKE_ENGINE_UNTIL", f.goAhead.toLocal8Bit()); // never written
+        f.jobs.setJobs(makeJobs(f.makeProblems(1), QString()));
+        SlurmOptions options = optionsIn(f);
+        options.timeLimit = QStringLiteral("1");
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        queue.setPollInterval(200);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        // Slurm looks at time limits twice a minute or so: a minute's limit ends within three.
+        QVERIFY(finished.wait(3 * patience / 2) || finished.count() == 1);
+        const BatchJob& job = f.jobs.at(0);
+        QCOMPARE(job.state, JobState::Failed);
+        QVERIFY2(job.slurmState.startsWith(QStringLiteral("TIMEOUT")), qPrintable(job.slurmState));
+        QVERIFY2(fileBytes(job.log).contains("DUE TO TIME LIMIT"), fileBytes(job.log).constData());
+        QVERIFY2(job.lastLine.contains(QStringLiteral("DUE TO TIME LIMIT")), qPrintable(job.lastLine));
+        QCOMPARE(leftIn(options.workFolder), QStringList());
+    }
+
+    // A site's sbatch wrapper talks on both its outputs: the id still comes from the answer, the talk goes
+    // to the job's log, and the job is followed to its end.
+    void sbatchWrapperThatTalks()
+    {
+        BatchFixture f;
+        const QString sbatch = QStandardPaths::findExecutable(QStringLiteral("sbatch"));
+        const QString wrappers = f.dir.filePath(QStringLiteral("site-bin"));
+        QDir().mkpath(wrappers);
+        const QString wrapper = QDir(wrappers).filePath(QStringLiteral("sbatch"));
+        writeBytes(wrapper, "#!/bin/sh\n"
+                            "echo 'sbatch: submit filter: jobs are charged to moorings' >&2\n"
+                            "echo 'submit filter says hello'\n"
+                            "exec " +
+                                shellQuote(sbatch) + " \"$@\"\n");
+        QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(wrappers) + ':' + path);
+        const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
+
+        f.jobs.setJobs(makeJobs(f.makeProblems(1), QString()));
+        const SlurmOptions options = optionsIn(f);
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        queue.setPollInterval(100);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        QVERIFY(finished.wait(patience) || finished.count() == 1);
+        const BatchJob& job = f.jobs.at(0);
+        QCOMPARE(job.state, JobState::Done);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+$")).match(job.slurmId).hasMatch(),
+                 qPrintable(job.slurmId));
+        QVERIFY(showJob(job.slurmId).contains("JobName=case1"));
+        QVERIFY(fileBytes(job.log).contains("sbatch: submit filter: jobs are charged to moorings\n"));
+        QCOMPARE(leftIn(options.workFolder), QStringList());
     }
 };
 

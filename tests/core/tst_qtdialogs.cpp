@@ -414,23 +414,66 @@ private Q_SLOTS:
         QCOMPARE(shared.dialogFolder(), QString());
     }
 
-    // The scripted twin fails the running test at a question nobody scripted, even if the test clears
-    // the record before it ends; a plain report with only OK passes unscripted.
-    void unscriptedQuestionFailsTheTest()
+    // The scripted twin fails the running test at any box nobody scripted, a plain report as much as a
+    // question, even if the test clears the record before it ends; the failure names the box.
+    void unscriptedBoxFailsTheTest_data()
     {
+        QTest::addColumn<MessageSpec>("spec");
+        QTest::addColumn<Button>("closedWith");
+        QTest::newRow("report") << MessageSpec{QStringLiteral("Error"), MessageIcon::Exclamation,
+                                               QStringLiteral("disk full")}
+                                << Button::Ok;
+        QTest::newRow("question") << MessageSpec{QStringLiteral("Kelvane"),
+                                                 MessageIcon::Question,
+                                                 QStringLiteral("replace?"),
+                                                 {Button::Yes, Button::No},
+                                                 Button::No}
+                                  << Button::No;
+    }
+
+    void unscriptedBoxFailsTheTest()
+    {
+        QFETCH(MessageSpec, spec);
+        QFETCH(Button, closedWith);
         test::ScriptedDialogs dialogs;
+        QEXPECT_FAIL("", "the box was not scripted", Continue);
+        QCOMPARE(dialogs.message(spec), closedWith);
         QCOMPARE(
-            dialogs.message({QStringLiteral("Kelvane"), MessageIcon::Information, QStringLiteral("done")}),
-            Button::Ok);
-        QVERIFY(dialogs.problems().isEmpty());
-        QEXPECT_FAIL("", "the question was not scripted", Continue);
-        const Button answer = dialogs.message({QStringLiteral("Kelvane"),
-                                               MessageIcon::Question,
-                                               QStringLiteral("replace?"),
-                                               {Button::Yes, Button::No},
-                                               Button::No});
-        QCOMPARE(answer, Button::No);
+            dialogs.problems(),
+            QStringList(QStringLiteral("unexpected message box \"%1\": \"%2\"").arg(spec.title, spec.text)));
         dialogs.clear();
+    }
+
+    // An expected box passes and gives its answer; one with another title or text, or an expected box
+    // that never comes, fails the test and says which.
+    void expectedMessagesAreChecked()
+    {
+        const MessageSpec report{QStringLiteral("Error"), MessageIcon::Exclamation,
+                                 QStringLiteral("disk full")};
+        {
+            test::ScriptedDialogs dialogs;
+            dialogs.expectMessage(QStringLiteral("Error"), QStringLiteral("disk full"));
+            QCOMPARE(dialogs.message(report), Button::Ok);
+            QVERIFY(dialogs.problems().isEmpty());
+        }
+        {
+            test::ScriptedDialogs dialogs;
+            dialogs.expectMessage(QStringLiteral("Error"), QStringLiteral("disk on fire"));
+            QEXPECT_FAIL("", "the text differs", Continue);
+            QCOMPARE(dialogs.message(report), Button::Ok);
+            QCOMPARE(dialogs.problems(),
+                     QStringList(QStringLiteral("message box \"Error\": \"disk full\" where the test "
+                                                "expected \"Error\": \"disk on fire\"")));
+            dialogs.clear();
+        }
+        {
+            test::ScriptedDialogs dialogs;
+            dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("saved"));
+            QCOMPARE(dialogs.problems(),
+                     QStringList({QStringLiteral("expected message box \"Kelvane\": \"saved\" never came"),
+                                  QStringLiteral("1 scripted answer(s) not used")}));
+            dialogs.clear();
+        }
     }
 
     void filters_data()

@@ -1,5 +1,7 @@
 #include "core/TextFile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,28 +88,92 @@ private Q_SLOTS:
         QCOMPARE(toFileText(editorText), writtenBack);
     }
 
-    // Which bytes an editor gives back as they are: CR LF line ends only, no paragraph break characters.
-    void keepsBytesInEditor_data()
+    // A save from the editor's bytes writes what a save of its text writes, in every encoding.
+    void fileBytesFromEditorBytes_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("cr lf") << QByteArray("a\r\nb\r\n") << true;
-        QTest::newRow("no line end") << QByteArray("a b") << true;
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("latin-1") << QByteArray("\xe4\r\n") << true;
-        QTest::newRow("lone lf") << QByteArray("a\r\nb\n") << false;
-        QTest::newRow("lone cr") << QByteArray("a\rb\r\n") << false;
-        QTest::newRow("cr at the end") << QByteArray("a\r") << false;
-        QTest::newRow("lf at the start") << QByteArray("\na") << false;
-        QTest::newRow("paragraph separator") << QByteArray("a\xe2\x80\xa9") << false;
-        QTest::newRow("frame mark") << QByteArray("a\xef\xb7\x91") << false;
+        QTest::addColumn<QString>("editorText");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::newRow("lines") << QStringLiteral("a\nb\n") << TextEncoding::Utf8;
+        QTest::newRow("empty") << QString() << TextEncoding::Utf8;
+        QTest::newRow("line feeds only") << QStringLiteral("\n\n") << TextEncoding::Latin1;
+        QTest::newRow("lone cr kept") << QStringLiteral("\ra\r\nb") << TextEncoding::Utf8;
+        QTest::newRow("nul") << QString(QStringLiteral("a\nb")).insert(1, QChar(0)) << TextEncoding::Utf8;
+        QTest::newRow("utf-8 letters") << QStringLiteral("\u00e4\n\u20ac\U0001F600") << TextEncoding::Utf8;
+        QTest::newRow("byte-order mark") << QStringLiteral("\u00e4\nx") << TextEncoding::Utf8WithBom;
+        QTest::newRow("latin-1 letters")
+            << QStringLiteral("\u00e4\u00ff\u0080 \u00b0C\n") << TextEncoding::Latin1;
+        QTest::newRow("latin-1 ascii") << QStringLiteral("x = 1\n") << TextEncoding::Latin1;
+        QTest::newRow("latin-1 gains a euro") << QStringLiteral("\u00e4\n\u20ac") << TextEncoding::Latin1;
+        QTest::newRow("latin-1 gains U+0100") << QStringLiteral("\u00ff\u0100") << TextEncoding::Latin1;
+        // Blocks of half a megabyte of the editor's bytes: a letter and a line end across their ends.
+        const QString filler(524287, QLatin1Char('a'));
+        QTest::newRow("latin-1 letter across blocks")
+            << filler + QStringLiteral("\u00e4\nb") << TextEncoding::Latin1;
+        QTest::newRow("line feed across blocks") << filler + QStringLiteral("\n\u00e4") << TextEncoding::Utf8;
     }
 
-    void keepsBytesInEditor()
+    void fileBytesFromEditorBytes()
+    {
+        QFETCH(QString, editorText);
+        QFETCH(TextEncoding, encoding);
+        const QByteArray expected = toFileBytes(editorText, encoding);
+        QCOMPARE(fileBytesSize(editorText.toUtf8(), encoding), expected.size());
+        QCOMPARE(toFileBytes(QByteArrayView(editorText.toUtf8()), encoding), expected);
+    }
+
+    // Read in blocks, a file gives the encoding and the editor's bytes that a whole read gives, also where
+    // a character or a CR LF is cut by the end of a block.
+    void readerMatchesWholeRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const qsizetype block = qsizetype(4) << 20;
+        const QByteArray filler(block - 1, 'a');
+        QTest::newRow("small") << QByteArray("a\r\nb\rc\n\xc3\xa4\r\n");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cr at the end") << QByteArray("a\r");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfx\r\n");
+        QTest::newRow("latin-1") << QByteArray("L\xe4nge\r\n\xef\xbb\xbf");
+        QTest::newRow("letter across blocks") << filler + QByteArray("\xc3\xa4\r\nb");
+        QTest::newRow("letter beyond the first plane across blocks")
+            << QByteArray(block - 2, 'a') + QByteArray("\xf0\x9f\x98\x80z");
+        QTest::newRow("cr lf across blocks") << filler + QByteArray("\r\nb");
+        QTest::newRow("lone cr at the end of a block") << filler + QByteArray("\rb");
+        QTest::newRow("latin-1 in the second block") << filler + QByteArray("x\r\n\xe4\r\n");
+        QTest::newRow("cut sequence at the end of the file") << filler + QByteArray("x\xe2\x82");
+    }
+
+    void readerMatchesWholeRead()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, kept);
-        QCOMPARE(kelvane::keepsBytesInEditor(bytes, decodeText(bytes).encoding), kept);
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("p.cab"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        TextFileReader reader(name, readLimits::problemFile);
+        const TextEncoding encoding = encodingOf(bytes);
+        QCOMPARE(reader.encoding(), encoding);
+        QCOMPARE(reader.isAscii(),
+                 std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; }));
+        QByteArray read;
+        reader.forEachEditorPiece([&read](QByteArrayView piece) { read.append(piece); });
+        QVERIFY(read == toEditorBytes(bytes, encoding));
+    }
+
+    void readerRefusesWhatTheWholeReadRefuses()
+    {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(FailureError, TextFileReader(dir.path(), readLimits::problemFile));
+        QVERIFY_THROWS_EXCEPTION(
+            FailureError, TextFileReader(dir.filePath(QStringLiteral("missing")), readLimits::problemFile));
+        const QString name = dir.filePath(QStringLiteral("big.cab"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100, 'x'));
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(FileTooLargeError, TextFileReader(name, ReadLimit{10, "a test file"}));
     }
 
     void readsWholeFile()

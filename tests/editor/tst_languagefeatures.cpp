@@ -93,6 +93,18 @@ private Q_SLOTS:
         QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), line), partner);
     }
 
+    // Blocks of any length, both ways.
+    void matchesALongBlock()
+    {
+        QsciScintilla editor;
+        constexpr int inside = 25000;
+        editor.setText(QStringLiteral("water\n") + QStringLiteral(" depth = 1\n").repeated(inside) +
+                       QStringLiteral("end\nwater\n"));
+        QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), 0), inside + 1);
+        QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), inside + 1), 0);
+        QCOMPARE(matchingBlockLine(editor, test::smallLanguage(), inside + 2), -1);
+    }
+
     void marksTheBlockAtTheCaret_data()
     {
         QTest::addColumn<int>("line");
@@ -179,6 +191,31 @@ private Q_SLOTS:
             return;
         QTest::keyClick(&f.editor, Qt::Key_Return);
         QCOMPARE(f.line(f.editor.lines() - 1), line);
+    }
+
+    // A word typed in full is finished: Return starts the next line instead of taking the word again.
+    void returnAfterAWholeWordStartsANewLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("keyword") << QStringLiteral("water") << QStringLiteral("water");
+        QTest::newRow("other case") << QStringLiteral("WATER") << QStringLiteral("WATER");
+        QTest::newRow("name the text defines") << QStringLiteral("x = steel") << QStringLiteral("x = steel");
+    }
+    void returnAfterAWholeWordStartsANewLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        Featured f(iniFile(), sample + QStringLiteral("\n"));
+        QVERIFY(f.ready());
+        const int last = f.editor.lines() - 1;
+        f.caretTo(last, 0);
+        QTest::keyClicks(&f.editor, typed);
+        QTest::keyClick(&f.editor, Qt::Key_Return);
+        QTest::keyClicks(&f.editor, QStringLiteral("depth = 5"));
+        QCOMPARE(f.line(last), line + QLatin1Char('\n'));
+        QCOMPARE(f.line(last + 1), QStringLiteral("depth = 5"));
     }
 
     void completesOnCtrlSpace()
@@ -302,6 +339,91 @@ private Q_SLOTS:
         QCOMPARE(again.settings.read(Settings::editor, key, QString()), QStringLiteral("1"));
     }
 
+    // A folded block whose first line stops opening a block is shown again: no line stays hidden
+    // without a fold marker to open it.
+    void aFoldThatLosesItsHeaderOpens_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("stillFolded");
+
+        QTest::newRow("typed before the keyword") << QStringLiteral("type x") << false;
+        QTest::newRow("line cleared") << QStringLiteral("clear") << false;
+        QTest::newRow("typed after the keyword's name") << QStringLiteral("type at end") << true;
+    }
+    void aFoldThatLosesItsHeaderOpens()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, stillFolded);
+        Featured f(iniFile());
+        QVERIFY(f.ready());
+        f.editor.SendScintilla(Base::SCI_COLOURISE, 0L, -1L);
+        f.editor.SendScintilla(Base::SCI_FOLDLINE, 5L, long(Base::SC_FOLDACTION_CONTRACT));
+        QVERIFY(!f.editor.SendScintilla(Base::SCI_GETLINEVISIBLE, 6L));
+        if (edit == QLatin1String("type x")) {
+            f.caretTo(5, 0);
+            QTest::keyClick(&f.editor, Qt::Key_X);
+        } else if (edit == QLatin1String("clear")) {
+            f.editor.setSelection(5, 0, 5, 15);
+            QTest::keyClick(&f.editor, Qt::Key_Delete);
+        } else {
+            f.caretTo(5, 15);
+            QTest::keyClicks(&f.editor, QStringLiteral("x"));
+        }
+        f.editor.repaint(); // the edited line is styled as it is shown
+        QCoreApplication::processEvents();
+        QCOMPARE(!f.editor.SendScintilla(Base::SCI_GETLINEVISIBLE, 6L), stillFolded);
+        // Every hidden line lies under a folded header.
+        for (long line = 0; line < f.editor.lines(); ++line) {
+            if (f.editor.SendScintilla(Base::SCI_GETLINEVISIBLE, line))
+                continue;
+            const long header = f.editor.SendScintilla(Base::SCI_GETFOLDPARENT, line);
+            QVERIFY2(header >= 0, qPrintable(QStringLiteral("line %1 hidden without a header").arg(line)));
+            QVERIFY(f.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, header) & Base::SC_FOLDLEVELHEADERFLAG);
+            QVERIFY(!f.editor.SendScintilla(Base::SCI_GETFOLDEXPANDED, header));
+        }
+    }
+
+    // The right button and the Menu key show the same menu: the edit commands and the six switches, and
+    // no shortcut of the editor's own that the window uses for something else.
+    void oneContextMenuFromMouseAndKeyboard_data()
+    {
+        QTest::addColumn<bool>("fromMouse");
+        QTest::newRow("right button") << true;
+        QTest::newRow("menu key") << false;
+    }
+    void oneContextMenuFromMouseAndKeyboard()
+    {
+        QFETCH(bool, fromMouse);
+        Featured f(iniFile());
+        QVERIFY(f.ready());
+        QStringList seen;
+        QTimer::singleShot(0, this, [&seen] {
+            // The menu is open now: read it and close it.
+            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            for (const QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    seen << action->text() + QLatin1Char('|') + action->shortcut().toString();
+            }
+            menu->close();
+        });
+        if (fromMouse) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                    f.editor.viewport()->mapToGlobal(QPoint(20, 20)));
+            QApplication::sendEvent(f.editor.viewport(), &event);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(20, 20),
+                                    f.editor.mapToGlobal(QPoint(20, 20)));
+            QApplication::sendEvent(&f.editor, &event);
+        }
+        for (QAction* action : f.features.switches())
+            QVERIFY2(seen.contains(action->text() + QLatin1Char('|')), qPrintable(seen.join(u',')));
+        QVERIFY2(seen.contains(QStringLiteral("&Paste|")) && seen.contains(QStringLiteral("Select &All|")),
+                 qPrintable(seen.join(u',')));
+        for (const QString& item : seen)
+            QVERIFY2(!item.contains(QLatin1String("Ctrl+A")), qPrintable(item));
+    }
+
     // A name used above its definition shows as a name once the names were collected.
     void namesUsedBeforeTheirDefinition()
     {
@@ -330,6 +452,91 @@ private Q_SLOTS:
             QTRY_VERIFY(features.lexer().definedNames().contains(name));
         }
         QCOMPARE(features.lexer().definedNames(), QStringList{QStringLiteral("second_rope")});
+    }
+
+    // Highlighting switched off and on again, or a new language, colours the text on the screen again.
+    void coloursAgainAfterASwitch()
+    {
+        Featured f(iniFile());
+        QVERIFY(f.ready());
+        const long keyword = f.editor.positionFromLineIndex(3, 5);
+        const auto shown = [&] {
+            f.editor.repaint();
+            return f.editor.SendScintilla(Base::SCI_GETSTYLEAT, keyword);
+        };
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        f.features.setEnabled(LanguageFeatures::Highlighting, false);
+        QCOMPARE(shown(), long(ProblemLexer::Default));
+        f.features.setEnabled(LanguageFeatures::Highlighting, true);
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        f.features.setLanguage(test::smallLanguage());
+        QCOMPARE(shown(), long(ProblemLexer::Keyword));
+        QVERIFY(f.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, 2) & Base::SC_FOLDLEVELHEADERFLAG);
+    }
+
+    // A definition taken out of the text is forgotten once the text was read again.
+    void forgetsANameNoLongerDefined()
+    {
+        Featured f(iniFile(), QStringLiteral("material steel\nend\nmaterial rope\nend\n"));
+        QVERIFY(f.features.lexer().definedNames().contains(QStringLiteral("rope")));
+        f.editor.setSelection(2, 9, 2, 13);
+        f.editor.removeSelectedText();
+        QTRY_VERIFY(!f.features.lexer().surveying());
+        QCOMPARE(f.features.lexer().definedNames(), QStringList{QStringLiteral("steel")});
+        f.editor.setCursorPosition(2, 9);
+        f.editor.SendScintilla(Base::SCI_AUTOCSETCHOOSESINGLE, 0L);
+        QTest::keyClicks(&f.editor, QStringLiteral("ro"));
+        QVERIFY(!f.features.complete());
+    }
+
+    // A jump far beyond what is styled shows the lines on the screen in their colours and folds at once,
+    // also after an edit above them changed their depth.
+    void coloursTheScreenAfterAJump()
+    {
+        constexpr int blocks = 40000;
+        const QString text =
+            QStringLiteral("water\n") + QStringLiteral("material m\n mass = 2 ! kg\nend\n").repeated(blocks);
+        Featured f(iniFile(), text);
+        QVERIFY(f.ready());
+        QTRY_VERIFY(!f.features.lexer().surveying());
+        const int last = f.editor.lines() - 1;
+        f.editor.setCursorPosition(last - 2, 0);
+        f.editor.ensureLineVisible(last);
+        f.editor.repaint();
+        const long styled = f.editor.SendScintilla(Base::SCI_GETENDSTYLED);
+        QVERIFY2(styled < text.size() / 2, qPrintable(QString::number(styled)));
+
+        const auto check = [&](int depth) {
+            const int first = int(f.editor.SendScintilla(Base::SCI_GETFIRSTVISIBLELINE));
+            QVERIFY(first > blocks);
+            for (int line = first; line < last; ++line) {
+                const long from = f.editor.positionFromLineIndex(line, 0);
+                const QString words = f.line(line);
+                const int level = int(f.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, line));
+                const int number = (level & Base::SC_FOLDLEVELNUMBERMASK) - Base::SC_FOLDLEVELBASE;
+                if (words.startsWith(QStringLiteral("material"))) {
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from), long(ProblemLexer::Keyword));
+                    QVERIFY(level & Base::SC_FOLDLEVELHEADERFLAG);
+                    QCOMPARE(number, depth);
+                } else if (words.startsWith(QStringLiteral(" mass"))) {
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from + 8),
+                             long(ProblemLexer::Number));
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from + 11),
+                             long(ProblemLexer::Comment));
+                    QCOMPARE(number, depth + 1);
+                } else {
+                    QCOMPARE(f.editor.SendScintilla(Base::SCI_GETSTYLEAT, from),
+                             long(ProblemLexer::BlockEnd));
+                }
+            }
+        };
+        check(1);
+        // The unclosed block at the top is gone: the screen's blocks are a level higher.
+        f.editor.setSelection(0, 0, 0, 5);
+        f.editor.removeSelectedText();
+        f.editor.ensureLineVisible(last);
+        f.editor.repaint();
+        check(0);
     }
 
     // The font of every style and of the margins, as the editor sets it: the numbers still fit.

@@ -27,15 +27,21 @@ private:
     // An editor with the lexer, its text styled from the start to the end.
     struct Styled
     {
-        explicit Styled(const QString& text)
+        explicit Styled(const QString& text, const ProblemLanguage& language = test::smallLanguage())
         {
-            lexer.setLanguage(test::smallLanguage());
+            lexer.setLanguage(language);
             editor.setLexer(&lexer);
             editor.setText(text);
             colourise();
         }
         ~Styled() { editor.setLexer(nullptr); }
-        void colourise() { editor.SendScintilla(Base::SCI_COLOURISE, 0L, -1L); }
+        // Styling goes a slice at a time: asks until the whole text is styled.
+        void colourise()
+        {
+            editor.SendScintilla(Base::SCI_COLOURISE, 0L, -1L);
+            while (editor.SendScintilla(Base::SCI_GETENDSTYLED) < editor.SendScintilla(Base::SCI_GETLENGTH))
+                editor.SendScintilla(Base::SCI_COLOURISE, editor.SendScintilla(Base::SCI_GETENDSTYLED), -1L);
+        }
         QString styles(int line)
         {
             const long from = editor.SendScintilla(Base::SCI_POSITIONFROMLINE, line);
@@ -103,6 +109,63 @@ private Q_SLOTS:
         QFETCH(QString, styles);
         Styled styled(text);
         QCOMPARE(styled.styles(line), styles);
+    }
+
+    // Keywords as the help file may give them: long, or with letters beyond ASCII.
+    void recognisesEveryKeyword_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("styles");
+
+        const QString longKeyword = QStringLiteral("k").repeated(70);
+        QTest::newRow("keyword longer than 64 characters")
+            << longKeyword + QStringLiteral(" = 1")
+            << QStringLiteral("k").repeated(70) + QStringLiteral("ddd#");
+        QTest::newRow("upper-case non-ASCII keyword")
+            << QStringLiteral("\u00c9TAT = 1") << QStringLiteral("kkkkkddd#");
+        QTest::newRow("lower-case non-ASCII keyword")
+            << QStringLiteral("\u00e9tat = 1") << QStringLiteral("kkkkkddd#");
+        QTest::newRow("number before a no-break space")
+            << QStringLiteral("depth = 5\u00a0! m") << QStringLiteral("kkkkkddd#ddccc");
+        QTest::newRow("no-break space between words")
+            << QStringLiteral("depth = a\u00a05") << QStringLiteral("kkkkkdddddd#");
+        QTest::newRow("a long word is no keyword")
+            << QStringLiteral("x").repeated(80) << QStringLiteral("d").repeated(80);
+    }
+    void recognisesEveryKeyword()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, styles);
+        const ProblemLanguage language({{QStringLiteral("k").repeated(70), false, {}},
+                                        {QStringLiteral("\u00e9tat"), false, {}},
+                                        {QStringLiteral("depth"), false, {}}},
+                                       {});
+        Styled styled(text, language);
+        QCOMPARE(styled.styles(0), styles);
+    }
+
+    // Scintilla shows so many levels of folds; deeper blocks keep their depth all the same.
+    void foldsDeepNesting()
+    {
+        constexpr int depth = 5000;
+        QString text = QStringLiteral("water\n").repeated(depth) + QStringLiteral("end\n").repeated(depth);
+        text += QStringLiteral("depth = 1\nwater\nend\n");
+        Styled styled(text);
+        const auto level = [&](int line) {
+            return int(styled.editor.SendScintilla(Base::SCI_GETFOLDLEVEL, line));
+        };
+        int shown = 0;
+        for (int line = 0; line < depth; ++line) {
+            QVERIFY2(level(line) & Base::SC_FOLDLEVELHEADERFLAG, qPrintable(QString::number(line)));
+            QVERIFY(!(level(line) & Base::SC_FOLDLEVELWHITEFLAG));
+            const int number = level(line) & Base::SC_FOLDLEVELNUMBERMASK;
+            QVERIFY(number >= shown);
+            shown = number;
+        }
+        // Back at the top level after the last end, and blocks fold there again.
+        QCOMPARE(level(2 * depth) & Base::SC_FOLDLEVELNUMBERMASK, int(Base::SC_FOLDLEVELBASE));
+        QVERIFY(level(2 * depth + 1) & Base::SC_FOLDLEVELHEADERFLAG);
+        QCOMPARE(level(2 * depth + 1) & Base::SC_FOLDLEVELNUMBERMASK, int(Base::SC_FOLDLEVELBASE));
     }
 
     void foldsBlocks_data()

@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kelvane;
@@ -25,6 +27,12 @@ using Selection = QPair<int, int>;
 Selection selectionOf(const TextEditor& editor)
 {
     return {editor.selectionStart(), editor.selectionEnd() - editor.selectionStart()};
+}
+
+bool writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 } // namespace
 
@@ -230,6 +238,36 @@ private Q_SLOTS:
         QCOMPARE(editor->selectedText(), expected.mid(last - 3, 3));
         QTest::keyClicks(&editor->widget(), QStringLiteral("y"));
         QCOMPARE(editor->length(), expected.size());
+
+        // The same read from the file block by block.
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("p.cab"));
+        QVERIFY(writeFile(name, bytes));
+        TextFileReader reader(name, readLimits::problemFile);
+        const auto read = test::makeEditor();
+        read->setFileText(reader);
+        QCOMPARE(read->text(), expected);
+        QCOMPARE(read->length(), expected.size());
+        QCOMPARE(read->lineOf(last), int(expected.left(last).count(QLatin1Char('\n'))));
+        QVERIFY(!read->canUndo());
+    }
+
+    // A file that changes between the reader's passes is a failure, and the editor is left empty and
+    // editable.
+    void fileTextChangedWhileRead()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("p.cab"));
+        QVERIFY(writeFile(name, QByteArray("a\r\n").repeated(1000)));
+        TextFileReader reader(name, readLimits::problemFile);
+        QVERIFY(QFile::resize(name, 10));
+        const auto editor = test::makeEditor();
+        editor->setText(QStringLiteral("before"));
+        QVERIFY_THROWS_EXCEPTION(FailureError, editor->setFileText(reader));
+        QCOMPARE(editor->text(), QString());
+        QTest::keyClicks(&editor->widget(), QStringLiteral("y"));
+        QCOMPARE(editor->text(), QStringLiteral("y"));
+        QVERIFY(editor->canUndo());
     }
 
     void scrollLineToTop()

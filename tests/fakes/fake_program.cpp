@@ -21,6 +21,10 @@
 //   removes its input
 //   FAKE_ENGINE_EXIT      the engine's exit code (default 0)
 //   FAKE_ENGINE_LINGER    after removing its input, the engine waits until this file exists
+//   FAKE_ENGINE_DEFINES   the engine copies the #define lines of its input into its result
+//   FAKE_TESSARY_DEFINES  the tabulator's table depends on the first two #define values (a, b) of its
+//   result: two blocks of nodes 1 to 5, where block j, node i holds j * (a + k * b) * (i - 4) in the k-th
+//   variable
 //   FAKE_CPP_NO_OUTPUT    the preprocessor writes nothing FAKE_ANIMATE_ANSWER   the answer file's text
 //   (default "up") FAKE_ANIMATE_NO_ANSWER the viewer writes no answer file FAKE_TESSARY_NO_OUTPUT the
 //   tabulator writes nothing FAKE_TESSARY_LINES    how many table rows it writes (default 5)
@@ -145,6 +149,34 @@ bool fileHolds(const std::string& name, const char* text)
     return content.find(text) != std::string::npos;
 }
 
+// The lines of a file that begin with "#define", each ended by a line feed.
+std::string defineLines(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line, lines;
+    while (std::getline(in, line)) {
+        if (line.rfind("#define", 0) == 0)
+            lines += line + "\n";
+    }
+    return lines;
+}
+
+// The values of the #define lines of a file, in their order.
+std::vector<double> defineValues(const std::string& file)
+{
+    std::vector<double> values;
+    std::string lines = defineLines(file);
+    size_t at = 0;
+    while (at < lines.size()) {
+        const size_t end = lines.find('\n', at);
+        const std::string line = lines.substr(at, end - at);
+        const size_t value = line.find_first_not_of(' ', line.find(' ', line.find_first_not_of(' ', 8)));
+        values.push_back(value == std::string::npos ? 0.0 : std::atof(line.c_str() + value));
+        at = end + 1;
+    }
+    return values;
+}
+
 int engine(const std::vector<std::string>& args)
 {
     const std::string in = after(args, "-in");
@@ -188,7 +220,7 @@ int engine(const std::vector<std::string>& args)
     }
     std::cerr << "engine: done" << std::endl;
     if (!env("FAKE_ENGINE_NO_RESULT") && !fail && !out.empty())
-        writeFile(out, "cable results (stand-in)\r\n");
+        writeFile(out, "cable results (stand-in)\r\n" + (env("FAKE_ENGINE_DEFINES") ? defineLines(in) : ""));
     if (const char* signal = env("FAKE_ENGINE_SIGNAL")) {
         const rlimit noCore{0, 0}; // a crash, without a core file
         setrlimit(RLIMIT_CORE, &noCore);
@@ -263,6 +295,11 @@ int tessary(const std::vector<std::string>& args)
         return failed ? 1 : 0;
     }
     const long lines = env("FAKE_TESSARY_LINES") ? std::atol(env("FAKE_TESSARY_LINES")) : 5;
+    std::vector<double> defines;
+    if (env("FAKE_TESSARY_DEFINES")) {
+        defines = defineValues(after(args, "-in"));
+        defines.resize(std::max<size_t>(defines.size(), 2), 0.0);
+    }
     std::string variables;
     int count = 0;
     bool inVariables = false;
@@ -275,6 +312,20 @@ int tessary(const std::vector<std::string>& args)
         } else {
             inVariables = false;
         }
+    }
+    if (!defines.empty()) {
+        std::string table;
+        for (int block = 1; block <= 2; ++block) {
+            table += "segment " + std::to_string(block) + "\r\nnode" + variables + "\r\n";
+            for (int i = 1; i <= 5; ++i) {
+                table += std::to_string(i);
+                for (int k = 1; k <= std::max(count, 1); ++k)
+                    table += "  " + std::to_string(block * (defines[0] + k * defines[1]) * (i - 4));
+                table += "\r\n";
+            }
+        }
+        writeFile(out, table);
+        return 0;
     }
     // A column per variable: node i holds i * 0.5 * k in the k-th.
     std::string table = "node" + variables + "\r\n";

@@ -245,6 +245,7 @@ void TestKeywordHelp::nextNotFound()
     selectInEditor(QStringLiteral("buoy"));
     m_help->showHelpForSelection();
     selectInEditor(QStringLiteral("mooring"));
+    m_dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("text not found"));
     pressNext();
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("text not found")});
     QCOMPARE(m_dialogs.shown().at(0).message.icon, MessageIcon::Information);
@@ -275,6 +276,8 @@ void TestKeywordHelp::entryMarkersStartALineOrFollowABlank()
     QFETCH(int, found);
     writeHelp(file);
     selectInEditor(selection);
+    if (found < 0)
+        m_dialogs.expectError(QStringLiteral("could not find help for keyword ") + selection);
     m_help->showHelpForSelection();
     if (found < 0) {
         QCOMPARE(m_dialogs.messages(),
@@ -322,10 +325,11 @@ void TestKeywordHelp::commandFailures()
     else
         writeHelp(file);
     selectInEditor(selection);
+    message.replace(QLatin1String("%1"), m_help->helpFilePath());
+    m_dialogs.expectMessage(title, message);
 
     m_help->showHelpForSelection();
 
-    message.replace(QLatin1String("%1"), m_help->helpFilePath());
     QCOMPARE(m_dialogs.messages(), QStringList{message});
     const MessageSpec shown = m_dialogs.shown().at(0).message;
     QCOMPARE(shown.title, title);
@@ -339,6 +343,7 @@ void TestKeywordHelp::failedLookupLeavesVisibleWindowWithReloadedText()
     selectInEditor(QStringLiteral("buoy"));
     m_help->showHelpForSelection();
     writeHelp(QByteArrayLiteral("new manual\r\n:anchor only\r\n"));
+    m_dialogs.expectError(QStringLiteral("could not find help for keyword buoy"));
     m_help->showHelpForSelection();
 
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("could not find help for keyword buoy")});

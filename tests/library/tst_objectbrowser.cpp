@@ -216,6 +216,8 @@ private Q_SLOTS:
         QCOMPARE(b.editor.text(), QStringLiteral("BUOY TEMPLATE\n"));
 
         b.tabs()->setCurrentIndex(3); // no anchor.ctm in the folder
+        b.dialogs.expectError(QStringLiteral("could not open template ") + b.dir.path() +
+                              QStringLiteral("/anchor.ctm"));
         b.button("cmdTemplate")->click();
         QCOMPARE(b.dialogs.messages(), QStringList{QStringLiteral("could not open template ") + b.dir.path() +
                                                    QStringLiteral("/anchor.ctm")});

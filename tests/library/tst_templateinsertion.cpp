@@ -67,6 +67,10 @@ private Q_SLOTS:
             settings.write(Settings::files, Settings::libDir,
                            libDir.isEmpty() ? libDir : dir.filePath(libDir));
         ScriptedDialogs dialogs;
+        if (expected.startsWith(QLatin1String("could not")))
+            dialogs.expectError(QString(expected)
+                                    .replace(QLatin1String("<dir>"), dir.path())
+                                    .replace(QLatin1String("<own>"), QCoreApplication::applicationDirPath()));
         const std::unique_ptr<TextEditor> held = makeEditor();
         TextEditor& editor = *held;
         insertTemplate(QStringLiteral("buoy.ctm"), settings, dialogs, editor);

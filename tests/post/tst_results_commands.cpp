@@ -121,6 +121,9 @@ void ResultsCommandsTest::xServerOutcomes()
             dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
     });
     cancel.start(10);
+    for (int i = 0; i < errorBoxes; ++i)
+        m_dialogs.expectError(
+            QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
     QSignalSpy over(&m_window->postProcessors().xServerCheck(), &XServerCheck::finished);
     m_window->postProcessors().checkXServer();
     QVERIFY(!over.isEmpty() || over.wait(kelvane::test::patience));
@@ -152,6 +155,8 @@ void ResultsCommandsTest::menuCommands()
     auto* tabulate = m_window->findChild<TabulateDialog*>(QStringLiteral("frmTabulate"));
     QVERIFY(tabulate && tabulate->isVisible());
 
+    m_dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("no current result"))
+        .expectMessage(QStringLiteral("Kelvane"), QStringLiteral("no current result"));
     actions.resultsMatlab->trigger();
     actions.resultsAnimate->trigger();
     QCOMPARE(m_dialogs.messages(),
@@ -182,19 +187,22 @@ void ResultsCommandsTest::boxesGoOverTheWindowOfTheCommand()
 
     actions.resultsControls->trigger();
     auto* controls = m_window->findChild<ResultsControlsDialog*>(QStringLiteral("frmAnimate"));
-    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("run.mat")));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("run.mat")))
+        .expectError(QStringLiteral("could not find quillon converter"));
     controls->findChild<QPushButton*>(QStringLiteral("cmdQuillon"))->click();
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("could not find quillon converter")});
     QCOMPARE(m_dialogs.windows(), (QList<QWidget*>{controls, controls}));
 
     m_dialogs.clear();
-    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("run.mat")));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("run.mat")))
+        .expectError(QStringLiteral("could not find quillon converter"));
     actions.resultsMatlab->trigger();
     QCOMPARE(m_dialogs.windows(), (QList<QWidget*>{main, main}));
 
     m_dialogs.clear();
     actions.resultsTabulate->trigger();
     auto* tabulate = m_window->findChild<TabulateDialog*>(QStringLiteral("frmTabulate"));
+    m_dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("must select variables to tabulate"));
     tabulate->tabulateButton().click();
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("must select variables to tabulate")});
     QCOMPARE(m_dialogs.windows(), QList<QWidget*>{tabulate});

@@ -309,6 +309,7 @@ void ResultsControlsTest::animateFailures()
     plain.close();
     if (!program.isEmpty())
         m_settings->write(Settings::files, Settings::animate, m_dir->filePath(program));
+    m_dialogs.expectMessageStart(title, text);
     m_post->runAnimate();
     QCOMPARE(m_dialogs.shown().size(), 1);
     QCOMPARE(m_dialogs.shown().first().message.title, title);
@@ -320,11 +321,12 @@ void ResultsControlsTest::switchedOffAnimationStaysOff()
 {
     m_settings->write(Settings::files, Settings::animate, QStringLiteral("/no/viewer"));
     QSignalSpy off(m_post.get(), &PostProcessors::animationSwitchedOff);
+    m_dialogs.expectError(
+        QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
     m_post->checkXServer();
     QCOMPARE(off.count(), 1);
     QVERIFY(!m_post->animationEnabled());
     QVERIFY(!child<QPushButton>("cmdAnimate")->isEnabled()); // created after the check, disabled too
-    m_dialogs.clear();
 }
 
 QTEST_MAIN(ResultsControlsTest)

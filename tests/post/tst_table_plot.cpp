@@ -587,7 +587,8 @@ void TablePlotTest::compareWithAnotherTable()
 
     // A file that cannot be read says so and changes nothing.
     m_dialogs.clear();
-    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("missing.txt")));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("missing.txt")))
+        .expectErrorStart(QStringLiteral("could not read the table to compare with\nreport code "));
     window().compareWith();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(
@@ -673,7 +674,8 @@ void TablePlotTest::imageExportDialogsAndFailures()
     // A folder that does not exist: reported, nothing left behind.
     m_dialogs.clear();
     answer = QSize(50, 50);
-    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("no/such/folder/plot.png")));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("no/such/folder/plot.png")))
+        .expectErrorStart(QStringLiteral("error occurred in plot procedures\nreport code "));
     runImageExport();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(m_dialogs.messages().first().startsWith(
@@ -847,7 +849,9 @@ void TablePlotTest::cancelledOrFailedImageLeavesNoFile()
     const QString onDisk = disk.filePath(QStringLiteral("plot.png"));
     kelvane::test::writeBytes(onDisk, "old");
     m_dialogs.clear();
-    m_dialogs.chooseFile(onDisk).answer(Button::Yes);
+    m_dialogs.chooseFile(onDisk)
+        .answer(Button::Yes)
+        .expectErrorStart(QStringLiteral("error occurred in plot procedures\n"));
     runImageExport();
     QCOMPARE(m_dialogs.messages().size(), 2);
     QVERIFY2(m_dialogs.messages().last().startsWith(QStringLiteral("error occurred in plot procedures\n")),

@@ -142,7 +142,8 @@ void TableWindowTest::cancelledSaveAsWritesNothing()
 void TableWindowTest::saveFailureIsReported()
 {
     const QString name = m_dir->filePath(QStringLiteral("no/such/folder/table.txt"));
-    m_dialogs.chooseFile(name);
+    m_dialogs.chooseFile(name).expectErrorStart(
+        QStringLiteral("error occurred in table menu procedures\nreport code "));
     m_window->saveAs();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY2(m_dialogs.messages().first().startsWith(

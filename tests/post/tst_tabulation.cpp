@@ -288,6 +288,7 @@ void TabulationTest::outputThatIsNoFileIsRemoved()
     select("lstChoices", 0);
     dialog().addSelected();
     qputenv("FAKE_TESSARY_OUTPUT_KIND", kind);
+    m_dialogs.expectError(QStringLiteral("error running tessary"));
     tabulateToEnd();
     qunsetenv("FAKE_TESSARY_OUTPUT_KIND");
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("error running tessary")});
@@ -320,6 +321,10 @@ void TabulationTest::tabulateRefusals()
     if (writesNothing)
         qputenv("FAKE_TESSARY_NO_OUTPUT", "1");
     m_post->table().setTable(QByteArray("before"));
+    if (text.endsWith(QLatin1String(": ")))
+        m_dialogs.expectMessageStart(title, text);
+    else
+        m_dialogs.expectMessage(title, text);
 
     tabulateToEnd();
     QCOMPARE(m_dialogs.shown().size(), 1);
@@ -383,6 +388,7 @@ void TabulationTest::matlabProposesAndStarts()
 
 void TabulationTest::matlabCancelAndMissingConverter()
 {
+    m_dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("no current result"));
     m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.messages(), QStringList{QStringLiteral("no current result")}); // and no dialog
     m_dialogs.clear();
@@ -397,7 +403,8 @@ void TabulationTest::matlabCancelAndMissingConverter()
 
     // The converter is looked for after the dialog; the chosen name is kept all the same.
     m_dialogs.clear();
-    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("first.mat")));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("first.mat")))
+        .expectError(QStringLiteral("could not find quillon converter"));
     m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.shown().size(), 2);
     QCOMPARE(m_dialogs.shown().at(1).message.title, QStringLiteral("Error"));
@@ -412,11 +419,10 @@ void TabulationTest::matlabCancelAndMissingConverter()
     m_settings->sync();
     m_settings->write(Settings::files, Settings::quillon, m_dir->filePath(QStringLiteral("settings.ini")));
     m_dialogs.clear();
-    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("second.mat")));
+    m_dialogs.chooseFile(m_dir->filePath(QStringLiteral("second.mat")))
+        .expectErrorStart(QStringLiteral("error with quillon\nreport code: "));
     m_post->runQuillonConversion();
     QCOMPARE(m_dialogs.messages().size(), 1);
-    QVERIFY2(m_dialogs.messages().first().startsWith(QStringLiteral("error with quillon\nreport code: ")),
-             qPrintable(m_dialogs.messages().first()));
 }
 
 QTEST_MAIN(TabulationTest)

@@ -76,7 +76,8 @@ void click(ServerQueryDialog& dialog, const char* name)
     dialog.findChild<QPushButton*>(QLatin1String(name))->click();
 }
 
-// Short enough for a test of a viewer that never answers.
+// Short enough for a test of a viewer that never answers; the others keep the program's own patience, so
+// that a slow start of the stand-in on a busy machine is not taken for a viewer that never answers.
 constexpr int queryTimeout = 1000;
 
 } // namespace
@@ -111,7 +112,8 @@ private:
         int animationOff = 0;
         int runtimeOff = 0;
     };
-    Outcome runCheck(const QString& host = QStringLiteral("testhost"));
+    Outcome runCheck(const QString& host = QStringLiteral("testhost"),
+                     int timeout = XServerCheck::defaultQueryTimeoutMilliseconds);
     QStringList leftInTemp() const
     {
         return QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
@@ -156,11 +158,11 @@ void XServerCheckTest::cleanup()
     qunsetenv("FAKE_HANG");
 }
 
-XServerCheckTest::Outcome XServerCheckTest::runCheck(const QString& host)
+XServerCheckTest::Outcome XServerCheckTest::runCheck(const QString& host, int timeout)
 {
     XServerCheck check(*m_settings, m_dialogs, *m_names, nullptr);
     check.setHostNameSource([host] { return host; });
-    check.setQueryTimeout(queryTimeout);
+    check.setQueryTimeout(timeout);
     QSignalSpy animation(&check, &XServerCheck::animationSwitchedOff);
     QSignalSpy runtime(&check, &XServerCheck::runtimeControlPanelSwitchedOff);
     QSignalSpy finished(&check, &XServerCheck::finished);
@@ -195,6 +197,7 @@ void XServerCheckTest::missingViewerSwitchesAnimationOffOnly()
     } else {
         m_settings->write(Settings::files, Settings::animate, animate);
     }
+    m_dialogs.expectError(notFound);
     const Outcome outcome = runCheck();
     QCOMPARE(outcome.animationOff, 1);
     QCOMPARE(outcome.runtimeOff, 0);
@@ -363,7 +366,10 @@ void XServerCheckTest::queryFailures()
     QFETCH(QByteArray, value);
     QFETCH(QString, description);
     qputenv(variable.constData(), value);
-    const Outcome outcome = runCheck();
+    m_dialogs.expectError(QStringLiteral("error in X server query and start procedures: ") + description);
+    const Outcome outcome =
+        runCheck(QStringLiteral("testhost"),
+                 variable == "FAKE_HANG" ? queryTimeout : XServerCheck::defaultQueryTimeoutMilliseconds);
     QCOMPARE(m_dialogs.messages(),
              QStringList{QStringLiteral("error in X server query and start procedures: ") + description});
     QCOMPARE(outcome.animationOff, 1);

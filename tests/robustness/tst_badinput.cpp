@@ -88,12 +88,13 @@ private Q_SLOTS:
         const QString path = f.path(name);
         QVERIFY(createBadInput(path, kind));
         const auto before = snapshot(f.dir.path(), fixtureFiles);
+        if (isSpecial(kind))
+            f.dialogs.expectError(QStringLiteral("could not open ") + path);
 
         const bool opened = f.window->document().openTextFile(path);
 
         if (isSpecial(kind)) {
             QVERIFY(!opened);
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
             QCOMPARE(f.editor().text(), QStringLiteral("kept\n"));
             QCOMPARE(f.document().problemFile(), previous);
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: ") + previous);
@@ -132,12 +133,13 @@ private Q_SLOTS:
         options.showAboutBox = false;
         options.checkXServer = false;
         options.tellMissingPrograms = false;
+        if (isSpecial(kind))
+            f.dialogs.expectError(QStringLiteral("could not open ") + path);
 
         runStartup(*f.window, f.state, f.settings, options);
 
         QVERIFY(f.window->isVisible());
         if (isSpecial(kind)) {
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open ") + path});
             QCOMPARE(f.window->windowTitle(), QStringLiteral("Kelvane: Untitled"));
             QCOMPARE(f.editor().length(), 0);
         } else {
@@ -164,15 +166,15 @@ private Q_SLOTS:
         f.type(QStringLiteral("before|after"));
         f.editor().select(7, 0);
         const auto before = snapshot(f.dir.path(), fixtureFiles);
+        if (isSpecial(kind))
+            f.dialogs.expectError(QStringLiteral("could not open template ") + path);
+        else if (kind == BadKind::Huge)
+            f.dialogs.expectError(QStringLiteral("could not open template ") + path +
+                                  tooLarge(path, readLimits::templateFile));
 
         kelvane::insertTemplate(QStringLiteral("material.ctm"), f.settings, f.dialogs, f.editor());
 
-        if (isSpecial(kind)) {
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") + path});
-            QCOMPARE(f.editor().text(), QStringLiteral("before|after"));
-        } else if (kind == BadKind::Huge) {
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not open template ") + path +
-                                                       tooLarge(path, readLimits::templateFile)});
+        if (isSpecial(kind) || kind == BadKind::Huge) {
             QCOMPARE(f.editor().text(), QStringLiteral("before|after"));
         } else {
             QVERIFY(f.dialogs.messages().isEmpty());
@@ -196,11 +198,12 @@ private Q_SLOTS:
         const auto before = snapshot(f.dir.path(), fixtureFiles);
         ResultFiles results(f.state, f.dialogs);
         f.dialogs.chooseFile(path);
+        if (isSpecial(kind))
+            f.dialogs.expectError(QStringLiteral("file not found"));
 
         results.loadResults();
 
         if (isSpecial(kind)) {
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("file not found")});
             QCOMPARE(f.state.resultFileName(), QString());
             QCOMPARE(f.state.currentResultFile(), QString());
         } else {
@@ -227,22 +230,20 @@ private Q_SLOTS:
         f.editor().select(0, 4);
         const auto before = snapshot(f.dir.path(), fixtureFiles);
         KeywordHelp help(f.settings, f.dialogs, f.editor(), *f.window, editorFactory());
+        if (isSpecial(kind))
+            f.dialogs.expectError(QStringLiteral("could not find keyword help file ") + path);
+        else if (kind == BadKind::Huge)
+            f.dialogs.expectError(QStringLiteral("could not find keyword help file ") + path +
+                                  tooLarge(path, readLimits::keywordHelp));
+        else if (kind != BadKind::Named)
+            f.dialogs.expectError(QStringLiteral("could not find help for keyword buoy"));
 
         help.showHelpForSelection();
 
-        if (isSpecial(kind)) {
-            QCOMPARE(f.dialogs.messages(),
-                     QStringList{QStringLiteral("could not find keyword help file ") + path});
-        } else if (kind == BadKind::Huge) {
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find keyword help file ") +
-                                                       path + tooLarge(path, readLimits::keywordHelp)});
-        } else if (kind == BadKind::Named) {
+        if (kind == BadKind::Named) {
             QVERIFY(f.dialogs.messages().isEmpty());
             QVERIFY(help.window() && help.window()->isVisible());
             QCOMPARE(help.window()->helpText().selectedText(), QStringLiteral(":buoy"));
-        } else {
-            QCOMPARE(f.dialogs.messages(),
-                     QStringList{QStringLiteral("could not find help for keyword buoy")});
         }
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
@@ -260,6 +261,9 @@ private Q_SLOTS:
         QVERIFY(createBadInput(path, kind));
         f.settings.write(Settings::files, Settings::libDir, library);
         const auto before = snapshot(f.dir.path(), fixtureFiles);
+        if (kind == BadKind::Huge)
+            f.dialogs.expectError(QStringLiteral("could not read object database ") + path +
+                                  tooLarge(path, readLimits::objectDatabase));
 
         ObjectBrowser browser(f.settings, f.dialogs, f.editor(), editorFactory());
         browser.readDatabaseFiles();
@@ -269,10 +273,7 @@ private Q_SLOTS:
         const auto* sections = browser.findChild<QComboBox*>(QStringLiteral("cmbSection"));
         QVERIFY(sections);
         QCOMPARE(sections->count(), expected.sections().size());
-        if (kind == BadKind::Huge)
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not read object database ") +
-                                                       path + tooLarge(path, readLimits::objectDatabase)});
-        else
+        if (kind != BadKind::Huge)
             QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
@@ -303,6 +304,8 @@ private Q_SLOTS:
         TabulationOptions options;
         options.symbols = QStringList{QStringLiteral("T")};
         TableWindow window(f.dialogs, editorFactory());
+        if (isSpecial(kind))
+            f.dialogs.expectError(QStringLiteral("error running tessary"));
 
         QVERIFY(waitUntilOver(runTabulator(
             f.state, f.settings, f.dialogs, names, options, [&]() -> TableWindow& { return window; },
@@ -313,7 +316,6 @@ private Q_SLOTS:
         QCOMPARE(arguments.mid(0, 2), (QStringList{QStringLiteral("-in"), toEnginePath(result)}));
         QCOMPARE(arguments.mid(4), (QStringList{QStringLiteral("-variables"), QStringLiteral("T")}));
         if (isSpecial(kind)) {
-            QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("error running tessary")});
             QVERIFY(!window.isVisible());
         } else {
             QVERIFY(f.dialogs.messages().isEmpty());
@@ -379,14 +381,11 @@ private Q_SLOTS:
         const auto before = snapshot(f.dir.path(), fixtureFiles);
         const QString path = target.isEmpty() ? QString() : f.path(target);
         f.document().setProblemFile(path);
+        // The message, then the system's reason.
+        f.dialogs.expectErrorStart(QStringLiteral("could not save file ") + path + QLatin1Char('\n'));
 
         QVERIFY(!f.window->document().saveTextFile());
 
-        // The message, then the system's reason.
-        QCOMPARE(f.dialogs.messages().size(), 1);
-        QVERIFY2(f.dialogs.messages().first().startsWith(QStringLiteral("could not save file ") + path +
-                                                         QLatin1Char('\n')),
-                 qPrintable(f.dialogs.messages().first()));
         QVERIFY(f.document().textChanged());
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
@@ -406,13 +405,11 @@ private Q_SLOTS:
         TableWindow window(f.dialogs, editorFactory());
         window.setTable(QByteArray("node  T\r\n"));
         const auto before = snapshot(f.dir.path(), fixtureFiles);
-        f.dialogs.chooseFile(f.path(target));
+        f.dialogs.chooseFile(f.path(target))
+            .expectErrorStart(QStringLiteral("error occurred in table menu procedures\nreport code "));
 
         window.saveAs();
 
-        QCOMPARE(f.dialogs.messages().size(), 1);
-        QVERIFY(f.dialogs.messages().first().startsWith(
-            QStringLiteral("error occurred in table menu procedures\nreport code ")));
         QCOMPARE(snapshot(f.dir.path(), fixtureFiles), before);
     }
 };

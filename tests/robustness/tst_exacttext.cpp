@@ -28,6 +28,7 @@ private Q_SLOTS:
     {
         MainWindowFixture f;
         f.type(QStringLiteral("a") + nbsp + QStringLiteral("b cat c") + nbsp + QStringLiteral("d cat e"));
+        f.dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("found 2 matches"));
         QCOMPARE(replaceAll(f.editor(), f.dialogs, QStringLiteral("cat"), QStringLiteral("dog"),
                             FindOptions{true, true}),
                  2);

@@ -103,7 +103,8 @@ private:
             f.type(payload);
             f.document().setProblemFile(target);
             if (fails)
-                f.dialogs.answer(Button::Ok);
+                f.dialogs.expectErrorStart(QStringLiteral("could not save file ") + target +
+                                           QLatin1Char('\n'));
             fault([&] { f.window->actions().fileSave->trigger(); });
             outcome.messages = f.dialogs.messages();
             outcome.stateKept = f.document().textChanged();
@@ -116,7 +117,8 @@ private:
             window.setTable(payload.toLatin1());
             dialogs.chooseFile(target);
             if (fails)
-                dialogs.answer(Button::Ok);
+                dialogs.expectErrorStart(
+                    QStringLiteral("error occurred in table menu procedures\nreport code "));
             fault([&] { window.saveAs(); });
             outcome.messages = dialogs.messages();
             outcome.stateKept = outcome.stateSaved = true; // a table has no saved state
@@ -141,7 +143,7 @@ private:
             state.setResultsSaved(false);
             state.setResultFileName(target);
             if (fails)
-                dialogs.answer(Button::Ok);
+                dialogs.expectErrorStart(QStringLiteral("could not save file ") + target + QLatin1Char('\n'));
             fault([&] { ResultFiles(state, dialogs).saveResults(); });
             outcome.messages = dialogs.messages();
             outcome.stateKept = !state.resultsSaved() && state.tempResultFile() == temp &&
@@ -273,7 +275,8 @@ private Q_SLOTS:
         f.state.setResultFileName(target);
         f.editor().setText(QStringLiteral("SECTION line\r\n"));
         f.document().setTextChanged(false);
-        f.dialogs.answer(Button::Yes).answer(Button::Ok);
+        f.dialogs.answer(Button::Yes)
+            .expectErrorStart(QStringLiteral("could not save file ") + target + QLatin1Char('\n'));
 
         QSignalSpy approved(f.window.get(), &MainWindow::closeApproved);
         if (command == QLatin1String("exit"))
@@ -410,7 +413,7 @@ private Q_SLOTS:
         f.settings.write(Settings::files, Settings::tmpDir, disk.path() + QLatin1Char('/'));
         f.window->solving().control().findChild<QCheckBox*>(QStringLiteral("chkCpp"))->setChecked(false);
         f.type(payload);
-        f.dialogs.answer(Button::Ok);
+        f.dialogs.expectErrorStart(QStringLiteral("error occurred during problem solution\nreport code: "));
         f.window->solving().runSolve();
         QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         const QString message = f.dialogs.messages().value(0);

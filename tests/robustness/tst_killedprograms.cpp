@@ -111,6 +111,7 @@ private Q_SLOTS:
         const auto table = [&]() -> TableWindow& { return window; };
         {
             const ScopedEnv silent("FAKE_TESSARY_NO_OUTPUT", "1");
+            f.dialogs.expectError(QStringLiteral("error running tessary"));
             QVERIFY(
                 waitUntilOver(runTabulator(f.state, f.settings, f.dialogs, names, options, table, nullptr)));
         }
@@ -135,6 +136,8 @@ private Q_SLOTS:
         StartupOptions options;
         options.showAboutBox = false;
         options.tellMissingPrograms = false;
+        f.dialogs.expectError(
+            QStringLiteral("Could not find animate to check\rX server status. Assuming no X server."));
         runStartup(*f.window, f.state, f.settings, options);
 
         QCOMPARE(f.dialogs.messages(),

@@ -145,15 +145,19 @@ private Q_SLOTS:
         f.editor().select(0, 4);
         const QString shownSize = sizeText(size);
         QStringList expected;
+        const auto expectError = [&](const QString& text) {
+            expected << text;
+            f.dialogs.expectError(text);
+        };
 
         switch (reader) {
         case Reader::Problem: {
             const QString path = f.path(QStringLiteral("big.cab"));
             QVERIFY(makeFile(path, size, "SECTION a\r\n", true));
             const QString title = f.window->windowTitle();
+            expectError(QStringLiteral("could not open ") + path + QLatin1Char('\n') +
+                        tooLarge(path, shownSize, readLimits::problemFile));
             QVERIFY(!f.window->document().openTextFile(path));
-            expected << QStringLiteral("could not open ") + path + QLatin1Char('\n') +
-                            tooLarge(path, shownSize, readLimits::problemFile);
             QCOMPARE(f.editor().text(), QStringLiteral("buoy = 2"));
             QCOMPARE(f.window->windowTitle(), title);
             QVERIFY(f.document().problemFile().isEmpty());
@@ -173,13 +177,13 @@ private Q_SLOTS:
             TabulationOptions options;
             options.symbols = QStringList{QStringLiteral("T")};
             TableWindow window(f.dialogs, editorFactory());
+            const QString output = temp + QStringLiteral("kvtf101.tm0");
+            expectError(report::runForm(QStringLiteral("error starting tessary"),
+                                        Failure{EFBIG, tooLarge(output, shownSize, readLimits::table)}));
             QVERIFY(waitUntilOver(runTabulator(
                 f.state, f.settings, f.dialogs, names, options, [&]() -> TableWindow& { return window; },
                 nullptr)));
             qunsetenv("FAKE_TESSARY_SIZE");
-            const QString output = temp + QStringLiteral("kvtf101.tm0");
-            expected << report::runForm(QStringLiteral("error starting tessary"),
-                                        Failure{EFBIG, tooLarge(output, shownSize, readLimits::table)});
             QVERIFY(!window.isVisible());
             QVERIFY(QDir(temp).isEmpty());
             break;
@@ -187,10 +191,11 @@ private Q_SLOTS:
         case Reader::Template: {
             const QString path = library + QStringLiteral("buoy.ctm");
             QVERIFY(makeFile(path, size, "BUOY float", over));
+            if (over)
+                expectError(QStringLiteral("could not open template ") + path + QLatin1Char('\n') +
+                            tooLarge(path, shownSize, readLimits::templateFile));
             insertTemplate(QStringLiteral("buoy.ctm"), f.settings, f.dialogs, f.editor());
             if (over) {
-                expected << QStringLiteral("could not open template ") + path + QLatin1Char('\n') +
-                                tooLarge(path, shownSize, readLimits::templateFile);
                 QCOMPARE(f.editor().text(), QStringLiteral("buoy = 2"));
             } else {
                 QVERIFY(f.editor().text().startsWith(QStringLiteral("BUOY float")));
@@ -201,11 +206,11 @@ private Q_SLOTS:
         case Reader::Database: {
             const QString path = library + QStringLiteral("material.db");
             QVERIFY(makeFile(path, size, "** Steel\r\n* Wire A\r\n", over));
+            if (over)
+                expectError(QStringLiteral("could not read object database ") + path + QLatin1Char('\n') +
+                            tooLarge(path, shownSize, readLimits::objectDatabase));
             ObjectBrowser browser(f.settings, f.dialogs, f.editor(), editorFactory());
             browser.readDatabaseFiles();
-            if (over)
-                expected << QStringLiteral("could not read object database ") + path + QLatin1Char('\n') +
-                                tooLarge(path, shownSize, readLimits::objectDatabase);
             QCOMPARE(browser.findChild<QComboBox*>(QStringLiteral("cmbSection"))->count(), over ? 0 : 1);
             break;
         }
@@ -213,10 +218,11 @@ private Q_SLOTS:
             const QString path = library + QStringLiteral("keyword.clp");
             QVERIFY(makeFile(path, size, ":buoy a float\r\n", over));
             KeywordHelp help(f.settings, f.dialogs, f.editor(), *f.window, editorFactory());
+            if (over)
+                expectError(QStringLiteral("could not find keyword help file ") + path + QLatin1Char('\n') +
+                            tooLarge(path, shownSize, readLimits::keywordHelp));
             help.showHelpForSelection();
             if (over) {
-                expected << QStringLiteral("could not find keyword help file ") + path + QLatin1Char('\n') +
-                                tooLarge(path, shownSize, readLimits::keywordHelp);
                 QVERIFY(!help.window());
             } else {
                 QVERIFY(help.window() && help.window()->isVisible());
@@ -228,10 +234,10 @@ private Q_SLOTS:
             const QString path = library + QStringLiteral("keyword.clp");
             QVERIFY(makeFile(path, size, ":buoy a float\r\n", over));
             ObjectBrowser browser(f.settings, f.dialogs, f.editor(), editorFactory());
-            const ProblemLanguage language = editorLanguage(f.settings, browser, f.dialogs);
             if (over)
-                expected << QStringLiteral("could not read keyword help file ") + path + QLatin1Char('\n') +
-                                tooLarge(path, shownSize, readLimits::keywordHelp);
+                expectError(QStringLiteral("could not read keyword help file ") + path + QLatin1Char('\n') +
+                            tooLarge(path, shownSize, readLimits::keywordHelp));
+            const ProblemLanguage language = editorLanguage(f.settings, browser, f.dialogs);
             QCOMPARE(language.isKeyword("buoy"), !over);
             break;
         }

@@ -129,6 +129,26 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("engine: done")));
     }
 
+    // Kept apart, standard output and error each arrive through their own signal.
+    void separatesOutputFromErrors()
+    {
+        CommandLine command(FakePrograms::path(QStringLiteral("engine")));
+        command.addFragment(QStringLiteral(" -in x"));
+        qputenv("FAKE_ENGINE_SECONDS", "0");
+        auto* run = new ProgramRun(command, nullptr, ProgramRun::Output::Separate);
+        QString output;
+        QString errors;
+        connect(run, &ProgramRun::output, this, [&output](const QString& piece) { output += piece; });
+        connect(run, &ProgramRun::errorOutput, this, [&errors](const QString& piece) { errors += piece; });
+        QSignalSpy finished(run, &ProgramRun::finished);
+        run->start();
+        QVERIFY(finished.wait(patience));
+        QVERIFY2(output.contains(QStringLiteral("step 5 of 5")) &&
+                     !output.contains(QStringLiteral("engine: done")),
+                 qPrintable(output));
+        QCOMPARE(errors, QStringLiteral("engine: done\n"));
+    }
+
     void aRunThatGoesWithItsOwnerTakesItsProgram()
     {
         qputenv("FAKE_HANG", "cpp");

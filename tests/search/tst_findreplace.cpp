@@ -116,6 +116,8 @@ void TestFindReplace::findNext()
     m_dialogs.clear();
     for (Button b : answers)
         m_dialogs.answer(b);
+    if (messages.contains(notFound))
+        m_dialogs.expectMessage(QStringLiteral("Kelvane"), notFound);
     const std::unique_ptr<TextEditor> held = test::makeEditor();
     TextEditor& editor = *held;
     editor.setText(text);
@@ -131,7 +133,8 @@ void TestFindReplace::findNext()
 void TestFindReplace::wrapQuestionAndNotFoundBoxes()
 {
     m_dialogs.clear();
-    m_dialogs.answer(Button::Yes);
+    m_dialogs.expectMessage(QStringLiteral("Kelvane"), wrapQuestion, Button::Yes)
+        .expectMessage(QStringLiteral("Kelvane"), notFound);
     const std::unique_ptr<TextEditor> held = test::makeEditor();
     TextEditor& editor = *held;
     editor.setText(QStringLiteral("abc"));
@@ -211,6 +214,8 @@ void TestFindReplace::replace()
     m_dialogs.clear();
     for (Button b : answers)
         m_dialogs.answer(b);
+    if (messages.contains(notFound))
+        m_dialogs.expectMessage(QStringLiteral("Kelvane"), notFound);
     const std::unique_ptr<TextEditor> held = test::makeEditor();
     TextEditor& editor = *held;
     editor.setText(text);
@@ -265,6 +270,14 @@ void TestFindReplace::replaceAll_data()
         << QStringLiteral("é cat €\ncat ") + QString::fromUcs4(U"\U0001D11E") << "cat"
         << "dög" << true << true << QStringLiteral("é dög €\ndög ") + QString::fromUcs4(U"\U0001D11E")
         << "found 2 matches";
+    // Letters that fold to others when case is ignored: the Kelvin sign is a K, Ö an ö.
+    QTest::newRow("case ignored: the Kelvin sign") << QStringLiteral("\u212Aelvin kelvin") << "KELVIN"
+                                                   << "K" << false << false << "K K"
+                                                   << "found 2 matches";
+    QTest::newRow("case ignored beyond ASCII")
+        << QStringLiteral("D\u00f6g D\u00d6G") << QStringLiteral("d\u00f6g") << "cat" << true << false
+        << "cat cat"
+        << "found 2 matches";
     QTest::newRow("replacement holding the find text ends") << "ab ab"
                                                             << "ab"
                                                             << "abab" << true << true << "abab abab"
@@ -291,6 +304,7 @@ void TestFindReplace::replaceAll()
     child<QCheckBox>(dialog, "chkWhole").setChecked(wholeWord);
     child<QCheckBox>(dialog, "chkCase").setChecked(matchCase);
 
+    m_dialogs.expectMessage(QStringLiteral("Kelvane"), message);
     child<QPushButton>(dialog, "cmdAll").click();
 
     QCOMPARE(editor.text(), result);
@@ -307,6 +321,7 @@ void TestFindReplace::replaceAllIsOneUndoStep()
     const QString text = QStringLiteral("keep\nbuoy 1\nbuoy 2\nbuoy 3\nkeep");
     editor.setText(text);
     QSignalSpy changes(&editor, &TextEditor::contentsChanged);
+    m_dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("found 3 matches"));
 
     QCOMPARE(kelvane::replaceAll(editor, m_dialogs, QStringLiteral("buoy"), QStringLiteral("anchor"),
                                  FindOptions{}),

@@ -130,6 +130,7 @@ void TestSearchCommands::replaceAllMarksTheProblemChanged()
     findField(*replace).setText(QStringLiteral("buoy"));
     replace->findChild<QLineEdit*>(QStringLiteral("txtReplace"))->setText(QStringLiteral("anchor"));
 
+    f.dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("found 2 matches"));
     replace->findChild<QPushButton*>(QStringLiteral("cmdAll"))->click();
     QCOMPARE(f.editor().text(), QStringLiteral("anchor anchor"));
     QVERIFY(f.document().textChanged());
@@ -163,7 +164,7 @@ void TestSearchCommands::boxesGoOverTheWindowOfTheCommand()
     f.window->actions().searchFind->trigger();
     auto* find = dialogOf<FindDialog>(f, "frmFind");
     findField(*find).setText(QStringLiteral("buoy"));
-    f.dialogs.answer(Button::Yes);
+    f.dialogs.answer(Button::Yes).expectMessage(QStringLiteral("Kelvane"), QStringLiteral("text not found"));
     find->findChild<QPushButton*>(QStringLiteral("cmdFindNext"))->click();
     QCOMPARE(f.dialogs.messages(),
              (QStringList{QStringLiteral("reached end of file, continue from beginning?"),
@@ -172,7 +173,7 @@ void TestSearchCommands::boxesGoOverTheWindowOfTheCommand()
 
     // Find Next from the menu is the main window's command, the Find dialog shown or not.
     f.dialogs.clear();
-    f.dialogs.answer(Button::Yes);
+    f.dialogs.answer(Button::Yes).expectMessage(QStringLiteral("Kelvane"), QStringLiteral("text not found"));
     f.window->actions().searchFindNext->trigger();
     QCOMPARE(f.dialogs.windows(), (QList<QWidget*>{f.window.get(), f.window.get()}));
 
@@ -180,6 +181,7 @@ void TestSearchCommands::boxesGoOverTheWindowOfTheCommand()
     auto* replace = dialogOf<ReplaceDialog>(f, "frmReplace");
     findField(*replace).setText(QStringLiteral("buoy"));
     f.dialogs.clear();
+    f.dialogs.expectMessage(QStringLiteral("Kelvane"), QStringLiteral("text not found"));
     replace->findChild<QPushButton*>(QStringLiteral("cmdAll"))->click();
     QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("text not found")});
     QCOMPARE(f.dialogs.windows(), QList<QWidget*>{replace});

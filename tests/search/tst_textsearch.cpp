@@ -17,6 +17,8 @@ private Q_SLOTS:
     void findTextSelectsMatchOrLeavesSelection();
     void replaceAllInText_data();
     void replaceAllInText();
+    void replaceAllInBytesDeclines_data();
+    void replaceAllInBytesDeclines();
 };
 
 void TestTextSearch::findInText_data()
@@ -174,6 +176,25 @@ void TestTextSearch::replaceAllInText_data()
     QTest::newRow("whole word after deletions at the start") << "-- b"
                                                              << "-"
                                                              << "" << false << true << 2 << " b";
+    QTest::newRow("whole word beside letters beyond ASCII")
+        << QStringLiteral("\u00e4cat cat\u00e9 cat \u20accat") << "cat"
+        << "dog" << true << true << 2 << QStringLiteral("\u00e4cat cat\u00e9 dog \u20acdog");
+    QTest::newRow("whole word beside a character beyond the first plane")
+        << QStringLiteral("\U0001F600cat\U0001D11E") << "cat"
+        << "dog" << true << true << 1 << QStringLiteral("\U0001F600dog\U0001D11E");
+    QTest::newRow("letters beyond ASCII, case kept")
+        << QStringLiteral("Ma\u00df ma\u00df MASS") << QStringLiteral("ma\u00df") << "x" << true << false << 1
+        << QStringLiteral("Ma\u00df x MASS");
+    QTest::newRow("whole word after an inserted letter beyond ASCII")
+        << "a-a-"
+        << "a-" << QStringLiteral("\u00e9") << false << true << 1 << QStringLiteral("\u00e9a-");
+    QTest::newRow("whole word after an inserted character beyond the first plane")
+        << "a-a-"
+        << "a-" << QStringLiteral("\U0001F600") << false << true << 2
+        << QStringLiteral("\U0001F600\U0001F600");
+    QTest::newRow("whole word after adjacent deletions") << "b--x--"
+                                                         << "-"
+                                                         << "" << false << true << 4 << "bx";
     QTest::newRow("multi-line") << "a\nb\na"
                                 << "a"
                                 << "c" << true << true << 2 << "c\nb\nc";
@@ -196,6 +217,43 @@ void TestTextSearch::replaceAllInText()
     if (r.count > 0)
         changed.replace(r.firstMatch, r.originalEnd - r.firstMatch, r.replaced);
     QCOMPARE(changed, result);
+
+    // The pass over the editor's bytes finds and writes the same.
+    const QByteArray bytes = text.toUtf8();
+    const std::optional<ReplaceAllBytesResult> b =
+        replaceAllInBytes(bytes, what, replacement, FindOptions{matchCase, wholeWord});
+    QVERIFY(b);
+    QCOMPARE(b->count, count);
+    QByteArray changedBytes = bytes;
+    if (b->count > 0)
+        changedBytes.replace(b->firstMatch, b->originalEnd - b->firstMatch, b->replaced);
+    QCOMPARE(QString::fromUtf8(changedBytes), result);
+}
+
+// Where the bytes cannot tell what a search of the text finds, the byte pass leaves it to that search.
+void TestTextSearch::replaceAllInBytesDeclines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("declines");
+
+    QTest::newRow("Kelvin sign, case ignored") << QStringLiteral("\u212A") << "k" << false << true;
+    QTest::newRow("long s, case ignored") << QStringLiteral("\u017F") << "AS" << false << true;
+    QTest::newRow("Kelvin sign, case kept") << QStringLiteral("\u212A") << "k" << true << false;
+    QTest::newRow("Kelvin sign, no k or s looked for") << QStringLiteral("\u212A") << "a" << false << false;
+    QTest::newRow("letters beyond ASCII, case ignored") << "x" << QStringLiteral("\u00e4") << false << true;
+    QTest::newRow("lone surrogate") << "x" << QString(QChar(0xd800)) << true << true;
+}
+
+void TestTextSearch::replaceAllInBytesDeclines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, what);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, declines);
+    QCOMPARE(!replaceAllInBytes(text.toUtf8(), what, QStringLiteral("x"), FindOptions{matchCase, false}),
+             declines);
 }
 
 QTEST_MAIN(TestTextSearch)

@@ -211,7 +211,7 @@ private Q_SLOTS:
         settings.write(Settings::files, Settings::tmpDir, dir.filePath(QStringLiteral("missing")));
         TempNames names;
         ScriptedDialogs dialogs;
-        dialogs.answer(Button::Ok);
+        dialogs.expectErrorStart(QStringLiteral("error occurred generating temp names\nreport code: "));
         QCOMPARE(makeTempName(names, settings, dialogs), QString());
         QCOMPARE(dialogs.shown().size(), 1);
         const QString text = dialogs.shown().first().message.text;
@@ -272,7 +272,7 @@ private Q_SLOTS:
         settings.write(Settings::files, Settings::tmpDir, dir.path());
         TempNames names;
         ScriptedDialogs dialogs;
-        dialogs.answer(Button::Ok);
+        dialogs.expectErrorStart(QStringLiteral("error occurred generating temp names\nreport code: "));
         QCOMPARE(makeTempName(names, settings, dialogs), QString());
         QCOMPARE(dialogs.shown().size(), 1);
         const MessageSpec& box = dialogs.shown().first().message;

@@ -151,7 +151,7 @@ private Q_SLOTS:
         m_state.setResultFileName(name);
         if (tempGone)
             QFile::remove(m_temp);
-        m_dialogs.answer(Button::Ok);
+        m_dialogs.expectErrorStart(QStringLiteral("could not save file ") + name + QLatin1Char('\n'));
         ResultFiles(m_state, m_dialogs).saveResults();
         verifyNoProblems();
         // The message, then the system's reason.
@@ -248,7 +248,7 @@ private Q_SLOTS:
         if (dialogs.contains(QStringLiteral("Load Results")))
             loaded.isEmpty() ? m_dialogs.cancelFile() : m_dialogs.chooseFile(path(loaded));
         if (dialogs.contains(QStringLiteral("file not found")))
-            m_dialogs.answer(Button::Ok);
+            m_dialogs.expectError(QStringLiteral("file not found"));
 
         ResultFiles(m_state, m_dialogs).loadResults();
         verifyNoProblems();

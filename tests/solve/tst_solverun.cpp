@@ -290,7 +290,7 @@ private Q_SLOTS:
             Settings fresh(f.dir.filePath(QStringLiteral("fresh.conf")));
             fresh.write(Settings::files, Settings::tmpDir, f.tmp);
             SolveCommand solve(f.state, fresh, f.dialogs, f.names, f.results, f.engine);
-            f.dialogs.answer(Button::Ok);
+            f.dialogs.expectError(message);
             solve.run(problem, TextEncoding::Utf8, SolveChoices());
         } else {
             if (!key.isEmpty())
@@ -299,7 +299,7 @@ private Q_SLOTS:
                 qputenv(env.constData(), "1");
             SolveChoices choices;
             change(choices);
-            f.dialogs.answer(Button::Ok);
+            f.dialogs.expectError(message);
             f.run(choices);
         }
         QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
@@ -597,7 +597,7 @@ private Q_SLOTS:
         file.close();
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         f.settings.write(Settings::files, Settings::engine, notAProgram);
-        f.dialogs.answer(Button::Ok);
+        f.dialogs.expectErrorStart(QStringLiteral("error occurred during problem solution\nreport code: "));
         f.run();
         QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         QVERIFY(f.dialogs.messages().first().startsWith(

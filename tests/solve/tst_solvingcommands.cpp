@@ -191,13 +191,16 @@ private Q_SLOTS:
         f.window->actions().solutionsControls->trigger();
         SolutionControlDialog& control = f.solving().control();
         f.dialogs.clear();
-        f.dialogs.answer(Button::Yes).chooseFile(f.dir.filePath(QStringLiteral("run.crs")));
+        f.dialogs.answer(Button::Yes)
+            .chooseFile(f.dir.filePath(QStringLiteral("run.crs")))
+            .expectError(QStringLiteral("could not find cable egine"));
         control.findChild<QPushButton*>(QStringLiteral("cmdSolve"))->click();
         QCOMPARE(f.dialogs.messages(), (QStringList{QStringLiteral("previous results not saved, save now?"),
                                                     QStringLiteral("could not find cable egine")}));
         QCOMPARE(f.dialogs.windows(), (QList<QWidget*>{&control, &control, &control}));
 
         f.dialogs.clear();
+        f.dialogs.expectError(QStringLiteral("could not find cable egine"));
         f.solveAction().trigger();
         QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("could not find cable egine")});
         QCOMPARE(f.dialogs.windows(), QList<QWidget*>{f.window.get()});
@@ -445,7 +448,7 @@ private Q_SLOTS:
         f.dialogs.answer(Button(answer));
         const bool failed = messages.size() > 1;
         if (failed)
-            f.dialogs.answer(Button::Ok);
+            f.dialogs.expectErrorStart(messages.at(1));
         QCOMPARE(f.window->closeSequence(CloseKind(kind)), ends);
         QVERIFY2(f.dialogs.problems().isEmpty(), qPrintable(f.dialogs.problems().join(QLatin1Char('\n'))));
         const QStringList shown = f.dialogs.messages();

@@ -18,7 +18,20 @@ ScriptedDialogs::~ScriptedDialogs()
 
 ScriptedDialogs& ScriptedDialogs::answer(Button button)
 {
-    m_answers.append(button);
+    m_answers.append(MessageAnswer{button, std::nullopt, std::nullopt});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectMessage(const QString& title, const QString& text, Button button)
+{
+    m_answers.append(MessageAnswer{button, title, text});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectMessageStart(const QString& title, const QString& textStart,
+                                                     Button button)
+{
+    m_answers.append(MessageAnswer{button, title, textStart, true});
     return *this;
 }
 
@@ -90,7 +103,14 @@ QList<QWidget*> ScriptedDialogs::windows() const
 
 QStringList ScriptedDialogs::problems() const
 {
-    QStringList all = m_unexpected;
+    QStringList all = m_problems;
+    for (const Answer& left : m_answers) {
+        const auto* message = std::get_if<MessageAnswer>(&left);
+        if (message && message->text)
+            all << QStringLiteral("expected message box \"%1\": \"%2%3\" never came")
+                       .arg(message->title.value_or(QString()), *message->text,
+                            message->textIsStart ? QStringLiteral("...") : QString());
+    }
     if (!m_answers.isEmpty())
         all << QStringLiteral("%1 scripted answer(s) not used").arg(m_answers.size());
     return all;
@@ -100,7 +120,7 @@ void ScriptedDialogs::clear()
 {
     m_answers.clear();
     m_shown.clear();
-    m_unexpected.clear();
+    m_problems.clear();
 }
 
 void ScriptedDialogs::setPdfOutput(const QString& fileName)
@@ -119,10 +139,15 @@ template <typename T> std::optional<T> ScriptedDialogs::take(const QString& what
 
 void ScriptedDialogs::unexpected(const QString& what)
 {
-    m_unexpected << QStringLiteral("unexpected ") + what;
+    mismatch(QStringLiteral("unexpected ") + what);
+}
+
+void ScriptedDialogs::mismatch(const QString& problem)
+{
+    m_problems << problem;
     // The test fails where the dialog came, so that a record cleared later in the test cannot hide it.
     if (QTest::currentTestFunction() && !QTest::currentTestFailed())
-        QTest::qFail(qPrintable(m_unexpected.constLast()), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
 }
 
 void ScriptedDialogs::record(const ShownDialog& dialog)
@@ -132,6 +157,15 @@ void ScriptedDialogs::record(const ShownDialog& dialog)
         m_onShown(dialog);
 }
 
+namespace {
+
+QString describe(const MessageSpec& spec)
+{
+    return QStringLiteral("message box \"%1\": \"%2\"").arg(spec.title, spec.text);
+}
+
+} // namespace
+
 Button ScriptedDialogs::showMessage(QWidget* owner, const MessageSpec& spec)
 {
     ShownDialog d;
@@ -139,13 +173,22 @@ Button ScriptedDialogs::showMessage(QWidget* owner, const MessageSpec& spec)
     d.kind = ShownDialog::Kind::Message;
     d.message = spec;
     record(d);
-    // Unscripted boxes with only OK are plain reports; anything else is a question nobody expected.
-    const bool scripted = !m_answers.isEmpty() && std::holds_alternative<Button>(m_answers.constFirst());
-    if (!scripted && spec.buttons == QList<Button>{Button::Ok})
-        return Button::Ok;
-    if (const auto button = take<Button>(QStringLiteral("message: ") + spec.text))
-        return *button;
-    return spec.buttons.contains(Button::Cancel) ? Button::Cancel : Button::No;
+    const auto answer = take<MessageAnswer>(describe(spec));
+    if (!answer) {
+        if (spec.buttons.contains(Button::Cancel))
+            return Button::Cancel;
+        return spec.buttons.contains(Button::No) ? Button::No : spec.buttons.constFirst();
+    }
+    const bool textMatches = !answer->text || (answer->textIsStart ? spec.text.startsWith(*answer->text)
+                                                                   : spec.text == *answer->text);
+    if ((answer->title && *answer->title != spec.title) || !textMatches) {
+        mismatch(QStringLiteral("%1 where the test expected \"%2\": \"%3%4\"")
+                     .arg(describe(spec), answer->title.value_or(QString()), answer->text.value_or(QString()),
+                          answer->textIsStart ? QStringLiteral("...") : QString()));
+    }
+    if (!spec.buttons.contains(answer->button))
+        mismatch(QStringLiteral("%1 answered with a button it does not have").arg(describe(spec)));
+    return answer->button;
 }
 
 std::optional<ChosenFile> ScriptedDialogs::fileDialog(QWidget* owner, FileMode mode,

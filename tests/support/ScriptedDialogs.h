@@ -33,8 +33,10 @@ struct ShownDialog
 
 // Dialogs for tests: records everything shown and answers from a queue filled by the test. A dialog
 // that nobody scripted, or one of another kind than the next answer, is recorded as unexpected,
-// cancelled, and fails the running test at once; a scripted answer left unused fails it when the
-// dialogs end (fixtures that outlive a test check problems() in cleanup).
+// cancelled (a box with only OK is closed with OK), and fails the running test at once with what it
+// showed; so does a message box whose title or text differs from what the test expects. A scripted
+// answer left unused fails the test when the dialogs end (fixtures that outlive a test check problems()
+// in cleanup).
 class ScriptedDialogs final : public Dialogs
 {
 public:
@@ -42,7 +44,19 @@ public:
     ~ScriptedDialogs() override;
 
     // Answers, consumed in order.
+    // The next message box, whatever it says, is answered with `button`.
     ScriptedDialogs& answer(Button button);
+    // The next message box must have this title and text; it is answered with `button` (OK for a report).
+    ScriptedDialogs& expectMessage(const QString& title, const QString& text, Button button = Button::Ok);
+    // The same for a text whose end the test cannot know (a reason given by the system).
+    ScriptedDialogs& expectMessageStart(const QString& title, const QString& textStart,
+                                        Button button = Button::Ok);
+    // A failure report: title "Error", OK only.
+    ScriptedDialogs& expectError(const QString& text) { return expectMessage(QStringLiteral("Error"), text); }
+    ScriptedDialogs& expectErrorStart(const QString& textStart)
+    {
+        return expectMessageStart(QStringLiteral("Error"), textStart);
+    }
     // A filter index of 0 keeps the entry the dialog preselected.
     ScriptedDialogs& chooseFile(const QString& name, int filterIndex = 0);
     ScriptedDialogs& cancelFile();
@@ -86,6 +100,13 @@ protected:
     std::optional<QFont> showFontDialog(QWidget* owner) override;
 
 private:
+    struct MessageAnswer
+    {
+        Button button;
+        std::optional<QString> title; // nullopt: any
+        std::optional<QString> text;
+        bool textIsStart = false;
+    };
     struct FileAnswer
     {
         std::optional<QString> name;
@@ -115,16 +136,17 @@ private:
     {
         std::optional<QFont> font;
     };
-    using Answer = std::variant<Button, FileAnswer, FilesAnswer, FolderAnswer, InputAnswer, PrintSetupAnswer,
-                                PrintAnswer, FontAnswer>;
+    using Answer = std::variant<MessageAnswer, FileAnswer, FilesAnswer, FolderAnswer, InputAnswer,
+                                PrintSetupAnswer, PrintAnswer, FontAnswer>;
 
     template <typename T> std::optional<T> take(const QString& what);
     void unexpected(const QString& what);
+    void mismatch(const QString& problem);
     void record(const ShownDialog& dialog);
 
     QList<Answer> m_answers;
     QList<ShownDialog> m_shown;
-    QStringList m_unexpected;
+    QStringList m_problems;
     std::function<void(const ShownDialog&)> m_onShown;
     std::unique_ptr<QPrinter> m_printer;
 };
