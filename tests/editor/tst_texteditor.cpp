@@ -141,8 +141,9 @@ private Q_SLOTS:
             const auto parts = editor->textParts();
             QCOMPARE(parts[0].toByteArray() + parts[1].toByteArray(), text.toUtf8());
             const auto again = editor->textParts();
-            QCOMPARE(again[0].data(), parts[0].data());
-            QCOMPARE(again[1].data(), parts[1].data());
+            // The same memory, compared as addresses: the parts end in no zero byte.
+            QCOMPARE(static_cast<const void*>(again[0].data()), static_cast<const void*>(parts[0].data()));
+            QCOMPARE(static_cast<const void*>(again[1].data()), static_cast<const void*>(parts[1].data()));
         }
         editor->replaceRange(0, 0, QStringLiteral("y"));
         QVERIFY(editor->textParts()[1].size() > 0); // an edit near the start: the text was not joined
