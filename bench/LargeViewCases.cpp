@@ -283,7 +283,8 @@ QList<CaseResult> largeViewCases(const BenchContext& context)
             editor.setCursorPosition(line, 0);
             editor.ensureCursorVisible();
             waitForPaint(*editor.viewport());
-            typing.notes << QStringLiteral("longest stop in the 1 s after a jump, the styles catching up: %1 ms")
+            typing.notes << QStringLiteral(
+                                "longest stop in the 1 s after a jump, the styles catching up: %1 ms")
                                 .arg(longestGap(1000) * 1000, 0, 'f', 1);
         }
         if (!uncoloured.isEmpty())
