@@ -18,6 +18,7 @@ SlurmOptions SlurmOptions::read(const Settings& settings)
     options.memory = settings.text(batchSettings::memory);
     options.account = settings.text(batchSettings::account);
     options.qos = settings.text(batchSettings::qos);
+    options.arrayLimit = settings.text(batchSettings::arrayLimit);
     options.extra = settings.text(batchSettings::sbatchOptions);
     options.workFolder = settings.text(batchSettings::workFolder);
     return options;
@@ -31,6 +32,7 @@ void SlurmOptions::write(Settings& settings) const
     settings.setText(batchSettings::memory, memory);
     settings.setText(batchSettings::account, account);
     settings.setText(batchSettings::qos, qos);
+    settings.setText(batchSettings::arrayLimit, arrayLimit);
     settings.setText(batchSettings::sbatchOptions, extra);
     settings.setText(batchSettings::workFolder, workFolder);
 }
@@ -74,10 +76,16 @@ QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString
 }
 
 QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName, const QString& script,
-                            const QString& slurmOutput)
+                            const QString& slurmOutput, int tasks)
 {
     QStringList arguments{QStringLiteral("--parsable"), QStringLiteral("--job-name=") + jobName,
                           QStringLiteral("--output=") + slurmOutput};
+    if (tasks > 0) {
+        QString array = QStringLiteral("--array=0-%1").arg(tasks - 1);
+        if (!options.arrayLimit.isEmpty())
+            array += QLatin1Char('%') + options.arrayLimit;
+        arguments << array;
+    }
     const auto typed = [&arguments](const char* option, const QString& value) {
         if (!value.isEmpty())
             arguments << QLatin1String(option) + value;
@@ -91,6 +99,14 @@ QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName,
     arguments << QStringLiteral("--chdir=") + options.workFolder;
     arguments << options.extraArguments() << script;
     return arguments;
+}
+
+QByteArray arrayScript(const QString& manifest)
+{
+    QByteArray script = "#!/bin/sh\n";
+    script += "task=$(sed -n \"$((SLURM_ARRAY_TASK_ID + 1))p\" " + shellQuote(manifest) + ")\n";
+    script += "exec /bin/sh \"./$task\"\n";
+    return script;
 }
 
 QString slurmFilePattern(const QString& file)

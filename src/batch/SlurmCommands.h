@@ -22,6 +22,7 @@ struct SlurmOptions
     QString memory;      // "2G", "500M"
     QString account;
     QString qos;
+    QString arrayLimit; // tasks of the batch at once; empty: as many as Slurm gives
     QString extra;      // more sbatch options as typed, split into words as a POSIX shell splits them
     QString workFolder; // job scripts and temporary files; must be shared with the nodes
 
@@ -43,9 +44,13 @@ constexpr int noResultStatus = 3;
 // result.
 QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString& log, const QString& tmpDir);
 
-// sbatch's arguments for a job script; Slurm's own output for the job goes to slurmOutput.
+// sbatch's arguments for a job script; Slurm's own output for the job goes to slurmOutput (a pattern).
+// With tasks > 0 the job is an array of that many tasks, 0 to tasks - 1.
 QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName, const QString& script,
-                            const QString& slurmOutput);
+                            const QString& slurmOutput, int tasks = 0);
+// The script of a job array: task i runs the job script named on line i + 1 of the manifest, a file name
+// in the working folder (the job's folder).
+QByteArray arrayScript(const QString& manifest);
 // A file name as sbatch's --output reads it: "%" is written "%%" (a name with a backslash is taken as it is).
 QString slurmFilePattern(const QString& file);
 // The command line as a user would type it in a shell, for the window: "sbatch --parsable ...".

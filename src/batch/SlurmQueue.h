@@ -39,6 +39,8 @@ public:
 
     void run(const BatchPlan& plan) override;
     void stop(int row) override;
+    // One scancel for each job array that still has jobs.
+    void stopAll() override;
     void abandon() override;
 
 Q_SIGNALS:
@@ -49,9 +51,21 @@ private:
     struct Job
     {
         JobFiles files;
-        QString script;
+        QString script;      // the task's own script, named in its array's manifest
         QString slurmOutput; // Slurm's own messages for the job, added to its log when it ends
+        int submission = 0;
+        int task = 0; // its index in the job array
         bool stopRequested = false;
+    };
+
+    // One sbatch: a job array whose task i runs the script on line i + 1 of the manifest.
+    struct Submission
+    {
+        QString script;
+        QString manifest;
+        QString outputBase; // Slurm's output of task i is <outputBase>_i
+        QString arrayId;    // once sbatch has answered
+        int open = 0;       // its jobs not yet in a final state
     };
 
     // How a Slurm command went.
@@ -64,8 +78,12 @@ private:
         bool ok() const { return ended && exitCode == 0; }
     };
 
-    void submitNext();
-    void takeSubmission(int row, const QString& command, const Answer& answer);
+    void submitWaiting();
+    // Writes the job's files and its task script; false (the job failed) when that is not possible.
+    bool prepareJob(int row, const QString& work, Job& job);
+    void takeSubmission(int submission, const QString& command, const Answer& answer);
+    QList<int> rowsOf(int submission) const;
+    void closeSubmission(int submission);
     void poll();
     void askScontrol(QStringList ids);
     void apply(int row, const SlurmJobState& state);
@@ -84,6 +102,8 @@ private:
     SlurmOptions m_options;
     BatchPlan m_plan;
     std::map<int, Job> m_submitted;
+    std::map<int, Submission> m_submissions;
+    int m_nextSubmission = 0;
     bool m_submitting = false;
     bool m_querying = false;
     QTimer m_poll;
