@@ -169,7 +169,11 @@ SlurmJobState scontrolState(const QString& answer)
 
 bool slurmForgotJob(const QString& errorOutput)
 {
-    return errorOutput.contains(QLatin1String("Invalid job id specified"));
+    // scontrol says "Job 123_7 not found" of an array task that Slurm dropped (a cancelled waiting task
+    // leaves no record) while the rest of its array goes on.
+    static const QRegularExpression taskGone(QStringLiteral("^Job \\S+ not found$"),
+                                             QRegularExpression::MultilineOption);
+    return errorOutput.contains(QLatin1String("Invalid job id specified")) || taskGone.match(errorOutput).hasMatch();
 }
 
 SlurmPhase slurmPhase(const QString& state)

@@ -143,6 +143,17 @@ void SlurmQueue::submitWaiting()
         return;
 
     const QString work = QFileInfo(m_options.workFolder).absoluteFilePath();
+    if (work.contains(QLatin1Char('\\'))) {
+        // Slurm reads a backslash in an output path as "take the name literally": the tasks' %a would not
+        // be expanded, and the node drops the backslash and opens a folder that does not exist.
+        const QString message = QStringLiteral("the Slurm working folder must not have a backslash in its "
+                                               "name: ") +
+                                QDir::toNativeSeparators(work);
+        for (const int row : rows)
+            m_jobs.setState(row, JobState::Failed, message);
+        checkFinished();
+        return;
+    }
     const int number = m_nextSubmission++;
     Submission submission;
     try {
@@ -331,7 +342,7 @@ void SlurmQueue::askScontrol(QStringList ids)
                    } else if (answer.ended && slurmForgotJob(answer.errors)) {
                        heard(true);
                        if (row >= 0)
-                           apply(row, SlurmJobState{QStringLiteral("COMPLETED"), QString()});
+                           apply(row, forgottenState(row));
                    } else {
                        heard(false);
                        m_querying = false;
@@ -339,6 +350,16 @@ void SlurmQueue::askScontrol(QStringList ids)
                    }
                    askScontrol(ids);
                });
+}
+
+// A job Slurm no longer knows has ended. One that was stopped and left no result was cancelled: Slurm
+// keeps no record of an array task cancelled while it waited. Otherwise its result decides.
+SlurmJobState SlurmQueue::forgottenState(int row) const
+{
+    const Job& job = m_submitted.at(row);
+    if (job.stopRequested && !resultWritten(job.files.result))
+        return {QStringLiteral("CANCELLED"), QString()};
+    return {QStringLiteral("COMPLETED"), QString()};
 }
 
 int SlurmQueue::rowOf(const QString& id) const

@@ -86,6 +86,7 @@ private:
     void closeSubmission(int submission);
     void poll();
     void askScontrol(QStringList ids);
+    SlurmJobState forgottenState(int row) const;
     void apply(int row, const SlurmJobState& state);
     void finish(int row, JobState state, const QString& line = QString());
     // Appends Slurm's own messages for the job to its log; the last line of the log.

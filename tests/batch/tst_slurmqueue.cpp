@@ -193,6 +193,30 @@ private Q_SLOTS:
         QCOMPARE(f.tmpFiles(), QStringList());
     }
 
+    // Slurm takes a backslash in an output path as "no patterns" and the node drops it: such a working
+    // folder is refused before anything is written or submitted.
+    void backslashFolderRefused()
+    {
+        BatchFixture f;
+        f.jobs.setJobs(makeJobs(f.makeProblems(2), QString()));
+        SlurmOptions options;
+        options.workFolder = f.dir.filePath(QStringLiteral("sha\\red"));
+        QVERIFY(QDir().mkpath(options.workFolder));
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        QVERIFY(!finished.isEmpty() || finished.wait(patience));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(f.jobs.at(row).state, JobState::Failed);
+            QCOMPARE(f.jobs.at(row).lastLine,
+                     QStringLiteral("the Slurm working folder must not have a backslash in its name: ") +
+                         options.workFolder);
+            QVERIFY(f.jobs.at(row).slurmId.isEmpty());
+        }
+        QCOMPARE(leftIn(options.workFolder), QStringList());
+    }
+
     // The controller goes away mid-batch: its commands fail, no job changes state and no file goes; the
     // queue keeps asking, and once the controller is back every result is collected.
     void controllerRestartLosesNothing()
