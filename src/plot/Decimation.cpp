@@ -22,9 +22,89 @@ qsizetype boundOf(Column x, double value, bool after)
     return low;
 }
 
+// Whether y[candidate] is below (or, with highest, above) y[best]; NaN is neither.
+bool beats(Column y, qsizetype candidate, qsizetype best, bool highest)
+{
+    const double value = y[candidate];
+    const double other = y[best];
+    if (std::isnan(value))
+        return false;
+    return std::isnan(other) || (highest ? value > other : value < other);
+}
+
 } // namespace
 
-std::vector<qsizetype> decimateOrdered(Column x, Column y, double lower, double upper, int buckets)
+ExtremesIndex::ExtremesIndex(Column y) : m_size(y.size)
+{
+    for (qsizetype i = 0; i < y.size; ++i) {
+        if (std::isnan(y[i]))
+            m_gaps.push_back(i);
+    }
+    // The first level from the values, each further one from pairs of runs of the level below; the
+    // earlier of two equal values wins, as in a scan from the left.
+    const qsizetype run = qsizetype(1) << firstShift;
+    std::vector<qsizetype> low;
+    std::vector<qsizetype> high;
+    for (qsizetype start = 0; start + run <= y.size; start += run) {
+        qsizetype l = start;
+        qsizetype h = start;
+        for (qsizetype i = start + 1; i < start + run; ++i) {
+            if (beats(y, i, l, false))
+                l = i;
+            if (beats(y, i, h, true))
+                h = i;
+        }
+        low.push_back(l);
+        high.push_back(h);
+    }
+    while (!low.empty()) {
+        std::vector<qsizetype> nextLow;
+        std::vector<qsizetype> nextHigh;
+        for (size_t i = 0; i + 1 < low.size(); i += 2) {
+            nextLow.push_back(beats(y, low[i + 1], low[i], false) ? low[i + 1] : low[i]);
+            nextHigh.push_back(beats(y, high[i + 1], high[i], true) ? high[i + 1] : high[i]);
+        }
+        m_low.push_back(std::move(low));
+        m_high.push_back(std::move(high));
+        low = std::move(nextLow);
+        high = std::move(nextHigh);
+    }
+}
+
+void ExtremesIndex::extremes(Column y, qsizetype begin, qsizetype end, qsizetype& low, qsizetype& high) const
+{
+    low = high = begin;
+    const qsizetype run = qsizetype(1) << firstShift;
+    qsizetype i = begin + 1;
+    while (i < end) {
+        if (i % run != 0 || i + run > end) {
+            if (y[i] < y[low])
+                low = i;
+            if (y[i] > y[high])
+                high = i;
+            ++i;
+            continue;
+        }
+        // The longest run that starts here and ends within the range.
+        size_t level = 0;
+        qsizetype length = run;
+        while (level + 1 < m_low.size() && i % (length * 2) == 0 && i + length * 2 <= end) {
+            ++level;
+            length *= 2;
+        }
+        const size_t at = size_t(i / length);
+        const qsizetype l = m_low[level][at];
+        const qsizetype h = m_high[level][at];
+        if (y[l] < y[low])
+            low = l;
+        if (y[h] > y[high])
+            high = h;
+        i += length;
+    }
+}
+
+std::vector<qsizetype> decimateOrdered(Column x, Column y, double lower, double upper, int buckets,
+                                       const ExtremesIndex* index)
 {
     const qsizetype n = x.size;
     qsizetype begin = boundOf(x, lower, false);
@@ -41,6 +121,43 @@ std::vector<qsizetype> decimateOrdered(Column x, Column y, double lower, double 
     }
     kept.reserve(size_t(buckets) * 4 + 8);
     const double scale = buckets / (upper - lower);
+    if (index && index->size() == y.size && std::isfinite(scale)) {
+        // Column by column: where the next column starts, by halving (x in order, so the columns are
+        // too), and between gaps, the extremes from the index.
+        auto columnOf = [&](qsizetype i) { return std::floor((x[i] - lower) * scale); };
+        const std::vector<qsizetype>& gaps = index->gaps();
+        auto nextGap = std::lower_bound(gaps.begin(), gaps.end(), begin);
+        qsizetype i = begin;
+        while (i < end) {
+            if (nextGap != gaps.end() && *nextGap == i) {
+                if (kept.empty() || !std::isnan(y[kept.back()]))
+                    kept.push_back(i);
+                ++nextGap;
+                ++i;
+                continue;
+            }
+            const double column = columnOf(i);
+            qsizetype low = i + 1;
+            qsizetype high = end;
+            while (low < high) {
+                const qsizetype middle = low + (high - low) / 2;
+                if (columnOf(middle) == column)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            const qsizetype stop = nextGap != gaps.end() ? std::min(low, *nextGap) : low;
+            qsizetype four[4] = {i, 0, 0, stop - 1};
+            index->extremes(y, i, stop, four[1], four[2]);
+            std::sort(four, four + 4);
+            for (qsizetype k : four) {
+                if (kept.empty() || kept.back() != k)
+                    kept.push_back(k);
+            }
+            i = stop;
+        }
+        return kept;
+    }
     qsizetype first = -1;
     qsizetype low = -1;
     qsizetype high = -1;

@@ -22,9 +22,36 @@ struct Column
     double operator[](qsizetype i) const { return data[i * stride]; }
 };
 
+// The lowest and highest value of each run of 16, 32, 64, ... values of a column, and where its NaNs
+// are: made once for a column, it lets decimateOrdered find a pixel column's extremes in a few steps
+// instead of looking at each of its points.
+class ExtremesIndex
+{
+public:
+    ExtremesIndex() = default;
+    explicit ExtremesIndex(Column y);
+
+    // How many values it was made for.
+    qsizetype size() const { return m_size; }
+    // The first lowest and first highest of y[begin..end), which holds no NaN.
+    void extremes(Column y, qsizetype begin, qsizetype end, qsizetype& low, qsizetype& high) const;
+    // Where y is NaN, in order.
+    const std::vector<qsizetype>& gaps() const { return m_gaps; }
+
+private:
+    static constexpr int firstShift = 4; // runs of 16 at the first level
+    qsizetype m_size = 0;
+    std::vector<std::vector<qsizetype>> m_low; // per level, per run: the index of the first lowest
+    std::vector<std::vector<qsizetype>> m_high;
+    std::vector<qsizetype> m_gaps;
+};
+
 // For x in order (NaN in y only): the points within lower..upper and one on either side, and where more
 // than four fall in one of `buckets` columns, only the first, lowest, highest and last of that column.
-std::vector<qsizetype> decimateOrdered(Column x, Column y, double lower, double upper, int buckets);
+// With an index of y, the cost follows the number of columns and gaps, not of points; the points are
+// the same.
+std::vector<qsizetype> decimateOrdered(Column x, Column y, double lower, double upper, int buckets,
+                                       const ExtremesIndex* index = nullptr);
 
 // The visible part of a plot, in data coordinates, and the size of one pixel in each direction.
 struct PathView

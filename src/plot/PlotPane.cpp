@@ -30,10 +30,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -78,6 +80,14 @@ void returnFreedMemory()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+size_t valueCount(const ParsedTable& table)
+{
+    size_t count = 0;
+    for (const TableBlock& block : table.blocks)
+        count += block.values.size();
+    return count;
 }
 
 QStringList checkedTexts(const QListWidget& list)
@@ -320,9 +330,13 @@ void PlotPane::tableRead()
     m_plot->clearPlottables();
     m_series.clear();
     m_series.shrink_to_fit();
+    const size_t before = valueCount(*m_table);
     *m_table = ParsedTable();
     *m_table = reading->future().takeResult();
-    returnFreedMemory();
+    // Only when much more was let go than is taken: memory given back costs page faults when the next
+    // table is read, and a small table leaving gives back little.
+    if (before > valueCount(*m_table) + (size_t(1) << 20))
+        returnFreedMemory();
     m_choice = m_userChose ? carriedChoice(m_choice, *m_table) : defaultChoice(*m_table);
     fillControls();
     draw();
@@ -457,8 +471,14 @@ void PlotPane::addCurves(const ParsedTable& table, const QStringList& right, con
             }
             series.ordered = series.ordered && x >= previous;
             previous = x;
-            if (!std::isnan(series.y[row]))
-                ++series.points;
+            const double y = series.y[row];
+            if (std::isnan(y))
+                continue;
+            ++series.points;
+            series.lowestX = std::min(series.lowestX, x);
+            series.highestX = std::max(series.highestX, x);
+            series.lowestY = std::min(series.lowestY, y);
+            series.highestY = std::max(series.highestY, y);
         }
         QCPAxis* valueAxis = onRight ? m_plot->yAxis2 : m_plot->yAxis;
         if (series.ordered) {
@@ -564,16 +584,10 @@ void PlotPane::resetZoom()
     std::fill(std::begin(highest), std::end(highest), -std::numeric_limits<double>::infinity());
     for (const Series& series : m_series) {
         const int valueAxis = series.plottable->valueAxis() == m_plot->yAxis2 ? 2 : 1;
-        for (qsizetype i = 0; i < series.x.size; ++i) {
-            const double x = series.x[i];
-            const double y = series.y[i];
-            if (std::isnan(x) || std::isnan(y))
-                continue;
-            lowest[0] = std::min(lowest[0], x);
-            highest[0] = std::max(highest[0], x);
-            lowest[valueAxis] = std::min(lowest[valueAxis], y);
-            highest[valueAxis] = std::max(highest[valueAxis], y);
-        }
+        lowest[0] = std::min(lowest[0], series.lowestX);
+        highest[0] = std::max(highest[0], series.highestX);
+        lowest[valueAxis] = std::min(lowest[valueAxis], series.lowestY);
+        highest[valueAxis] = std::max(highest[valueAxis], series.highestY);
     }
     m_plot->xAxis->setRange(withMargin(lowest[0], highest[0]));
     m_plot->yAxis->setRange(withMargin(lowest[1], highest[1]));
@@ -602,21 +616,32 @@ void PlotPane::refreshPoints()
     if (m_pointsKey == key)
         return;
     m_pointsKey = key;
-    for (Series& series : m_series) {
-        const QCPRange x = m_plot->xAxis->range();
+    // The points of each curve are chosen side by side: the choice only reads the table, and writes to
+    // its own curve's list.
+    const QCPRange x = m_plot->xAxis->range();
+    std::vector<PathView> views(m_series.size());
+    for (size_t s = 0; s < m_series.size(); ++s) {
+        const QCPRange y = m_series[s].plottable->valueAxis()->range();
+        views[s] = PathView{x.lower, x.upper, y.lower, y.upper, x.size() / key.width, y.size() / key.height};
+    }
+    std::vector<QVector<QCPGraphData>> graphPoints(m_series.size());
+    std::vector<QVector<QCPCurveData>> curvePoints(m_series.size());
+    auto choosePoints = [&](size_t s) {
+        Series& series = m_series[s];
         if (series.ordered) {
+            if (series.chosenOnce && series.extremes.size() != series.y.size)
+                series.extremes = ExtremesIndex(series.y);
+            series.chosenOnce = true;
             const std::vector<qsizetype> kept =
-                decimateOrdered(series.x, series.y, x.lower, x.upper, key.width);
-            QVector<QCPGraphData> points;
+                decimateOrdered(series.x, series.y, x.lower, x.upper, key.width,
+                                series.extremes.size() == series.y.size ? &series.extremes : nullptr);
+            QVector<QCPGraphData>& points = graphPoints[s];
             points.reserve(qsizetype(kept.size()));
             for (qsizetype i : kept)
                 points.append(QCPGraphData(series.x[i], series.y[i]));
-            static_cast<QCPGraph*>(series.plottable)->data()->set(points, true);
         } else {
-            const QCPRange y = series.plottable->valueAxis()->range();
-            PathView view{x.lower, x.upper, y.lower, y.upper, x.size() / key.width, y.size() / key.height};
-            const std::vector<qsizetype> kept = decimatePath(series.x, series.y, view);
-            QVector<QCPCurveData> points;
+            const std::vector<qsizetype> kept = decimatePath(series.x, series.y, views[s]);
+            QVector<QCPCurveData>& points = curvePoints[s];
             points.reserve(qsizetype(kept.size()));
             constexpr double none = std::numeric_limits<double>::quiet_NaN();
             for (qsizetype i = 0; i < qsizetype(kept.size()); ++i) {
@@ -624,8 +649,16 @@ void PlotPane::refreshPoints()
                 points.append(at == gapIndex ? QCPCurveData(double(i), none, none)
                                              : QCPCurveData(double(i), series.x[at], series.y[at]));
             }
-            static_cast<QCPCurve*>(series.plottable)->data()->set(points, true);
         }
+    };
+    std::vector<size_t> order(m_series.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    QtConcurrent::blockingMap(order, [&](size_t s) { choosePoints(s); });
+    for (size_t s = 0; s < m_series.size(); ++s) {
+        if (m_series[s].ordered)
+            static_cast<QCPGraph*>(m_series[s].plottable)->data()->set(graphPoints[s], true);
+        else
+            static_cast<QCPCurve*>(m_series[s].plottable)->data()->set(curvePoints[s], true);
     }
     placeLegend();
 }

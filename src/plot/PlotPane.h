@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -143,7 +144,16 @@ private:
         std::vector<double> ownY;
         bool ordered = true;  // x never falls: a graph, else a curve in the table's order
         qsizetype points = 0; // with both values
+        // The smallest and largest x and y of those points, found as they are counted.
+        double lowestX = std::numeric_limits<double>::infinity();
+        double highestX = -std::numeric_limits<double>::infinity();
+        double lowestY = std::numeric_limits<double>::infinity();
+        double highestY = -std::numeric_limits<double>::infinity();
         QCPAbstractPlottable* plottable = nullptr;
+        // For a graph, made when its points are chosen a second time: the first view shows them all,
+        // where a scan costs no more than making it.
+        ExtremesIndex extremes;
+        bool chosenOnce = false;
     };
     // What the points were last chosen for.
     struct PointsKey

@@ -328,7 +328,16 @@ void scan(Stretch& stretch)
 {
     const QStringView text = stretch.text;
     qsizetype start = 0;
+    // Once the first part is read, room for as many values as the rest holds at the same density: the
+    // values are not copied again and again as they grow (each copy in new memory the system must map).
+    constexpr qsizetype sample = 1 << 16;
+    bool reserved = text.size() <= sample * 4;
     while (start <= text.size()) {
+        if (!reserved && start >= sample) {
+            reserved = true;
+            const double perCharacter = double(stretch.values.size()) / double(start);
+            stretch.values.reserve(size_t(perCharacter * double(text.size()) * 1.1) + 1024);
+        }
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
@@ -572,6 +581,20 @@ ParsedTable parseTable(QStringView text, const QStringList& symbols)
                 (!lastText.isNull() && lastText.data() != header.data()) ? lastText : lastButOneText;
             next.name =
                 nameLine.isNull() || (nameLine.data() == header.data()) ? QString() : blockName(nameLine);
+            // Room for the rows of the pieces that may join this block, read in other stretches.
+            size_t room = size_t(last - first);
+            for (size_t q = p + 1; q < places.size() && places[q].piece->kind == Piece::Kind::Rows; ++q) {
+                const Piece& more = *places[q].piece;
+                const bool joins = more.count == piece.count ||
+                                   (more.count < piece.count &&
+                                    (more.rows == 1 || (q + 1 < places.size() &&
+                                                        places[q + 1].piece->kind == Piece::Kind::Rows &&
+                                                        places[q + 1].piece->count == piece.count)));
+                if (!joins)
+                    break;
+                room += size_t(more.rows * piece.count);
+            }
+            next.values.reserve(room);
             next.values.assign(first, last);
             table.blocks.push_back(std::move(next));
             block = &table.blocks.back();

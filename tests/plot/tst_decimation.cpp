@@ -30,6 +30,8 @@ private Q_SLOTS:
     void orderedKeepsEveryColumnsExtremes();
     void orderedSmallAndEdges();
     void orderedKeepsGaps();
+    void orderedWithIndexKeepsTheSamePoints_data();
+    void orderedWithIndexKeepsTheSamePoints();
     void path_data();
     void path();
     void pathOfManyPointsInFewPixels();
@@ -93,6 +95,52 @@ void DecimationTest::orderedKeepsGaps()
     const std::vector<qsizetype> kept = decimateOrdered(x, y, 0, 9999, 10);
     QVERIFY(std::find(kept.begin(), kept.end(), 5000) != kept.end());
     QVERIFY(kept.size() < 100);
+}
+
+void DecimationTest::orderedWithIndexKeepsTheSamePoints_data()
+{
+    // Values with many ties (the first lowest and highest are kept), gaps alone, in runs and at the
+    // edges, and views of all, part, a few points and none.
+    QTest::addColumn<QList<qsizetype>>("gaps");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<int>("buckets");
+    QTest::addColumn<int>("stride");
+    QTest::newRow("all, no gaps") << QList<qsizetype>{} << -5.0 << 20004.0 << 300 << 1;
+    QTest::newRow("part, in a table's column") << QList<qsizetype>{} << 1234.5 << 17001.0 << 97 << 3;
+    QTest::newRow("gaps alone, in a run and at both ends")
+        << QList<qsizetype>{0, 17, 4096, 4097, 4098, 9000, 9031, 19999} << -1.0 << 20000.0 << 200 << 1;
+    QTest::newRow("gaps at column starts, many per column")
+        << QList<qsizetype>{100, 200, 201, 300, 333, 334, 335, 336, 400, 401} << 0.0 << 2000.0 << 20 << 2;
+    QTest::newRow("one column") << QList<qsizetype>{5000} << 0.0 << 19999.0 << 1 << 1;
+    QTest::newRow("more columns than a few per point") << QList<qsizetype>{} << 100.0 << 900.0 << 250 << 1;
+    QTest::newRow("beyond the points") << QList<qsizetype>{} << 30000.0 << 40000.0 << 10 << 1;
+}
+
+void DecimationTest::orderedWithIndexKeepsTheSamePoints()
+{
+    QFETCH(QList<qsizetype>, gaps);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(int, buckets);
+    QFETCH(int, stride);
+    constexpr qsizetype n = 20000;
+    // x with runs of equal values, in the first of stride columns of a table.
+    std::vector<double> table(size_t(n * stride), -1.0);
+    QRandomGenerator random(11);
+    for (qsizetype i = 0; i < n; ++i)
+        table[size_t(i * stride)] = double(i - i % 3);
+    const Column x(table.data(), stride, n);
+    std::vector<double> yValues(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i)
+        yValues[size_t(i)] = double(random.bounded(7)) + (i % 1000 == 0 ? 50 : 0);
+    for (qsizetype at : gaps)
+        yValues[size_t(at)] = gap;
+    const Column y(yValues);
+    const ExtremesIndex index(y);
+    QCOMPARE(index.gaps(), std::vector<qsizetype>(gaps.begin(), gaps.end()));
+    QCOMPARE(decimateOrdered(x, y, lower, upper, buckets, &index),
+             decimateOrdered(x, y, lower, upper, buckets));
 }
 
 void DecimationTest::path_data()
