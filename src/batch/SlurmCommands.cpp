@@ -173,7 +173,8 @@ bool slurmForgotJob(const QString& errorOutput)
     // leaves no record) while the rest of its array goes on.
     static const QRegularExpression taskGone(QStringLiteral("^Job \\S+ not found$"),
                                              QRegularExpression::MultilineOption);
-    return errorOutput.contains(QLatin1String("Invalid job id specified")) || taskGone.match(errorOutput).hasMatch();
+    return errorOutput.contains(QLatin1String("Invalid job id specified")) ||
+           taskGone.match(errorOutput).hasMatch();
 }
 
 SlurmPhase slurmPhase(const QString& state)
