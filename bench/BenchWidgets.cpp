@@ -12,20 +12,6 @@ namespace kelvane::bench {
 
 namespace {
 
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 // A wait that something never arriving cannot turn into a hang of the whole benchmark.
 constexpr qint64 giveUpMilliseconds = 20000;
 
@@ -57,6 +43,13 @@ void waitForPaint(QWidget& widget)
     while (!watch.painted && timer.elapsed() < giveUpMilliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     widget.removeEventFilter(&watch);
+}
+
+bool PaintWatch::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::Paint)
+        painted = true;
+    return false;
 }
 
 void settle()

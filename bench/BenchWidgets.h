@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 class QWidget;
 
 namespace kelvane {
@@ -17,6 +19,16 @@ void showAndExpose(QWidget& window);
 // Asks for a repaint of widget and processes events until it has been painted, so a timing includes what
 // the user waits for before the text is on the screen.
 void waitForPaint(QWidget& widget);
+
+// Notes that the widget it watches was painted.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // Processes the events that are pending now.
 void settle();

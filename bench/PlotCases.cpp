@@ -77,21 +77,6 @@ std::vector<double> plainParse(const QString& text)
     return values;
 }
 
-// Notes that the widget it watches was painted.
-class PaintSeen : public QObject
-{
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 void waitUntil(const std::function<bool()>& done)
 {
     QElapsedTimer timer;
@@ -175,7 +160,7 @@ QList<CaseResult> plotCases(const BenchContext& context)
     QCustomPlot& plot = pane->plot();
     bool replotted = false;
     QObject::connect(&plot, &QCustomPlot::afterReplot, [&] { replotted = true; });
-    PaintSeen painted;
+    PaintWatch painted;
     plot.installEventFilter(&painted);
     QList<double> sends;
     auto wheelSteps = [&] {

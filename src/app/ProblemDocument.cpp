@@ -74,8 +74,11 @@ QString ProblemDocument::keepUnsavedTextNow()
 RecoveredText ProblemDocument::unsavedText() const
 {
     // A copy of the editor's bytes, the one thing done here: the writer's thread encodes and writes them.
-    return {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), QString(),
-            m_editor.textBytes().toByteArray()};
+    // Copied from its two parts, which are not joined (that would move most of the text after an edit).
+    const TextParts parts = m_editor.textParts();
+    QByteArray bytes(parts[0].size() + parts[1].size(), Qt::Uninitialized);
+    std::copy(parts[1].begin(), parts[1].end(), std::copy(parts[0].begin(), parts[0].end(), bytes.data()));
+    return {m_problemFile, m_problemEncoding, QDateTime::currentDateTime(), QString(), bytes};
 }
 
 void ProblemDocument::dropUnsavedText()
@@ -216,13 +219,15 @@ bool ProblemDocument::saveTextFile()
     try {
         // Straight from the editor's bytes, block by block: the bytes its text converts to, without a copy
         // of the text, as a QString or otherwise.
-        const QByteArrayView text = m_editor.textBytes();
+        // Read in the two parts the editor keeps: joining them would move most of the text after an edit.
+        const TextParts text = m_editor.textParts();
         const TextEncoding encoding = m_problemEncoding;
         widened = encoding == TextEncoding::Latin1 && !fitsLatin1(text);
-        writeFileSafely(name, fileBytesSize(text, encoding),
-                        [text, encoding](const std::function<void(const char*, qint64)>& write) {
-                            forEachFileBlock(text, encoding, write);
-                        });
+        writeFileSafely(
+            name, [text, encoding] { return fileBytesSize(text, encoding); },
+            [text, encoding](const std::function<void(const char*, qint64)>& write) {
+                forEachFileBlock(text, encoding, write);
+            });
     } catch (const FailureError& error) {
         // The system's reason under the message: a full disk is not a wrong name.
         showError(m_dialogs, QStringLiteral("could not save file ") + name + QLatin1Char('\n') +

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QFile;
 
@@ -29,8 +30,18 @@ public:
     // blocks, each time it is called.
     using Producer = std::function<void(const std::function<void(const char* data, qint64 size)>& write)>;
     SaveSource(qint64 size, Producer produce) : m_size(size), m_produce(std::move(produce)) {}
+    // The same with a size that costs a pass over the bytes, counted only where a save needs it.
+    SaveSource(std::function<qint64()> size, Producer produce)
+        : m_sizeOf(std::move(size)), m_produce(std::move(produce))
+    {
+    }
 
-    qint64 size() const { return m_size; }
+    qint64 size()
+    {
+        if (m_sizeOf)
+            m_size = std::exchange(m_sizeOf, nullptr)();
+        return m_size;
+    }
     // Hands the bytes to write, block by block, in order; write throws on a failure.
     void forEachBlock(const std::function<void(const char* data, qint64 size)>& write);
     // Back to the first byte, for a second attempt.
@@ -41,6 +52,7 @@ private:
     QFile* m_file = nullptr;
     qint64 m_start = -1;
     qint64 m_size = 0;
+    std::function<qint64()> m_sizeOf;
     Producer m_produce;
 };
 

@@ -180,7 +180,7 @@ void writeFileSafely(const QString& fileName, const QByteArray& bytes)
     replaceFile(fileName, source);
 }
 
-void writeFileSafely(const QString& fileName, qint64 size,
+void writeFileSafely(const QString& fileName, const std::function<qint64()>& size,
                      const std::function<void(const std::function<void(const char*, qint64)>&)>& produce)
 {
     SaveSource source(size, produce);

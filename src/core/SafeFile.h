@@ -32,9 +32,10 @@ QByteArray readRegularFile(const QString& fileName, const ReadLimit& limit);
 // and mode and no hard link is split; otherwise the old file is written in place, its room reserved first
 // and its bytes put back on a failure. A failure at any point leaves the old file as it was.
 void writeFileSafely(const QString& fileName, const QByteArray& bytes);
-// The same with bytes made as they are written: produce hands exactly size bytes to the write it is
-// given, in blocks (again from the first when a second attempt is needed).
-void writeFileSafely(const QString& fileName, qint64 size,
+// The same with bytes made as they are written: produce hands exactly size() bytes to the write it is
+// given, in blocks (again from the first when a second attempt is needed). size is asked only where the
+// save needs to know it before writing (in place).
+void writeFileSafely(const QString& fileName, const std::function<qint64()>& size,
                      const std::function<void(const std::function<void(const char*, qint64)>&)>& produce);
 
 // Creates a new file with the bytes, readable and writable by this user alone: a file or link already at

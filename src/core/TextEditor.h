@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QWidget;
@@ -44,6 +45,9 @@ public:
     // The text as the editor holds it, without a copy: UTF-8, line feeds as line ends. The view is the
     // editor's own memory: read it before the text changes, copy what is to be kept.
     virtual QByteArrayView textBytes() const = 0;
+    // The same bytes as the editor keeps them, the first part followed by the second, read without moving
+    // them: textBytes() joins them, which after an edit near the start moves the whole text.
+    virtual std::array<QByteArrayView, 2> textParts() const { return {textBytes(), QByteArrayView()}; }
 
     // The selection runs from start to end; with nothing selected both are the caret.
     virtual int selectionStart() const = 0;

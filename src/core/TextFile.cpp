@@ -3,7 +3,13 @@
 #include <QStringDecoder>
 #include <QUtf8StringView>
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kelvane {
 
@@ -279,27 +285,40 @@ bool isContinuation(unsigned char c)
 // Whether Latin-1 holds every character of the UTF-8 text; false also for bytes that are no UTF-8.
 bool fitsLatin1(QByteArrayView utf8)
 {
-    const auto* at = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* const end = at + utf8.size();
-    for (; at < end; ++at) {
-        if (*at < 0x80)
-            continue;
-        if (!isLatin1Lead(*at) || at + 1 == end || !isContinuation(at[1]))
-            return false;
-        ++at;
+    return fitsLatin1(TextParts{utf8, QByteArrayView()});
+}
+
+bool fitsLatin1(const TextParts& utf8)
+{
+    bool lead = false; // a lead byte whose continuation is still to come, maybe in the next part
+    for (const QByteArrayView part : utf8) {
+        for (const char byte : part) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (lead) {
+                if (!isContinuation(c))
+                    return false;
+                lead = false;
+            } else if (c >= 0x80) {
+                if (!isLatin1Lead(c))
+                    return false;
+                lead = true;
+            }
+        }
     }
-    return true;
+    return !lead;
 }
 
 namespace {
-bool isAsciiText(QByteArrayView utf8)
+bool isAsciiText(const TextParts& utf8)
 {
-    return std::none_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) != 0; });
+    return std::all_of(utf8.begin(), utf8.end(), [](QByteArrayView part) {
+        return std::none_of(part.begin(), part.end(), [](char c) { return (c & 0x80) != 0; });
+    });
 }
 
 // Whether a save in this encoding writes the text's characters as Latin-1 bytes: only while Latin-1
 // holds them all, as encodeText decides.
-bool writtenAsLatin1(QByteArrayView utf8, TextEncoding encoding)
+bool writtenAsLatin1(const TextParts& utf8, TextEncoding encoding)
 {
     return encoding == TextEncoding::Latin1 && !isAsciiText(utf8) && fitsLatin1(utf8);
 }
@@ -309,27 +328,52 @@ QByteArrayView prefixOf(TextEncoding encoding)
     return encoding == TextEncoding::Utf8WithBom ? QByteArrayView(byteOrderMark) : QByteArrayView();
 }
 
-// Converts in, LF to CR LF and, when asked, UTF-8 to Latin-1; returns the end of what it wrote to out,
-// which has room for twice in.
-char* convertToFile(QByteArrayView in, bool toLatin1, char* out)
+// Converts UTF-8 to Latin-1 and LF to CR LF; returns the end of what it wrote to out, which has room for
+// twice in. lead carries a lead byte cut from its continuation at the end of in.
+char* convertToLatin1File(QByteArrayView in, int& lead, char* out)
+{
+    for (const char byte : in) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (lead >= 0) {
+            *out++ = char(((lead & 0x03) << 6) | (c & 0x3f));
+            lead = -1;
+        } else if (c == '\n') {
+            *out++ = '\r';
+            *out++ = '\n';
+        } else if (c < 0x80) {
+            *out++ = char(c);
+        } else {
+            lead = c;
+        }
+    }
+    return out;
+}
+
+// LF to CR LF, the same way; out has 16 bytes more room, which it may overwrite.
+char* convertToFile(QByteArrayView in, char* out)
 {
     const char* at = in.data();
     const char* const end = at + in.size();
-    if (toLatin1) {
-        for (; at < end; ++at) {
-            const auto c = static_cast<unsigned char>(*at);
-            if (c == '\n') {
-                *out++ = '\r';
-                *out++ = '\n';
-            } else if (c < 0x80) {
-                *out++ = char(c);
-            } else {
-                *out++ = char(((c & 0x03) << 6) | (static_cast<unsigned char>(at[1]) & 0x3f));
-                ++at;
-            }
+#ifdef __SSE2__
+    // Sixteen bytes at a time, each stored whole and the output advanced to the first line feed: a call
+    // to memchr and another to copy for each short line cost more than the rest of the save.
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        if (mask == 0) {
+            at += 16;
+            out += 16;
+            continue;
         }
-        return out;
+        const int before = std::countr_zero(mask);
+        out += before;
+        *out++ = '\r';
+        *out++ = '\n';
+        at += before + 1;
     }
+#endif
     for (const char* lf; (lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))));) {
         out = std::copy(at, lf, out);
         *out++ = '\r';
@@ -338,35 +382,57 @@ char* convertToFile(QByteArrayView in, bool toLatin1, char* out)
     }
     return std::copy(at, end, out);
 }
+
+// Slices of the text small enough for their converted bytes to stay in the processor's cache until they
+// are written, in one buffer kept for every save: a fresh buffer costs a page fault per page.
+constexpr qsizetype fileSlice = qsizetype(1) << 17;
+
+char* fileBlockBuffer()
+{
+    thread_local std::unique_ptr<char[]> buffer(new char[2 * fileSlice + 32]);
+    return buffer.get();
+}
 } // namespace
 
 qint64 fileBytesSize(QByteArrayView utf8, TextEncoding encoding)
 {
-    qint64 size = prefixOf(encoding).size() + utf8.size() + std::count(utf8.begin(), utf8.end(), '\n') + 2;
-    if (writtenAsLatin1(utf8, encoding))
-        size -= std::count_if(utf8.begin(), utf8.end(),
-                              [](char c) { return isLatin1Lead(static_cast<unsigned char>(c)); });
+    return fileBytesSize(TextParts{utf8, QByteArrayView()}, encoding);
+}
+
+qint64 fileBytesSize(const TextParts& utf8, TextEncoding encoding)
+{
+    const bool toLatin1 = writtenAsLatin1(utf8, encoding);
+    qint64 size = prefixOf(encoding).size() + 2;
+    for (const QByteArrayView part : utf8) {
+        size += part.size() + std::count(part.begin(), part.end(), '\n');
+        if (toLatin1)
+            size -= std::count_if(part.begin(), part.end(),
+                                  [](char c) { return isLatin1Lead(static_cast<unsigned char>(c)); });
+    }
     return size;
 }
 
 void forEachFileBlock(QByteArrayView utf8, TextEncoding encoding,
                       const std::function<void(const char*, qint64)>& write)
 {
+    forEachFileBlock(TextParts{utf8, QByteArrayView()}, encoding, write);
+}
+
+void forEachFileBlock(const TextParts& utf8, TextEncoding encoding,
+                      const std::function<void(const char*, qint64)>& write)
+{
     const bool toLatin1 = writtenAsLatin1(utf8, encoding);
-    constexpr qsizetype slice = qsizetype(1) << 19;
-    QByteArray buffer(2 * slice + 8, Qt::Uninitialized);
-    char* const out = buffer.data();
+    char* const out = fileBlockBuffer();
     char* end = std::copy(prefixOf(encoding).begin(), prefixOf(encoding).end(), out);
-    for (qsizetype at = 0; at < utf8.size();) {
-        qsizetype length = std::min(slice, utf8.size() - at);
-        // A slice never cuts a two-byte character that becomes one Latin-1 byte.
-        if (toLatin1 && at + length < utf8.size() &&
-            isLatin1Lead(static_cast<unsigned char>(utf8[at + length - 1])))
-            ++length;
-        end = convertToFile(utf8.sliced(at, length), toLatin1, end);
-        write(out, end - out);
-        end = out;
-        at += length;
+    int lead = -1;
+    for (const QByteArrayView part : utf8) {
+        for (qsizetype at = 0; at < part.size(); at += fileSlice) {
+            const QByteArrayView slice = part.sliced(at, std::min(fileSlice, part.size() - at));
+            end = toLatin1 ? convertToLatin1File(slice, lead, end) : convertToFile(slice, end);
+            if (end != out)
+                write(out, end - out);
+            end = out;
+        }
     }
     *end++ = '\r';
     *end++ = '\n';

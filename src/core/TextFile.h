@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace kelvane {
@@ -78,6 +79,11 @@ private:
 // Whether Latin-1 holds every character of the UTF-8 text; false also for bytes that are no UTF-8.
 bool fitsLatin1(QByteArrayView utf8);
 
+// A text in the parts an editor keeps it in (TextEditor::textParts), the first followed by the second; a
+// character may be cut between them.
+using TextParts = std::array<QByteArrayView, 2>;
+bool fitsLatin1(const TextParts& utf8);
+
 // What a saved text's file holds: the editor text with CR LF line ends and one CR LF after it, encoded.
 QByteArray toFileBytes(const QString& editorText, TextEncoding encoding);
 // The same from the editor's own bytes (UTF-8, line feeds as line ends), in one pass over them: a large
@@ -87,6 +93,10 @@ QByteArray toFileBytes(QByteArrayView editorUtf8, TextEncoding encoding);
 // together, and the blocks.
 qint64 fileBytesSize(QByteArrayView editorUtf8, TextEncoding encoding);
 void forEachFileBlock(QByteArrayView editorUtf8, TextEncoding encoding,
+                      const std::function<void(const char* data, qint64 size)>& write);
+// The same from a text in parts. The blocks come from one buffer, reused: write them before the next.
+qint64 fileBytesSize(const TextParts& editorUtf8, TextEncoding encoding);
+void forEachFileBlock(const TextParts& editorUtf8, TextEncoding encoding,
                       const std::function<void(const char* data, qint64 size)>& write);
 
 } // namespace kelvane

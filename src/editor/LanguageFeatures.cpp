@@ -173,8 +173,9 @@ QMenu* LanguageFeatures::createContextMenu() const
 
 bool LanguageFeatures::eventFilter(QObject* watched, QEvent* event)
 {
-    // The right button reaches the viewport, the Menu key the editor: both show this menu.
-    if ((watched == &m_editor || watched == m_editor.viewport()) && event->type() == QEvent::ContextMenu) {
+    // The right button reaches the viewport, the Menu key the editor: both show this menu. The type is asked
+    // first: the filter also sees the events of an editor being destroyed, no scroll area by then.
+    if (event->type() == QEvent::ContextMenu && (watched == &m_editor || watched == m_editor.viewport())) {
         const std::unique_ptr<QMenu> menu(createContextMenu());
         menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

@@ -14,6 +14,7 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -258,6 +259,22 @@ QByteArrayView ScintillaEditor::textBytes() const
     const long size = send(Sci::SCI_GETLENGTH);
     const auto* data = static_cast<const char*>(m_sci->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
     return QByteArrayView(data, size);
+}
+
+std::array<QByteArrayView, 2> ScintillaEditor::textParts() const
+{
+    // A range pointer comes back as a long, too narrow for a pointer where long has 32 bits.
+    if constexpr (sizeof(long) < sizeof(void*))
+        return TextEditor::textParts();
+    const long size = send(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp(send(Sci::SCI_GETGAPPOSITION), 0L, size);
+    // Neither range crosses the gap, so neither moves it.
+    auto range = [this](long start, long length) {
+        return QByteArrayView(reinterpret_cast<const char*>(
+                                  static_cast<quintptr>(send(Sci::SCI_GETRANGEPOINTER, start, length))),
+                              length);
+    };
+    return {range(0, gap), range(gap, size - gap)};
 }
 
 void ScintillaEditor::setText(const QString& text)

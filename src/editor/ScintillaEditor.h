@@ -33,6 +33,7 @@ public:
     void setFileText(TextFileReader& reader) override;
     int length() const override;
     QByteArrayView textBytes() const override;
+    std::array<QByteArrayView, 2> textParts() const override;
 
     int selectionStart() const override;
     int selectionEnd() const override;

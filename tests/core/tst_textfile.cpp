@@ -105,8 +105,15 @@ private Q_SLOTS:
         QTest::newRow("latin-1 ascii") << QStringLiteral("x = 1\n") << TextEncoding::Latin1;
         QTest::newRow("latin-1 gains a euro") << QStringLiteral("\u00e4\n\u20ac") << TextEncoding::Latin1;
         QTest::newRow("latin-1 gains U+0100") << QStringLiteral("\u00ff\u0100") << TextEncoding::Latin1;
-        // Blocks of half a megabyte of the editor's bytes: a letter and a line end across their ends.
-        const QString filler(524287, QLatin1Char('a'));
+        // Lines about the length of the sixteen bytes converted at a time, a line feed at each place in them.
+        QString lines;
+        for (int length = 0; length < 40; ++length)
+            lines += QString(length, QLatin1Char('x')) + QLatin1Char('\n');
+        QTest::newRow("lines of every length") << lines << TextEncoding::Utf8;
+        QTest::newRow("letters in lines of every length")
+            << lines + QStringLiteral("\u00e4\n") + lines << TextEncoding::Latin1;
+        // Blocks of 128 KB of the editor's bytes: a letter and a line end across their ends.
+        const QString filler(131071, QLatin1Char('a'));
         QTest::newRow("latin-1 letter across blocks")
             << filler + QStringLiteral("\u00e4\nb") << TextEncoding::Latin1;
         QTest::newRow("line feed across blocks") << filler + QStringLiteral("\n\u00e4") << TextEncoding::Utf8;
@@ -119,6 +126,22 @@ private Q_SLOTS:
         const QByteArray expected = toFileBytes(editorText, encoding);
         QCOMPARE(fileBytesSize(editorText.toUtf8(), encoding), expected.size());
         QCOMPARE(toFileBytes(QByteArrayView(editorText.toUtf8()), encoding), expected);
+
+        // The same from the text in two parts, as an editor keeps it, cut anywhere: within a letter, at a
+        // line feed, at either end.
+        const QByteArray utf8 = editorText.toUtf8();
+        QList<qsizetype> cuts;
+        for (qsizetype cut = 0; cut <= std::min<qsizetype>(utf8.size(), 80); ++cut)
+            cuts << cut << utf8.size() - cut;
+        for (const qsizetype cut : std::as_const(cuts)) {
+            const TextParts parts{QByteArrayView(utf8).first(cut), QByteArrayView(utf8).sliced(cut)};
+            QByteArray written;
+            forEachFileBlock(parts, encoding,
+                             [&written](const char* data, qint64 size) { written.append(data, size); });
+            QCOMPARE(written, expected);
+            QCOMPARE(fileBytesSize(parts, encoding), expected.size());
+            QCOMPARE(fitsLatin1(parts), fitsLatin1(utf8));
+        }
     }
 
     // Read in blocks, a file gives the encoding and the editor's bytes that a whole read gives, also where

@@ -128,6 +128,29 @@ private Q_SLOTS:
         QVERIFY(!editor->canUndo());
     }
 
+    // The text in the two parts the editor keeps it in is the whole text after edits anywhere, and reading
+    // it so leaves the parts where they are.
+    void textPartsAreTheText()
+    {
+        const auto editor = test::makeEditor();
+        QString text = QStringLiteral("x = 1\n").repeated(1000) + wide;
+        editor->setText(text);
+        for (const int at : {0, 2, int(text.size()) / 2, int(text.size()) - 2, int(text.size())}) {
+            editor->replaceRange(at, 0, wide);
+            text.insert(at, wide);
+            const auto parts = editor->textParts();
+            QCOMPARE(parts[0].toByteArray() + parts[1].toByteArray(), text.toUtf8());
+            const auto again = editor->textParts();
+            // The same memory, compared as addresses: the parts end in no zero byte.
+            QCOMPARE(static_cast<const void*>(again[0].data()), static_cast<const void*>(parts[0].data()));
+            QCOMPARE(static_cast<const void*>(again[1].data()), static_cast<const void*>(parts[1].data()));
+        }
+        editor->replaceRange(0, 0, QStringLiteral("y"));
+        QVERIFY(editor->textParts()[1].size() > 0); // an edit near the start: the text was not joined
+        QCOMPARE(editor->textParts()[0].toByteArray() + editor->textParts()[1].toByteArray(),
+                 editor->textBytes().toByteArray());
+    }
+
     void undoGroupIsOneStep()
     {
         const auto editor = test::makeEditor();
