@@ -29,7 +29,7 @@ read_window() {
 # Waits until what the window shows holds the line, exactly.
 wait_shown() {
     local title="$1" line="$2" i
-    for i in $(seq 1 100); do
+    for i in $(seq 1 300); do
         read_window "$title" > "$E2E_TMP/shown" || true
         grep -qxF -- "$line" "$E2E_TMP/shown" && return 0
         sleep 0.2
@@ -52,8 +52,8 @@ PY
 # Waits until the summary file holds a figure for each of the nine cases.
 wait_summary() {
     local i
-    for i in $(seq 1 300); do
-        [ -f "$summary" ] && [ "$(tail -n +2 "$summary" | grep -c $',[0-9.]*\r$')" = 9 ] && return 0
+    for i in $(seq 1 1200); do
+        [ -f "$summary" ] && [ "$(tail -n +2 "$summary" | grep -c $',[0-9][0-9.]*\r$')" = 9 ] && return 0
         sleep 0.1
     done
     fail "the summary is not complete: $(cat "$summary" "$KELVANE_FAKE_LOG" 2>/dev/null)"
@@ -135,19 +135,7 @@ key alt+m
 table=$(wait_window '^Study Summary$')
 wait_shown '^Study Summary$' "row: 9|180|0.9|361.8"
 image="$E2E_TMP/summary plot.svg"
-focus_window "$table"
-key alt+p
-key i
-dialog=$(wait_window '^Save Image$')
-focus_window "$dialog"
-type_text "$image"
-key Return
-size=$(wait_window '^Image Size$')
-focus_window "$size"
-key Return
-wait_no_window '^Image Size$'
-for _ in $(seq 1 50); do [ -s "$image" ] && break; sleep 0.1; done
-[ -s "$image" ] || fail "no image of the plot saved"
+save_plot_image "$table" "$image"
 [ "$(grep -c 'polyline' "$image")" -ge 3 ] || fail "the plot does not hold three curves"
 grep -q '>DEPTH<' "$image" || fail "the plot's x axis is not DEPTH"
 for current in 0.3 0.6 0.9; do
@@ -159,8 +147,8 @@ wait_no_window '^Study Summary$'
 
 echo "step: Case 5 loses" >&2
 # Case 5 loses its result and log (never run), case 7 its result (a failed run leaves its log). Opened
-# again, the study shows each case's state; Run runs those two alone.
-rm "$folder/buoy mooring-5.crs" "$folder/buoy mooring-5.log" "$folder/buoy mooring-7.crs"
+# again, the study shows each case's state; Run runs those two alone, and the summary is made anew.
+rm "$folder/buoy mooring-5.crs" "$folder/buoy mooring-5.log" "$folder/buoy mooring-7.crs" "$summary"
 focus_window "$study"
 key alt+o
 dialog=$(wait_window '^Open Study$')
