@@ -79,6 +79,10 @@ public:
     QList<qsizetype> drawnPointCounts() const;
 
     void resetZoom();
+    // Reset: every point shown and the legend placed in the emptiest corner again.
+    void resetView();
+    // Whether the user has dragged the legend to a place of their own, where it stays until Reset.
+    bool legendMoved() const;
     // The plot drawn whole at a size, as an image of that size shows it.
     QPixmap toPixmap(QSize size);
     // Throws FailureError.
