@@ -104,7 +104,8 @@ QList<CaseResult> plotCases(const BenchContext& context)
         plotted = false;
         pane->setTableText(table, {});
         waitUntil([&] { return plotted; });
-        waitForPaint(pane->plot());
+        // Nothing to plot hides the plot, which then is not painted.
+        waitForPaint(pane->hasNumbers() ? static_cast<QWidget&>(pane->plot()) : *pane);
     };
 
     // The bare library: the same points as four graphs, in a plot of the same size.

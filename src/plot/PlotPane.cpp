@@ -201,8 +201,8 @@ void PlotPane::createControls()
     auto* reset = new QToolButton(this);
     reset->setObjectName(QStringLiteral("cmdPlotReset"));
     reset->setText(QStringLiteral("Rese&t"));
-    reset->setToolTip(
-        QStringLiteral("Show every point again and put the legend back in a corner (or double-click the plot)"));
+    reset->setToolTip(QStringLiteral(
+        "Show every point again and put the legend back in a corner (or double-click the plot)"));
     connect(reset, &QToolButton::clicked, this, &PlotPane::resetView);
     bar->addWidget(reset);
     m_controls << reset;
@@ -334,6 +334,7 @@ void PlotPane::tableRead()
     const size_t before = valueCount(*m_table);
     *m_table = ParsedTable();
     *m_table = reading->future().takeResult();
+    m_defaultRight.reset();
     // Only when much more was let go than is taken: memory given back costs page faults when the next
     // table is read, and a small table leaving gives back little.
     if (before > valueCount(*m_table) + (size_t(1) << 20))
@@ -343,6 +344,16 @@ void PlotPane::tableRead()
     draw();
     resetZoom();
     Q_EMIT plotted();
+}
+
+QStringList PlotPane::rightColumns()
+{
+    if (m_choice.rightChosen)
+        return rightAxis(*m_table, m_choice);
+    // The default looks at every value drawn: once for a table and a choice of columns and blocks.
+    if (!m_defaultRight || m_defaultRight->y != m_choice.y || m_defaultRight->blocks != m_choice.blocks)
+        m_defaultRight = DefaultRight{m_choice.y, m_choice.blocks, rightAxis(*m_table, m_choice)};
+    return m_defaultRight->right;
 }
 
 void PlotPane::fillControls()
@@ -356,7 +367,7 @@ void PlotPane::fillControls()
     }
     fillCheckList(*m_y, columns, m_choice.y);
     fillCheckList(*m_blocks, m_table->blockNames(), m_choice.blocks);
-    fillCheckList(*m_rightList, m_choice.y, rightAxis(*m_table, m_choice));
+    fillCheckList(*m_rightList, m_choice.y, rightColumns());
     m_perBlock->setEnabled(m_table->blocks.size() > 1);
     updateEnabled();
 }
@@ -384,7 +395,7 @@ void PlotPane::choiceEdited()
     m_choice.y = checkedTexts(*m_y);
     m_choice.blocks = checkedTexts(*m_blocks);
     m_userChose = true;
-    fillCheckList(*m_rightList, m_choice.y, rightAxis(*m_table, m_choice));
+    fillCheckList(*m_rightList, m_choice.y, rightColumns());
     draw();
     resetZoom();
 }
@@ -402,7 +413,7 @@ void PlotPane::draw()
         return;
     }
     m_pages->setCurrentWidget(m_plot);
-    const QStringList right = rightAxis(*m_table, m_choice);
+    const QStringList right = rightColumns();
     QHash<QString, QPen> penByName;
     addCurves(*m_table, right, QString(), 0, penByName);
     for (size_t c = 0; c < m_compared.size(); ++c)

@@ -491,7 +491,8 @@ void TablePlotTest::legendMovesWithTheMouse()
     auto lines = [](bool rising) {
         QString text = QStringLiteral("x a b\n");
         for (int i = 0; i <= 100; ++i)
-            text += QStringLiteral("%1 %2 %3\n").arg(i).arg(rising ? i : 100 - i).arg(rising ? i + 2 : 102 - i);
+            text +=
+                QStringLiteral("%1 %2 %3\n").arg(i).arg(rising ? i : 100 - i).arg(rising ? i + 2 : 102 - i);
         return text;
     };
     showTable(lines(true));
@@ -517,8 +518,11 @@ void TablePlotTest::legendMovesWithTheMouse()
     plot.replot();
     QVERIFY(pane().legendMoved());
     QCOMPARE(plot.xAxis->range(), x);
-    QVERIFY2((plot.legend->outerRect().topLeft() - (before.topLeft() + QPoint(300, 200))).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("legend at %1,%2").arg(plot.legend->outerRect().x()).arg(plot.legend->outerRect().y())));
+    QVERIFY2((plot.legend->outerRect().topLeft() - (before.topLeft() + QPoint(300, 200))).manhattanLength() <=
+                 2,
+             qPrintable(QStringLiteral("legend at %1,%2")
+                            .arg(plot.legend->outerRect().x())
+                            .arg(plot.legend->outerRect().y())));
     const QRect moved = plot.legend->outerRect();
 
     // It stays where it was put when the table changes, though another corner is emptier now.
