@@ -22,7 +22,7 @@ public:
     virtual void run(const BatchPlan& plan) = 0;
     // A waiting job is stopped at once; a running one when its programs have ended.
     virtual void stop(int row) = 0;
-    void stopAll();
+    virtual void stopAll();
     // The program is ending: nothing more starts and nothing is waited for.
     virtual void abandon() = 0;
     // Whether any job is not yet in a final state.

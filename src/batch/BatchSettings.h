@@ -11,6 +11,7 @@ inline const TextSetting cpusPerTask{Settings::batch, QStringLiteral("CpusPerTas
 inline const TextSetting memory{Settings::batch, QStringLiteral("Memory"), QString()};
 inline const TextSetting account{Settings::batch, QStringLiteral("Account"), QString()};
 inline const TextSetting qos{Settings::batch, QStringLiteral("QoS"), QString()};
+inline const TextSetting arrayLimit{Settings::batch, QStringLiteral("ArrayLimit"), QString()};
 inline const TextSetting sbatchOptions{Settings::batch, QStringLiteral("SbatchOptions"), QString()};
 inline const TextSetting workFolder{Settings::batch, QStringLiteral("WorkFolder"), QString()};
 // "Slurm" when the last batch ran on the cluster, otherwise this computer.

@@ -169,6 +169,8 @@ QGroupBox* BatchWindow::buildSlurmBox()
     m_memory->setPlaceholderText(QStringLiteral("the partition's default; 2G or 500M"));
     m_account = named(new QLineEdit(slurmBox), QStringLiteral("txtAccount"));
     m_qos = named(new QLineEdit(slurmBox), QStringLiteral("txtQos"));
+    m_arrayLimit = named(new QLineEdit(slurmBox), QStringLiteral("txtArrayLimit"));
+    m_arrayLimit->setPlaceholderText(QStringLiteral("as many as Slurm gives"));
     m_sbatchOptions = named(new QLineEdit(slurmBox), QStringLiteral("txtSbatchOptions"));
     m_sbatchOptions->setPlaceholderText(QStringLiteral("--comment='two words' --exclusive"));
     auto* work = new QHBoxLayout;
@@ -182,6 +184,7 @@ QGroupBox* BatchWindow::buildSlurmBox()
     slurmForm->addRow(QStringLiteral("Me&mory:"), m_memory);
     slurmForm->addRow(QStringLiteral("Acc&ount:"), m_account);
     slurmForm->addRow(QStringLiteral("&QoS:"), m_qos);
+    slurmForm->addRow(QStringLiteral("Jobs at once:"), m_arrayLimit);
     slurmForm->addRow(QStringLiteral("E&xtra sbatch options:"), m_sbatchOptions);
     // The caption is the field's own (its name for a screen reader, Alt+W to it), not the row's.
     auto* workCaption = new QLabel(QStringLiteral("&Working folder:"), slurmBox);
@@ -203,9 +206,13 @@ QGroupBox* BatchWindow::buildSlurmBox()
     m_slurmSilence = named(new QLabel(slurmBox), QStringLiteral("lblSlurmSilence"));
     m_slurmSilence->setVisible(false);
     slurmForm->addRow(m_slurmSilence);
-    for (QLineEdit* field :
-         {m_partition, m_timeLimit, m_cpusPerTask, m_memory, m_account, m_qos, m_sbatchOptions, m_workFolder})
+    for (QLineEdit* field : {m_partition, m_timeLimit, m_cpusPerTask, m_memory, m_account, m_qos,
+                             m_arrayLimit, m_sbatchOptions, m_workFolder})
         connect(field, &QLineEdit::textChanged, this, &BatchWindow::updateSbatchCommand);
+    // The array has a task for each file.
+    connect(m_files->model(), &QAbstractItemModel::rowsInserted, this, &BatchWindow::updateSbatchCommand);
+    connect(m_files->model(), &QAbstractItemModel::rowsRemoved, this, &BatchWindow::updateSbatchCommand);
+    connect(m_files->model(), &QAbstractItemModel::modelReset, this, &BatchWindow::updateSbatchCommand);
     slurmBox->setEnabled(false);
     connect(m_slurm, &QRadioButton::toggled, slurmBox, &QWidget::setEnabled);
     connect(m_slurm, &QRadioButton::toggled, m_maxJobs, [this](bool on) { m_maxJobs->setEnabled(!on); });
@@ -289,6 +296,7 @@ BatchRequest BatchWindow::request() const
     r.slurm.memory = m_memory->text().trimmed();
     r.slurm.account = m_account->text().trimmed();
     r.slurm.qos = m_qos->text().trimmed();
+    r.slurm.arrayLimit = m_arrayLimit->text().trimmed();
     r.slurm.extra = m_sbatchOptions->text();
     r.slurm.workFolder = QDir::fromNativeSeparators(m_workFolder->text().trimmed());
     return r;
@@ -336,9 +344,10 @@ void BatchWindow::updateSbatchCommand()
         return;
     }
     const QString work = options.workFolder.isEmpty() ? QStringLiteral(".") : options.workFolder;
-    m_sbatchCommand->setText(sbatchCommandText(
-        sbatchArguments(options, QStringLiteral("PROBLEM"), QDir(work).filePath(QStringLiteral("SCRIPT")),
-                        slurmFilePattern(QDir(work).filePath(QStringLiteral("SCRIPT.out"))))));
+    m_sbatchCommand->setText(sbatchCommandText(sbatchArguments(
+        options, QStringLiteral("kelvane-batch"), QDir(work).filePath(QStringLiteral("SCRIPT")),
+        slurmFilePattern(QDir(work).filePath(QStringLiteral("OUTPUT"))) + QStringLiteral("_%a"),
+        std::max(1, int(m_files->count())))));
 }
 
 void BatchWindow::readRemembered()
@@ -350,6 +359,7 @@ void BatchWindow::readRemembered()
     m_memory->setText(slurm.memory);
     m_account->setText(slurm.account);
     m_qos->setText(slurm.qos);
+    m_arrayLimit->setText(slurm.arrayLimit);
     m_sbatchOptions->setText(slurm.extra);
     m_workFolder->setText(slurm.workFolder);
     bool ok = false;

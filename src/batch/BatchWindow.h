@@ -89,6 +89,7 @@ private:
     QLineEdit* m_memory = nullptr;
     QLineEdit* m_account = nullptr;
     QLineEdit* m_qos = nullptr;
+    QLineEdit* m_arrayLimit = nullptr;
     QLineEdit* m_sbatchOptions = nullptr;
     QLineEdit* m_workFolder = nullptr;
     QLabel* m_sbatchCommand = nullptr;

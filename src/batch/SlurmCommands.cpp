@@ -18,6 +18,7 @@ SlurmOptions SlurmOptions::read(const Settings& settings)
     options.memory = settings.text(batchSettings::memory);
     options.account = settings.text(batchSettings::account);
     options.qos = settings.text(batchSettings::qos);
+    options.arrayLimit = settings.text(batchSettings::arrayLimit);
     options.extra = settings.text(batchSettings::sbatchOptions);
     options.workFolder = settings.text(batchSettings::workFolder);
     return options;
@@ -31,6 +32,7 @@ void SlurmOptions::write(Settings& settings) const
     settings.setText(batchSettings::memory, memory);
     settings.setText(batchSettings::account, account);
     settings.setText(batchSettings::qos, qos);
+    settings.setText(batchSettings::arrayLimit, arrayLimit);
     settings.setText(batchSettings::sbatchOptions, extra);
     settings.setText(batchSettings::workFolder, workFolder);
 }
@@ -74,10 +76,16 @@ QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString
 }
 
 QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName, const QString& script,
-                            const QString& slurmOutput)
+                            const QString& slurmOutput, int tasks)
 {
     QStringList arguments{QStringLiteral("--parsable"), QStringLiteral("--job-name=") + jobName,
                           QStringLiteral("--output=") + slurmOutput};
+    if (tasks > 0) {
+        QString array = QStringLiteral("--array=0-%1").arg(tasks - 1);
+        if (!options.arrayLimit.isEmpty())
+            array += QLatin1Char('%') + options.arrayLimit;
+        arguments << array;
+    }
     const auto typed = [&arguments](const char* option, const QString& value) {
         if (!value.isEmpty())
             arguments << QLatin1String(option) + value;
@@ -91,6 +99,14 @@ QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName,
     arguments << QStringLiteral("--chdir=") + options.workFolder;
     arguments << options.extraArguments() << script;
     return arguments;
+}
+
+QByteArray arrayScript(const QString& manifest)
+{
+    QByteArray script = "#!/bin/sh\n";
+    script += "task=$(sed -n \"$((SLURM_ARRAY_TASK_ID + 1))p\" " + shellQuote(manifest) + ")\n";
+    script += "exec /bin/sh \"./$task\"\n";
+    return script;
 }
 
 QString slurmFilePattern(const QString& file)
@@ -151,9 +167,78 @@ SlurmJobState scontrolState(const QString& answer)
     return {state.match(answer).captured(1), reason.match(answer).captured(1)};
 }
 
+QStringList scontrolArrayArguments(const QString& arrayId)
+{
+    return {QStringLiteral("-o"), QStringLiteral("show"), QStringLiteral("job"), arrayId};
+}
+
+namespace {
+
+// Task ids of a record as scontrol writes them: "7", "5-49", "5-49%4", "1,3,7-9:2".
+struct TaskRange
+{
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 step = 1;
+    bool contains(qint64 task) const { return task >= first && task <= last && (task - first) % step == 0; }
+};
+
+std::optional<QList<TaskRange>> taskRanges(QString spec)
+{
+    spec = spec.section(QLatin1Char('%'), 0, 0);
+    QList<TaskRange> ranges;
+    for (const QString& part : spec.split(QLatin1Char(','))) {
+        TaskRange range;
+        bool ok = true;
+        const QString span = part.section(QLatin1Char(':'), 0, 0);
+        if (part.contains(QLatin1Char(':')))
+            range.step = part.section(QLatin1Char(':'), 1).toLongLong(&ok);
+        bool firstOk = false;
+        bool lastOk = true;
+        range.first = span.section(QLatin1Char('-'), 0, 0).toLongLong(&firstOk);
+        range.last = span.contains(QLatin1Char('-')) ? span.section(QLatin1Char('-'), 1).toLongLong(&lastOk)
+                                                     : range.first;
+        if (!ok || !firstOk || !lastOk || range.step < 1 || range.first < 0 || range.last < range.first)
+            return std::nullopt;
+        ranges << range;
+    }
+    return ranges;
+}
+
+} // namespace
+
+std::optional<QHash<int, SlurmJobState>> scontrolTaskStates(const QString& answer, const QString& arrayId,
+                                                            const QList<int>& tasks)
+{
+    static const QRegularExpression arrayJob(QStringLiteral("\\bArrayJobId=(\\S+)"));
+    static const QRegularExpression arrayTask(QStringLiteral("\\bArrayTaskId=(\\S+)"));
+    QHash<int, SlurmJobState> states;
+    const QStringList lines = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (arrayJob.match(line).captured(1) != arrayId)
+            continue;
+        const SlurmJobState state = scontrolState(line);
+        const std::optional<QList<TaskRange>> ranges = taskRanges(arrayTask.match(line).captured(1));
+        if (!ranges || state.state.isEmpty())
+            return std::nullopt;
+        for (const int task : tasks) {
+            for (const TaskRange& range : *ranges) {
+                if (range.contains(task))
+                    states.insert(task, state);
+            }
+        }
+    }
+    return states;
+}
+
 bool slurmForgotJob(const QString& errorOutput)
 {
-    return errorOutput.contains(QLatin1String("Invalid job id specified"));
+    // scontrol says "Job 123_7 not found" of an array task that Slurm dropped (a cancelled waiting task
+    // leaves no record) while the rest of its array goes on.
+    static const QRegularExpression taskGone(QStringLiteral("^Job \\S+ not found$"),
+                                             QRegularExpression::MultilineOption);
+    return errorOutput.contains(QLatin1String("Invalid job id specified")) ||
+           taskGone.match(errorOutput).hasMatch();
 }
 
 SlurmPhase slurmPhase(const QString& state)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kelvane {
 
@@ -22,6 +23,7 @@ struct SlurmOptions
     QString memory;      // "2G", "500M"
     QString account;
     QString qos;
+    QString arrayLimit; // tasks of the batch at once; empty: as many as Slurm gives
     QString extra;      // more sbatch options as typed, split into words as a POSIX shell splits them
     QString workFolder; // job scripts and temporary files; must be shared with the nodes
 
@@ -43,9 +45,13 @@ constexpr int noResultStatus = 3;
 // result.
 QByteArray jobScript(const BatchPlan& plan, const JobFiles& files, const QString& log, const QString& tmpDir);
 
-// sbatch's arguments for a job script; Slurm's own output for the job goes to slurmOutput.
+// sbatch's arguments for a job script; Slurm's own output for the job goes to slurmOutput (a pattern).
+// With tasks > 0 the job is an array of that many tasks, 0 to tasks - 1.
 QStringList sbatchArguments(const SlurmOptions& options, const QString& jobName, const QString& script,
-                            const QString& slurmOutput);
+                            const QString& slurmOutput, int tasks = 0);
+// The script of a job array: task i runs the job script named on line i + 1 of the manifest, a file name
+// in the working folder (the job's folder).
+QByteArray arrayScript(const QString& manifest);
 // A file name as sbatch's --output reads it: "%" is written "%%" (a name with a backslash is taken as it is).
 QString slurmFilePattern(const QString& file);
 // The command line as a user would type it in a shell, for the window: "sbatch --parsable ...".
@@ -68,6 +74,14 @@ QStringList squeueArguments(const QStringList& ids);
 QHash<QString, SlurmJobState> squeueStates(const QString& answer);
 // The JobState and Reason of scontrol show job's answer; an empty state when there is none.
 SlurmJobState scontrolState(const QString& answer);
+// The arguments of scontrol for every record of a job array, one line each.
+QStringList scontrolArrayArguments(const QString& arrayId);
+// The states of the given tasks of job array arrayId in the answer of scontrolArrayArguments; a task the
+// answer does not have is left out. Tasks still pending together are one record with a range of task ids
+// ("5-49%4", "1,3,7-9:2"). Empty (std::nullopt) when a record's tasks cannot be read: then the answer says
+// nothing about which tasks Slurm has.
+std::optional<QHash<int, SlurmJobState>> scontrolTaskStates(const QString& answer, const QString& arrayId,
+                                                            const QList<int>& tasks);
 // Whether a failed squeue or scontrol said that Slurm does not know the job (any more).
 bool slurmForgotJob(const QString& errorOutput);
 

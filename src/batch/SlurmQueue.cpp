@@ -3,6 +3,7 @@
 #include "batch/BatchJob.h"
 #include "core/Failure.h"
 #include "core/FileMove.h"
+#include "core/SafeFile.h"
 #include "run/ProgramRun.h"
 #include "run/TempNames.h"
 #include "solve/SolveSteps.h"
@@ -101,114 +102,206 @@ void SlurmQueue::heard(bool answering)
 void SlurmQueue::run(const BatchPlan& plan)
 {
     m_plan = plan;
-    submitNext();
+    submitWaiting();
     checkFinished();
 }
 
-// One sbatch at a time, in the order of the list; each answer submits the next.
-void SlurmQueue::submitNext()
+bool SlurmQueue::prepareJob(int row, const QString& work, Job& job)
+{
+    const BatchJob& batchJob = m_jobs.at(row);
+    try {
+        QFile log(batchJob.log);
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw FailureError(int(log.error()), QStringLiteral("could not write the log ") + batchJob.log +
+                                                     QStringLiteral(": ") + log.errorString());
+        job.files = prepareJobFiles(batchJob.problem, m_names, work);
+        job.script = m_names.next(work);
+        writeNewFile(job.script, jobScript(m_plan, job.files, batchJob.log, work));
+    } catch (const FailureError& error) {
+        job.files.remove();
+        if (!job.script.isEmpty()) {
+            removeFileQuietly(job.script);
+            m_names.release(job.script);
+        }
+        m_jobs.setState(row, JobState::Failed, error.failure().description);
+        return false;
+    }
+    return true;
+}
+
+// Every waiting job in one sbatch, a job array; jobs made waiting while it is answered go in the next.
+void SlurmQueue::submitWaiting()
 {
     if (m_submitting)
         return;
-    int row = 0;
-    while (row < m_jobs.size() && (m_jobs.at(row).state != JobState::Waiting || m_submitted.count(row)))
-        ++row;
-    if (row == m_jobs.size())
+    QList<int> rows;
+    for (int row = 0; row < m_jobs.size(); ++row) {
+        if (m_jobs.at(row).state == JobState::Waiting && !m_submitted.count(row))
+            rows << row;
+    }
+    if (rows.isEmpty())
         return;
 
-    const BatchJob& job = m_jobs.at(row);
     const QString work = QFileInfo(m_options.workFolder).absoluteFilePath();
-    Job submitted;
-    try {
-        QFile log(job.log);
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw FailureError(int(log.error()), QStringLiteral("could not write the log ") + job.log +
-                                                     QStringLiteral(": ") + log.errorString());
-        submitted.files = prepareJobFiles(job.problem, m_names, work);
-        submitted.script = m_names.next(work);
-        submitted.slurmOutput = m_names.next(work);
-        QFile script(submitted.script);
-        const QByteArray text = jobScript(m_plan, submitted.files, job.log, work);
-        if (!script.open(QIODevice::WriteOnly | QIODevice::NewOnly) || script.write(text) != text.size() ||
-            !script.flush())
-            throw FailureError(int(script.error()),
-                               script.errorString() + QStringLiteral(": ") + submitted.script);
-    } catch (const FailureError& error) {
-        submitted.files.remove();
-        removeFileQuietly(submitted.script);
-        m_names.release({submitted.script, submitted.slurmOutput});
-        m_jobs.setState(row, JobState::Failed, error.failure().description);
+    if (work.contains(QLatin1Char('\\'))) {
+        // Slurm reads a backslash in an output path as "take the name literally": the tasks' %a would not
+        // be expanded, and the node drops the backslash and opens a folder that does not exist.
+        const QString message = QStringLiteral("the Slurm working folder must not have a backslash in its "
+                                               "name: ") +
+                                QDir::toNativeSeparators(work);
+        for (const int row : rows)
+            m_jobs.setState(row, JobState::Failed, message);
         checkFinished();
-        submitNext();
         return;
     }
-    m_submitted.emplace(row, submitted);
+    const int number = m_nextSubmission++;
+    Submission submission;
+    try {
+        submission.script = m_names.next(work);
+        submission.manifest = m_names.next(work);
+        submission.outputBase = m_names.next(work);
+    } catch (const FailureError& error) {
+        m_names.release({submission.script, submission.manifest, submission.outputBase});
+        for (const int row : rows)
+            m_jobs.setState(row, JobState::Failed, error.failure().description);
+        checkFinished();
+        return;
+    }
+    QByteArray manifest;
+    QList<int> taken;
+    for (const int row : rows) {
+        Job job;
+        if (!prepareJob(row, work, job))
+            continue;
+        job.submission = number;
+        job.task = int(taken.size());
+        job.slurmOutput = submission.outputBase + QLatin1Char('_') + QString::number(job.task);
+        // The task scripts' names are plain (kvtf...), one a line.
+        manifest += QFile::encodeName(QFileInfo(job.script).fileName()) + '\n';
+        m_submitted.emplace(row, job);
+        taken << row;
+    }
+    submission.open = int(taken.size());
+    m_submissions.emplace(number, submission);
+    if (taken.isEmpty()) {
+        closeSubmission(number);
+        checkFinished();
+        return;
+    }
+    try {
+        writeNewFile(submission.manifest, manifest);
+        writeNewFile(submission.script, arrayScript(submission.manifest));
+    } catch (const FailureError& error) {
+        for (const int row : taken)
+            finish(row, JobState::Failed, error.failure().description);
+        return;
+    }
+
     m_submitting = true;
-    const QStringList arguments = sbatchArguments(m_options, QFileInfo(job.problem).completeBaseName(),
-                                                  submitted.script, slurmFilePattern(submitted.slurmOutput));
+    const QString name = taken.size() == 1 ? QFileInfo(m_jobs.at(taken.first()).problem).completeBaseName()
+                                           : QStringLiteral("kelvane-batch");
+    const QStringList arguments =
+        sbatchArguments(m_options, name, submission.script,
+                        slurmFilePattern(submission.outputBase) + QStringLiteral("_%a"), int(taken.size()));
     // No time limit: sbatch gives up by itself, and one that is killed may have been accepted.
-    runCommand(QStringLiteral("sbatch"), arguments, 0, [this, row, arguments](const Answer& answer) {
+    runCommand(QStringLiteral("sbatch"), arguments, 0, [this, number, arguments](const Answer& answer) {
         m_submitting = false;
-        takeSubmission(row, sbatchCommandText(arguments), answer);
-        submitNext();
+        takeSubmission(number, sbatchCommandText(arguments), answer);
+        submitWaiting();
     });
 }
 
-void SlurmQueue::takeSubmission(int row, const QString& command, const Answer& answer)
+QList<int> SlurmQueue::rowsOf(int submission) const
 {
-    const BatchJob& job = m_jobs.at(row);
-    QFile log(job.log);
-    const bool logged = log.open(QIODevice::WriteOnly | QIODevice::Append);
-    // A submit filter's words go to the job's log, never into its id.
-    if (logged)
-        log.write(command.toLocal8Bit() + '\n' + answer.errors.toLocal8Bit());
+    QList<int> rows;
+    for (const auto& [row, job] : m_submitted) {
+        if (job.submission == submission)
+            rows << row;
+    }
+    return rows;
+}
+
+void SlurmQueue::takeSubmission(int number, const QString& command, const Answer& answer)
+{
+    const QList<int> rows = rowsOf(number);
     const QString id = answer.ok() ? sbatchJobId(answer.output) : QString();
-    if (id.isEmpty()) {
-        const QString said = (answer.errors.trimmed().isEmpty() ? answer.output : answer.errors).trimmed();
-        const QString line = said.section(QLatin1Char('\n'), -1);
-        if (answer.ok()) {
-            // Accepted, but with no id to follow: its files stay for the job Slurm may run.
+    const QString said = (answer.errors.trimmed().isEmpty() ? answer.output : answer.errors).trimmed();
+    const QString line = said.section(QLatin1Char('\n'), -1);
+    QStringList cancelled;
+    for (const int row : rows) {
+        QFile log(m_jobs.at(row).log);
+        const bool logged = log.open(QIODevice::WriteOnly | QIODevice::Append);
+        // A submit filter's words go to the job's log, never into its id.
+        if (logged)
+            log.write(command.toLocal8Bit() + '\n' + answer.errors.toLocal8Bit());
+        if (!id.isEmpty()) {
+            const QString task = id + QLatin1Char('_') + QString::number(m_submitted.at(row).task);
+            if (logged)
+                log.write("Slurm job " + task.toLocal8Bit() + '\n');
+            m_jobs.setSlurmId(row, task);
+            m_rowOfId.insert(task, row);
+            m_jobs.setSlurmState(row, QStringLiteral("PENDING"));
+            if (m_submitted.at(row).stopRequested)
+                cancelled << task;
+        } else if (answer.ok()) {
+            // Accepted, but with no id to follow: its files stay for the jobs Slurm may run.
             const QString message = QStringLiteral("sbatch gave no job id: ") + line;
             if (logged)
                 log.write(message.toLocal8Bit() + '\n');
             m_submitted.erase(row);
             m_jobs.setState(row, JobState::Failed, message);
-            checkFinished();
-            return;
+        } else {
+            log.close();
+            finish(row, JobState::Failed, QStringLiteral("sbatch: ") + line);
         }
-        log.close();
-        finish(row, JobState::Failed, QStringLiteral("sbatch: ") + line);
+    }
+    if (id.isEmpty()) {
+        if (answer.ok())
+            m_submissions.erase(number);
+        checkFinished();
         return;
     }
-    if (logged)
-        log.write("Slurm job " + id.toLocal8Bit() + '\n');
-    log.close();
-    m_jobs.setSlurmId(row, id);
-    m_jobs.setSlurmState(row, QStringLiteral("PENDING"));
-    if (m_submitted.at(row).stopRequested)
-        cancel(row);
+    m_submissions.at(number).arrayId = id;
+    if (!cancelled.isEmpty())
+        runCommand(QStringLiteral("scancel"), cancelled, m_commandTimeout, [](const Answer&) {});
     if (!m_poll.isActive())
         m_poll.start();
 }
 
+void SlurmQueue::closeSubmission(int number)
+{
+    const auto found = m_submissions.find(number);
+    if (found == m_submissions.end())
+        return;
+    const Submission& submission = found->second;
+    for (const QString& file : {submission.script, submission.manifest, submission.outputBase})
+        removeFileQuietly(file);
+    m_names.release({submission.script, submission.manifest, submission.outputBase});
+    m_submissions.erase(found);
+}
+
+// One squeue for every array of the batch; the tasks it no longer lists are looked up with one scontrol per
+// array they belong to.
 void SlurmQueue::poll()
 {
     if (m_querying)
         return;
-    QStringList ids;
-    for (const auto& [row, job] : m_submitted) {
-        if (!m_jobs.at(row).slurmId.isEmpty())
-            ids << m_jobs.at(row).slurmId;
+    QStringList arrays;
+    for (const auto& [number, submission] : m_submissions) {
+        if (!submission.arrayId.isEmpty())
+            arrays << submission.arrayId;
     }
-    if (ids.isEmpty()) {
+    if (m_rowOfId.isEmpty()) {
         if (!m_submitting)
             m_poll.stop();
         return;
     }
     m_querying = true;
-    runCommand(QStringLiteral("squeue"), squeueArguments(ids), m_commandTimeout,
-               [this, ids](const Answer& answer) {
-                   // squeue fails when it knows none of the jobs: scontrol then asks one by one.
+    // The tasks asked about: a submission answered meanwhile waits for the next poll.
+    const QHash<QString, int> asked = m_rowOfId;
+    runCommand(QStringLiteral("squeue"), squeueArguments(arrays), m_commandTimeout,
+               [this, asked](const Answer& answer) {
+                   // squeue fails when it knows none of the jobs: scontrol then tells what it knows.
                    if (!answer.ok() && !(answer.ended && slurmForgotJob(answer.errors))) {
                        heard(false);
                        m_querying = false;
@@ -216,56 +309,77 @@ void SlurmQueue::poll()
                    }
                    heard(true);
                    const QHash<QString, SlurmJobState> states = squeueStates(answer.output);
-                   QStringList unknown;
-                   for (const QString& id : ids) {
-                       const auto state = states.constFind(id);
-                       if (state == states.constEnd())
-                           unknown << id;
-                       else if (const int row = rowOf(id); row >= 0)
-                           apply(row, *state);
+                   std::map<QString, QList<int>> unlisted;
+                   for (auto id = asked.cbegin(); id != asked.cend(); ++id) {
+                       if (rowOf(id.key()) != id.value())
+                           continue;
+                       const auto state = states.constFind(id.key());
+                       if (state != states.constEnd())
+                           apply(id.value(), *state);
+                       else
+                           unlisted[id.key().section(QLatin1Char('_'), 0, 0)] << id.value();
                    }
-                   askScontrol(unknown);
+                   askScontrol(std::move(unlisted));
                });
 }
 
-// squeue forgets jobs some time after they end: scontrol show job may still know them. A job that Slurm
-// no longer knows at all has ended, and its result decides. Any other failure leaves the job as it is.
-void SlurmQueue::askScontrol(QStringList ids)
+// squeue forgets jobs some time after they end: scontrol show job may still know them. A task that Slurm
+// no longer knows at all has ended, and its result decides. Any other failure leaves the jobs as they are.
+void SlurmQueue::askScontrol(std::map<QString, QList<int>> unlisted)
 {
-    if (ids.isEmpty()) {
+    if (unlisted.empty()) {
         m_querying = false;
         checkFinished();
         return;
     }
-    const QString id = ids.takeFirst();
-    runCommand(QStringLiteral("scontrol"), {QStringLiteral("show"), QStringLiteral("job"), id},
-               m_commandTimeout, [this, id, ids](const Answer& answer) {
-                   const int row = rowOf(id);
-                   if (answer.ok()) {
-                       heard(true);
-                       const SlurmJobState state = scontrolState(answer.output);
-                       if (row >= 0 && !state.state.isEmpty())
-                           apply(row, state);
-                   } else if (answer.ended && slurmForgotJob(answer.errors)) {
-                       heard(true);
-                       if (row >= 0)
-                           apply(row, SlurmJobState{QStringLiteral("COMPLETED"), QString()});
-                   } else {
+    const auto first = unlisted.begin();
+    const QString array = first->first;
+    const QList<int> rows = first->second;
+    unlisted.erase(first);
+    runCommand(QStringLiteral("scontrol"), scontrolArrayArguments(array), m_commandTimeout,
+               [this, array, rows, unlisted = std::move(unlisted)](const Answer& answer) mutable {
+                   const bool forgotten = !answer.ok() && answer.ended && slurmForgotJob(answer.errors);
+                   if (!answer.ok() && !forgotten) {
                        heard(false);
                        m_querying = false;
                        return;
                    }
-                   askScontrol(ids);
+                   heard(true);
+                   QList<int> tasks;
+                   for (const int row : rows) {
+                       if (m_submitted.count(row))
+                           tasks << m_submitted.at(row).task;
+                   }
+                   const std::optional<QHash<int, SlurmJobState>> states =
+                       forgotten ? QHash<int, SlurmJobState>()
+                                 : scontrolTaskStates(answer.output, array, tasks);
+                   // An answer that cannot be read tells nothing: the jobs stay as they are.
+                   if (states) {
+                       for (const int row : rows) {
+                           const auto job = m_submitted.find(row);
+                           if (job == m_submitted.end())
+                               continue;
+                           const auto state = states->constFind(job->second.task);
+                           apply(row, state != states->constEnd() ? *state : forgottenState(row));
+                       }
+                   }
+                   askScontrol(std::move(unlisted));
                });
+}
+
+// A job Slurm no longer knows has ended. One that was stopped and left no result was cancelled: Slurm
+// keeps no record of an array task cancelled while it waited. Otherwise its result decides.
+SlurmJobState SlurmQueue::forgottenState(int row) const
+{
+    const Job& job = m_submitted.at(row);
+    if (job.stopRequested && !resultWritten(job.files.result))
+        return {QStringLiteral("CANCELLED"), QString()};
+    return {QStringLiteral("COMPLETED"), QString()};
 }
 
 int SlurmQueue::rowOf(const QString& id) const
 {
-    for (const auto& [row, job] : m_submitted) {
-        if (m_jobs.at(row).slurmId == id)
-            return row;
-    }
-    return -1;
+    return m_rowOfId.value(id, -1);
 }
 
 void SlurmQueue::apply(int row, const SlurmJobState& state)
@@ -320,11 +434,17 @@ void SlurmQueue::finish(int row, JobState state, const QString& line)
 {
     const auto found = m_submitted.find(row);
     if (found != m_submitted.end()) {
-        found->second.files.remove();
-        removeFileQuietly(found->second.script);
-        removeFileQuietly(found->second.slurmOutput);
-        m_names.release({found->second.script, found->second.slurmOutput});
+        const Job& job = found->second;
+        job.files.remove();
+        removeFileQuietly(job.script);
+        removeFileQuietly(job.slurmOutput);
+        m_names.release(job.script);
+        const int number = job.submission;
+        m_rowOfId.remove(m_jobs.at(row).slurmId);
         m_submitted.erase(found);
+        if (const auto submission = m_submissions.find(number);
+            submission != m_submissions.end() && --submission->second.open == 0)
+            closeSubmission(number);
     }
     m_jobs.setState(row, state, line);
     checkFinished();
@@ -333,6 +453,28 @@ void SlurmQueue::finish(int row, JobState state, const QString& line)
 void SlurmQueue::cancel(int row)
 {
     runCommand(QStringLiteral("scancel"), {m_jobs.at(row).slurmId}, m_commandTimeout, [](const Answer&) {});
+}
+
+void SlurmQueue::stopAll()
+{
+    QStringList arrays;
+    for (int row = 0; row < m_jobs.size(); ++row) {
+        if (isFinal(m_jobs.at(row).state))
+            continue;
+        const auto found = m_submitted.find(row);
+        if (found == m_submitted.end()) {
+            m_jobs.setState(row, JobState::Stopped);
+            continue;
+        }
+        found->second.stopRequested = true;
+        const QString array = m_submissions.at(found->second.submission).arrayId;
+        if (!array.isEmpty() && !arrays.contains(array))
+            arrays << array;
+    }
+    // Jobs still being submitted are cancelled once their ids are known.
+    if (!arrays.isEmpty())
+        runCommand(QStringLiteral("scancel"), arrays, m_commandTimeout, [](const Answer&) {});
+    checkFinished();
 }
 
 void SlurmQueue::stop(int row)
@@ -359,9 +501,9 @@ void SlurmQueue::abandon()
 {
     m_poll.stop();
     QStringList ids;
-    for (const auto& [row, job] : m_submitted) {
-        if (!m_jobs.at(row).slurmId.isEmpty())
-            ids << m_jobs.at(row).slurmId;
+    for (const auto& [number, submission] : m_submissions) {
+        if (!submission.arrayId.isEmpty())
+            ids << submission.arrayId;
     }
     // The program is ending and waits for nothing: scancel goes on by itself.
     if (!ids.isEmpty())

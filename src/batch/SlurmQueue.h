@@ -4,6 +4,7 @@
 #include "batch/JobFiles.h"
 #include "batch/SlurmCommands.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <map>
@@ -39,6 +40,8 @@ public:
 
     void run(const BatchPlan& plan) override;
     void stop(int row) override;
+    // One scancel for each job array that still has jobs.
+    void stopAll() override;
     void abandon() override;
 
 Q_SIGNALS:
@@ -49,9 +52,21 @@ private:
     struct Job
     {
         JobFiles files;
-        QString script;
+        QString script;      // the task's own script, named in its array's manifest
         QString slurmOutput; // Slurm's own messages for the job, added to its log when it ends
+        int submission = 0;
+        int task = 0; // its index in the job array
         bool stopRequested = false;
+    };
+
+    // One sbatch: a job array whose task i runs the script on line i + 1 of the manifest.
+    struct Submission
+    {
+        QString script;
+        QString manifest;
+        QString outputBase; // Slurm's output of task i is <outputBase>_i
+        QString arrayId;    // once sbatch has answered
+        int open = 0;       // its jobs not yet in a final state
     };
 
     // How a Slurm command went.
@@ -64,10 +79,16 @@ private:
         bool ok() const { return ended && exitCode == 0; }
     };
 
-    void submitNext();
-    void takeSubmission(int row, const QString& command, const Answer& answer);
+    void submitWaiting();
+    // Writes the job's files and its task script; false (the job failed) when that is not possible.
+    bool prepareJob(int row, const QString& work, Job& job);
+    void takeSubmission(int submission, const QString& command, const Answer& answer);
+    QList<int> rowsOf(int submission) const;
+    void closeSubmission(int submission);
     void poll();
-    void askScontrol(QStringList ids);
+    // One scontrol for each array in unlisted (array id to rows), one after another.
+    void askScontrol(std::map<QString, QList<int>> unlisted);
+    SlurmJobState forgottenState(int row) const;
     void apply(int row, const SlurmJobState& state);
     void finish(int row, JobState state, const QString& line = QString());
     // Appends Slurm's own messages for the job to its log; the last line of the log.
@@ -84,6 +105,9 @@ private:
     SlurmOptions m_options;
     BatchPlan m_plan;
     std::map<int, Job> m_submitted;
+    std::map<int, Submission> m_submissions;
+    QHash<QString, int> m_rowOfId; // the submitted jobs that Slurm accepted, by task id ("42_7")
+    int m_nextSubmission = 0;
     bool m_submitting = false;
     bool m_querying = false;
     QTimer m_poll;

@@ -251,25 +251,24 @@ private Q_SLOTS:
 
             window.findChild<QSpinBox*>(QStringLiteral("spnJobs"))->setValue(3);
             const QList<std::pair<const char*, const char*>> typed = {
-                {"txtPartition", "batch"},
-                {"txtTimeLimit", "30"},
-                {"txtCpusPerTask", "2"},
-                {"txtMemory", "2G"},
-                {"txtAccount", "moorings"},
-                {"txtQos", "normal"},
-                {"txtSbatchOptions", "--comment='two words' --nice=0"},
+                {"txtPartition", "batch"},        {"txtTimeLimit", "30"},
+                {"txtCpusPerTask", "2"},          {"txtMemory", "2G"},
+                {"txtAccount", "moorings"},       {"txtQos", "normal"},
+                {"txtArrayLimit", "4"},           {"txtSbatchOptions", "--comment='two words' --nice=0"},
                 {"txtWorkFolder", "/shared/work"}};
             for (const auto& [name, text] : typed)
                 window.findChild<QLineEdit*>(QLatin1String(name))->setText(QString::fromUtf8(text));
-            // The submission shows as it will be made, the words of the extra options as sbatch gets them.
+            // The submission shows as it will be made: a task for each file, the words of the extra options
+            // as sbatch gets them.
+            window.addProblems(f.makeProblems(2));
             const QString command = window.findChild<QLabel*>(QStringLiteral("lblSbatchCommand"))->text();
-            QVERIFY2(command.startsWith(QStringLiteral("sbatch --parsable --job-name=PROBLEM ")),
-                     qPrintable(command));
-            QVERIFY2(
-                command.contains(QStringLiteral(" --partition=batch --time=30 --cpus-per-task=2 --mem=2G "
-                                                "--account=moorings --qos=normal --chdir=/shared/work "
-                                                "'--comment=two words' --nice=0 /shared/work/SCRIPT")),
-                qPrintable(command));
+            QCOMPARE(
+                command,
+                QStringLiteral("sbatch --parsable --job-name=kelvane-batch --output=/shared/work/OUTPUT_%a "
+                               "--array=0-1%4 --partition=batch --time=30 --cpus-per-task=2 --mem=2G "
+                               "--account=moorings --qos=normal --chdir=/shared/work "
+                               "'--comment=two words' --nice=0 /shared/work/SCRIPT"));
+            window.findChild<QListWidget*>(QStringLiteral("lstFiles"))->clear();
 
             // Start remembers the choices (here nothing starts: the list is empty).
             dialogs.expectError(QStringLiteral("there are no problem files in the list"));
@@ -290,6 +289,7 @@ private Q_SLOTS:
             QCOMPARE(remembered.slurm.memory, QStringLiteral("2G"));
             QCOMPARE(remembered.slurm.account, QStringLiteral("moorings"));
             QCOMPARE(remembered.slurm.qos, QStringLiteral("normal"));
+            QCOMPARE(remembered.slurm.arrayLimit, QStringLiteral("4"));
             QCOMPARE(remembered.slurm.extraArguments(),
                      (QStringList{QStringLiteral("--comment=two words"), QStringLiteral("--nice=0")}));
 

@@ -193,6 +193,30 @@ private Q_SLOTS:
         QCOMPARE(f.tmpFiles(), QStringList());
     }
 
+    // Slurm takes a backslash in an output path as "no patterns" and the node drops it: such a working
+    // folder is refused before anything is written or submitted.
+    void backslashFolderRefused()
+    {
+        BatchFixture f;
+        f.jobs.setJobs(makeJobs(f.makeProblems(2), QString()));
+        SlurmOptions options;
+        options.workFolder = f.dir.filePath(QStringLiteral("sha\\red"));
+        QVERIFY(QDir().mkpath(options.workFolder));
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        QVERIFY(!finished.isEmpty() || finished.wait(patience));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(f.jobs.at(row).state, JobState::Failed);
+            QCOMPARE(f.jobs.at(row).lastLine,
+                     QStringLiteral("the Slurm working folder must not have a backslash in its name: ") +
+                         options.workFolder);
+            QVERIFY(f.jobs.at(row).slurmId.isEmpty());
+        }
+        QCOMPARE(leftIn(options.workFolder), QStringList());
+    }
+
     // The controller goes away mid-batch: its commands fail, no job changes state and no file goes; the
     // queue keeps asking, and once the controller is back every result is collected.
     void controllerRestartLosesNothing()
@@ -286,10 +310,58 @@ private Q_SLOTS:
         QVERIFY(finished.wait(patience) || finished.count() == 1);
         const BatchJob& job = f.jobs.at(0);
         QCOMPARE(job.state, JobState::Done);
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+$")).match(job.slurmId).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+_0$")).match(job.slurmId).hasMatch(),
                  qPrintable(job.slurmId));
         QVERIFY(showJob(job.slurmId).contains("JobName=case1"));
         QVERIFY(fileBytes(job.log).contains("sbatch: submit filter: jobs are charged to moorings\n"));
+        QCOMPARE(leftIn(options.workFolder), QStringList());
+    }
+
+    // Fifty files are one job array, one task a file; one task stopped is that task alone, and Stop All
+    // ends the rest of the array.
+    void fiftyFilesOneArray()
+    {
+        BatchFixture f;
+        qputenv("FAKE_ENGINE_UNTIL", f.goAhead.toLocal8Bit());
+        f.jobs.setJobs(makeJobs(f.makeProblems(50), QString()));
+        const SlurmOptions options = optionsIn(f);
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        queue.setPollInterval(200);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.jobs.at(49).slurmId.isEmpty(), patience);
+        const QString array = f.jobs.at(0).slurmId.section(QLatin1Char('_'), 0, 0);
+        for (int row = 0; row < 50; ++row)
+            QCOMPARE(f.jobs.at(row).slurmId, array + QLatin1Char('_') + QString::number(row));
+
+        queue.stop(7);
+        QTRY_COMPARE_WITH_TIMEOUT(f.jobs.at(7).state, JobState::Stopped, patience);
+        QVERIFY2(f.jobs.at(7).slurmState.startsWith(QStringLiteral("CANCELLED")),
+                 qPrintable(f.jobs.at(7).slurmState));
+        writeBytes(f.goAhead, "go");
+        QVERIFY(finished.wait(patience) || finished.count() == 1);
+        QCOMPARE(f.jobs.count(JobState::Done), 49);
+        QCOMPARE(f.jobs.at(7).state, JobState::Stopped);
+        QVERIFY(!QFileInfo::exists(f.jobs.at(7).result));
+        QCOMPARE(leftIn(options.workFolder), QStringList());
+    }
+
+    void stopAllCancelsTheArray()
+    {
+        BatchFixture f;
+        qputenv("FAKE_ENGINE_UNTIL", f.goAhead.toLocal8Bit()); // never written
+        f.jobs.setJobs(makeJobs(f.makeProblems(4), QString()));
+        const SlurmOptions options = optionsIn(f);
+        SlurmQueue queue(f.jobs, f.names);
+        queue.setOptions(options);
+        queue.setPollInterval(200);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        QTRY_COMPARE_WITH_TIMEOUT(f.jobs.count(JobState::Running), 4, patience);
+        queue.stopAll();
+        QVERIFY(finished.wait(patience) || finished.count() == 1);
+        QCOMPARE(f.jobs.count(JobState::Stopped), 4);
         QCOMPARE(leftIn(options.workFolder), QStringList());
     }
 };
