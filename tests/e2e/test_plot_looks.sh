@@ -98,19 +98,7 @@ looks_right "$E2E_TMP/reset.xwd" "${light[@]}" --right --legend-corner top-left
 
 # Export > Save Image as PNG at the size offered (the plot's on the screen): the same picture.
 image="$E2E_TMP/plot.png"
-focus_window "$window"
-key alt+p
-key i
-dialog=$(wait_window '^Save Image$')
-focus_window "$dialog"
-type_text "$image"
-key Return
-size=$(wait_window '^Image Size$')
-focus_window "$size"
-key Return
-wait_no_window '^Image Size$'
-for _ in $(seq 1 100); do [ -s "$image" ] && break; sleep 0.1; done
-[ -s "$image" ] || fail "no image saved"
+save_plot_image "$window" "$image"
 looks_right "$E2E_TMP/reset.xwd" "${light[@]}" --right --export "$image"
 exit_discarding "$main"
 
