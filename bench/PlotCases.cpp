@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringTokenizer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <charconv>
@@ -77,12 +78,16 @@ std::vector<double> plainParse(const QString& text)
     return values;
 }
 
+// Sleeps between events as the program's own event loop does: a wait that spins takes a processor from
+// the threads it waits for, which on a busy machine is much of the time measured.
 void waitUntil(const std::function<bool()>& done)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer look; // wakes the wait to look at done() even when nothing else happens
+    look.start(5);
     while (!done() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -104,7 +109,8 @@ QList<CaseResult> plotCases(const BenchContext& context)
         plotted = false;
         pane->setTableText(table, {});
         waitUntil([&] { return plotted; });
-        waitForPaint(pane->plot());
+        // Nothing to plot hides the plot, which then is not painted.
+        waitForPaint(pane->hasNumbers() ? static_cast<QWidget&>(pane->plot()) : *pane);
     };
 
     // The bare library: the same points as four graphs, in a plot of the same size.

@@ -7,12 +7,12 @@ KELVANE_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl1-me
                         libqcustomplot-dev libqcustomplot2.1-qt6 zlib1g-dev cpp)
 # For building and checking the Debian package.
 KELVANE_PACKAGE_PACKAGES=(dpkg-dev file lintian appstream desktop-file-utils libglib2.0-bin)
-# For the tests: Xvfb, a window manager and xdotool for the end-to-end tests, a screen reader's side of
-# AT-SPI (the accessibility bus and registry, libatspi for Python) with a session bus of the test's own,
-# clang-format for the house rules, a single-node Slurm for the cluster tests, and the package tools for the
-# package test.
-KELVANE_TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils at-spi2-core gir1.2-atspi-2.0 python3-gi dbus-daemon
-                       clang-format slurm-wlm slurm-client munge "${KELVANE_PACKAGE_PACKAGES[@]}")
+# For the tests: Xvfb, a window manager and xdotool for the end-to-end tests, xwd for their screenshots and
+# qt6ct for a desktop's dark colour scheme, a screen reader's side of AT-SPI (the accessibility bus and
+# registry, libatspi for Python) with a session bus of the test's own, clang-format for the house rules, a
+# single-node Slurm for the cluster tests, and the package tools for the package test.
+KELVANE_TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils x11-apps qt6ct at-spi2-core gir1.2-atspi-2.0 python3-gi
+                       dbus-daemon clang-format slurm-wlm slurm-client munge "${KELVANE_PACKAGE_PACKAGES[@]}")
 
 # Installs what is missing: with apt-get when run as root, otherwise prints the exact command.
 kelvane_ensure_packages() {

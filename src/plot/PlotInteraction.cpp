@@ -3,6 +3,7 @@
 #include "plot/QCustomPlot.h"
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace kelvane {
@@ -92,6 +93,38 @@ QString PlotInteraction::readoutAt(QPointF pos) const
     return text;
 }
 
+bool PlotInteraction::onLegend(QPointF pos) const
+{
+    return m_plot.legend && m_plot.legend->visible() && m_plot.legend->realVisibility() &&
+           m_plot.legend->outerRect().contains(pos.toPoint());
+}
+
+void PlotInteraction::moveLegend(QPointF topLeft)
+{
+    QCPAxisRect* rect = m_plot.axisRect();
+    if (!rect || !m_plot.legend)
+        return;
+    QCPLayoutInset* inset = rect->insetLayout();
+    // Within the axes' inner margin, as the legend sits in a corner.
+    const QRect area = inset->rect();
+    const QSize size = m_plot.legend->outerRect().size();
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    const double left =
+        std::max(double(area.left()), std::min(topLeft.x(), double(area.right() + 1 - size.width())));
+    const double top =
+        std::max(double(area.top()), std::min(topLeft.y(), double(area.bottom() + 1 - size.height())));
+    const int index = inset->elements(false).indexOf(m_plot.legend);
+    if (index < 0)
+        return;
+    // A share of the axes, so that it keeps its place as the plot is resized; the legend's own size
+    // follows its contents.
+    inset->setInsetPlacement(index, QCPLayoutInset::ipFree);
+    inset->setInsetRect(index, QRectF(std::max(0.0, (left - area.left()) / area.width()),
+                                      std::max(0.0, (top - area.top()) / area.height()), 0, 0));
+    m_plot.replot(QCustomPlot::rpQueuedReplot);
+}
+
 void PlotInteraction::pan(QPointF pixels)
 {
     const QRect area = m_plot.axisRect()->rect();
@@ -122,6 +155,13 @@ bool PlotInteraction::eventFilter(QObject* watched, QEvent* event)
             m_plot.setCursor(Qt::ClosedHandCursor);
             return true;
         }
+        // The legend is taken with the left button, before the rubber band would start on it.
+        if (mouse->button() == Qt::LeftButton && onLegend(mouse->position())) {
+            m_movingLegend = true;
+            m_legendGrip = mouse->position() - QPointF(m_plot.legend->outerRect().topLeft());
+            m_plot.setCursor(Qt::ClosedHandCursor);
+            return true;
+        }
         return false;
     }
     case QEvent::MouseMove: {
@@ -129,6 +169,16 @@ bool PlotInteraction::eventFilter(QObject* watched, QEvent* event)
         if (m_panning) {
             pan(mouse->position() - m_panFrom);
             m_panFrom = mouse->position();
+        } else if (m_movingLegend) {
+            moveLegend(mouse->position() - m_legendGrip);
+            return true;
+        } else if (onLegend(mouse->position()) != m_overLegend) {
+            // An open hand over the legend tells that it can be moved.
+            m_overLegend = !m_overLegend;
+            if (m_overLegend)
+                m_plot.setCursor(Qt::OpenHandCursor);
+            else
+                m_plot.unsetCursor();
         }
         Q_EMIT readoutChanged(readoutAt(mouse->position()));
         return m_panning;
@@ -137,6 +187,13 @@ bool PlotInteraction::eventFilter(QObject* watched, QEvent* event)
         if (m_panning) {
             m_panning = false;
             m_plot.unsetCursor();
+            m_overLegend = false;
+            return true;
+        }
+        if (m_movingLegend && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_movingLegend = false;
+            m_plot.setCursor(Qt::OpenHandCursor);
+            m_overLegend = true;
             return true;
         }
         return false;

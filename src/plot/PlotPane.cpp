@@ -201,8 +201,9 @@ void PlotPane::createControls()
     auto* reset = new QToolButton(this);
     reset->setObjectName(QStringLiteral("cmdPlotReset"));
     reset->setText(QStringLiteral("Rese&t"));
-    reset->setToolTip(QStringLiteral("Show every point again (or double-click the plot)"));
-    connect(reset, &QToolButton::clicked, this, &PlotPane::resetZoom);
+    reset->setToolTip(QStringLiteral(
+        "Show every point again and put the legend back in a corner (or double-click the plot)"));
+    connect(reset, &QToolButton::clicked, this, &PlotPane::resetView);
     bar->addWidget(reset);
     m_controls << reset;
 
@@ -288,7 +289,7 @@ void PlotPane::createControls()
 
     m_interaction = new PlotInteraction(*m_plot);
     connect(m_interaction, &PlotInteraction::readoutChanged, m_readout, &QLabel::setText);
-    connect(m_interaction, &PlotInteraction::resetRequested, this, &PlotPane::resetZoom);
+    connect(m_interaction, &PlotInteraction::resetRequested, this, &PlotPane::resetView);
 
     connect(m_x, &QComboBox::currentTextChanged, this, &PlotPane::choiceEdited);
     connect(m_y, &QListWidget::itemChanged, this, &PlotPane::choiceEdited);
@@ -333,6 +334,7 @@ void PlotPane::tableRead()
     const size_t before = valueCount(*m_table);
     *m_table = ParsedTable();
     *m_table = reading->future().takeResult();
+    m_defaultRight.reset();
     // Only when much more was let go than is taken: memory given back costs page faults when the next
     // table is read, and a small table leaving gives back little.
     if (before > valueCount(*m_table) + (size_t(1) << 20))
@@ -342,6 +344,16 @@ void PlotPane::tableRead()
     draw();
     resetZoom();
     Q_EMIT plotted();
+}
+
+QStringList PlotPane::rightColumns()
+{
+    if (m_choice.rightChosen)
+        return rightAxis(*m_table, m_choice);
+    // The default looks at every value drawn: once for a table and a choice of columns and blocks.
+    if (!m_defaultRight || m_defaultRight->y != m_choice.y || m_defaultRight->blocks != m_choice.blocks)
+        m_defaultRight = DefaultRight{m_choice.y, m_choice.blocks, rightAxis(*m_table, m_choice)};
+    return m_defaultRight->right;
 }
 
 void PlotPane::fillControls()
@@ -355,7 +367,7 @@ void PlotPane::fillControls()
     }
     fillCheckList(*m_y, columns, m_choice.y);
     fillCheckList(*m_blocks, m_table->blockNames(), m_choice.blocks);
-    fillCheckList(*m_rightList, m_choice.y, rightAxis(*m_table, m_choice));
+    fillCheckList(*m_rightList, m_choice.y, rightColumns());
     m_perBlock->setEnabled(m_table->blocks.size() > 1);
     updateEnabled();
 }
@@ -383,7 +395,7 @@ void PlotPane::choiceEdited()
     m_choice.y = checkedTexts(*m_y);
     m_choice.blocks = checkedTexts(*m_blocks);
     m_userChose = true;
-    fillCheckList(*m_rightList, m_choice.y, rightAxis(*m_table, m_choice));
+    fillCheckList(*m_rightList, m_choice.y, rightColumns());
     draw();
     resetZoom();
 }
@@ -401,7 +413,7 @@ void PlotPane::draw()
         return;
     }
     m_pages->setCurrentWidget(m_plot);
-    const QStringList right = rightAxis(*m_table, m_choice);
+    const QStringList right = rightColumns();
     QHash<QString, QPen> penByName;
     addCurves(*m_table, right, QString(), 0, penByName);
     for (size_t c = 0; c < m_compared.size(); ++c)
@@ -595,6 +607,18 @@ void PlotPane::resetZoom()
     m_plot->replot();
 }
 
+bool PlotPane::legendMoved() const
+{
+    return m_plot->axisRect()->insetLayout()->insetPlacement(0) == QCPLayoutInset::ipFree;
+}
+
+void PlotPane::resetView()
+{
+    m_plot->axisRect()->insetLayout()->setInsetPlacement(0, QCPLayoutInset::ipBorderAligned);
+    m_pointsKey.reset(); // the legend's corner is chosen with the points
+    resetZoom();
+}
+
 void PlotPane::refreshPoints()
 {
     const QRect area = m_plot->axisRect()->rect();
@@ -666,11 +690,25 @@ void PlotPane::refreshPoints()
 void PlotPane::placeLegend()
 {
     // The legend goes in the corner of the plot where the fewest points are drawn, over a see-through
-    // background.
+    // background, unless the user has put it somewhere.
     if (!m_plot->legend->visible())
         return;
     const QRect area = m_plot->axisRect()->rect();
     const QSize size = m_plot->legend->minimumOuterSizeHint();
+    QCPLayoutInset* inset = m_plot->axisRect()->insetLayout();
+    if (legendMoved()) {
+        // Kept inside the axes when they shrink or the legend grows.
+        const QRect inner = inset->rect();
+        const QRectF at = inset->insetRect(0);
+        const double right = inner.width() > size.width() ? 1 - double(size.width()) / inner.width() : 0;
+        const double bottom = inner.height() > size.height() ? 1 - double(size.height()) / inner.height() : 0;
+        const QRectF kept(std::min(at.x(), right), std::min(at.y(), bottom), 0, 0);
+        if (kept != at) {
+            inset->setInsetRect(0, kept);
+            inset->update(QCPLayoutElement::upLayout);
+        }
+        return;
+    }
     const Qt::Alignment corners[] = {Qt::AlignTop | Qt::AlignRight, Qt::AlignTop | Qt::AlignLeft,
                                      Qt::AlignBottom | Qt::AlignRight, Qt::AlignBottom | Qt::AlignLeft};
     qsizetype counts[4] = {};
@@ -695,7 +733,6 @@ void PlotPane::placeLegend()
         }
     }
     const int best = int(std::min_element(std::begin(counts), std::end(counts)) - std::begin(counts));
-    QCPLayoutInset* inset = m_plot->axisRect()->insetLayout();
     if (inset->insetAlignment(0) != corners[best]) {
         inset->setInsetAlignment(0, corners[best]);
         inset->update(QCPLayoutElement::upLayout); // in this drawing already

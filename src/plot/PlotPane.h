@@ -79,6 +79,10 @@ public:
     QList<qsizetype> drawnPointCounts() const;
 
     void resetZoom();
+    // Reset: every point shown and the legend placed in the emptiest corner again.
+    void resetView();
+    // Whether the user has dragged the legend to a place of their own, where it stays until Reset.
+    bool legendMoved() const;
     // The plot drawn whole at a size, as an image of that size shows it.
     QPixmap toPixmap(QSize size);
     // Throws FailureError.
@@ -120,6 +124,8 @@ private:
     void addCurves(const ParsedTable& table, const QStringList& right, const QString& prefix, int comparison,
                    QHash<QString, QPen>& penByName);
     void fillControls();
+    // The columns drawn against the right axis, as chosen or by default.
+    QStringList rightColumns();
     void choiceEdited();
     void draw();
     // Gives each curve the points worth drawing at the present ranges and size; at an image's size when
@@ -171,6 +177,14 @@ private:
     std::unique_ptr<ParsedTable> m_table;
     PlotChoice m_choice;
     bool m_userChose = false;
+    // The default right axis of this table for the columns and blocks it was found for.
+    struct DefaultRight
+    {
+        QStringList y;
+        QStringList blocks;
+        QStringList right;
+    };
+    std::optional<DefaultRight> m_defaultRight;
     std::unique_ptr<QFutureWatcher<ParsedTable>> m_reading;
     std::vector<std::pair<QString, ParsedTable>> m_compared;
     std::unique_ptr<QFutureWatcher<ParsedTable>> m_comparing;

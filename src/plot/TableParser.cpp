@@ -3,10 +3,15 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <thread>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace kelvane {
 
@@ -324,6 +329,28 @@ struct Stretch
     std::vector<double> values;
 };
 
+// Room for count more values, asked for in huge pages where the system has them: the values of a big
+// table are fresh memory, and its first touch costs a page fault every 4 KB otherwise, which is dear on a
+// busy or virtual machine (tens of microseconds each, for 20 MB of values hundreds of milliseconds).
+void reserveValues(std::vector<double>& values, size_t count)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t hugePage = size_t(2) << 20;
+    if (count * sizeof(double) >= hugePage) {
+        // One huge page more, so that the aligned part of the room holds as many as it can.
+        values.reserve(values.size() + count + hugePage / sizeof(double));
+        const auto start = reinterpret_cast<uintptr_t>(values.data() + values.size());
+        const auto end = reinterpret_cast<uintptr_t>(values.data() + values.capacity());
+        const uintptr_t from = (start + hugePage - 1) & ~uintptr_t(hugePage - 1);
+        const uintptr_t to = end & ~uintptr_t(hugePage - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // a hint: failure is harmless
+        return;
+    }
+#endif
+    values.reserve(values.size() + count);
+}
+
 void scan(Stretch& stretch)
 {
     const QStringView text = stretch.text;
@@ -336,7 +363,7 @@ void scan(Stretch& stretch)
         if (!reserved && start >= sample) {
             reserved = true;
             const double perCharacter = double(stretch.values.size()) / double(start);
-            stretch.values.reserve(size_t(perCharacter * double(text.size()) * 1.1) + 1024);
+            reserveValues(stretch.values, size_t(perCharacter * double(text.size() - start) * 1.1) + 1024);
         }
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
@@ -359,18 +386,19 @@ void scan(Stretch& stretch)
     }
 }
 
-// The text cut into stretches of whole lines, one per processor for a large text, read side by side.
+// The text cut into stretches of whole lines, read side by side by this thread and helpers, each taking the
+// next stretch left when it is free. On a busy machine a helper may not run for a while: the stretches are
+// small enough that this thread then reads the rest itself instead of waiting for a helper's large part.
 std::vector<Stretch> scanned(QStringView text)
 {
-    constexpr qsizetype smallest = 1 << 20; // characters worth a thread of their own
-    const qsizetype threads = std::clamp<qsizetype>(
-        text.size() / smallest, 1, std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 16));
+    constexpr qsizetype stretchSize = 1 << 22; // characters; their values are worth huge pages
+    const qsizetype count = std::max<qsizetype>(1, text.size() / stretchSize);
     std::vector<Stretch> stretches;
     qsizetype from = 0;
-    for (qsizetype i = 1; i <= threads; ++i) {
+    for (qsizetype i = 1; i <= count; ++i) {
         qsizetype end = text.size();
-        if (i < threads) {
-            end = text.indexOf(u'\n', std::max(from, text.size() * i / threads));
+        if (i < count) {
+            end = text.indexOf(u'\n', std::max(from, text.size() * i / count));
             if (end < 0)
                 end = text.size();
         }
@@ -379,15 +407,19 @@ std::vector<Stretch> scanned(QStringView text)
         if (end == text.size())
             break;
     }
-    if (stretches.size() == 1) {
-        scan(stretches.front());
-    } else {
-        std::vector<std::thread> workers;
-        for (Stretch& stretch : stretches)
-            workers.emplace_back([&stretch] { scan(stretch); });
-        for (std::thread& worker : workers)
-            worker.join();
-    }
+    std::atomic<size_t> next = 0;
+    auto read = [&] {
+        for (size_t i = next++; i < stretches.size(); i = next++)
+            scan(stretches[i]);
+    };
+    const size_t helpers =
+        std::min<size_t>(stretches.size() - 1, std::clamp(std::thread::hardware_concurrency(), 1u, 16u) - 1);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < helpers; ++i)
+        workers.emplace_back(read);
+    read();
+    for (std::thread& worker : workers)
+        worker.join();
     return stretches;
 }
 
@@ -594,7 +626,7 @@ ParsedTable parseTable(QStringView text, const QStringList& symbols)
                     break;
                 room += size_t(more.rows * piece.count);
             }
-            next.values.reserve(room);
+            reserveValues(next.values, room);
             next.values.assign(first, last);
             table.blocks.push_back(std::move(next));
             block = &table.blocks.back();

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void numbers_data();
     void numbers();
     void hugeLines();
+    void longTextsReadSideBySide();
     void labelsCarryUnits();
 };
 
@@ -230,6 +231,40 @@ void TableParserTest::hugeLines()
     QCOMPARE(table.blocks[1].values, (std::vector<double>{3, 4}));
     QCOMPARE(table.blocks[1].name.size(), 80);
     QVERIFY(table.blocks[1].name.startsWith(QStringLiteral("0 1 2 3")));
+}
+
+void TableParserTest::longTextsReadSideBySide()
+{
+    // A text of some 14 million characters is read in parts by several threads: every row comes once, in
+    // its order, a short row stays in its block wherever the parts are cut, and a block may begin in any
+    // part.
+    constexpr int rows = 700000;
+    constexpr int secondBlock = 450000;
+    QString text = QStringLiteral("x y z\n");
+    text.reserve(qsizetype(rows) * 22);
+    for (int i = 0; i < rows; ++i) {
+        if (i == secondBlock)
+            text += QStringLiteral("node 2\n");
+        text += QString::number(i) + QLatin1Char(' ') + QString::number(2 * i);
+        if (i % 99991 != 5)
+            text += QLatin1Char(' ') + QString::number(3 * i);
+        text += QLatin1Char('\n');
+    }
+    QVERIFY(text.size() > 12 << 20);
+    const ParsedTable table = parseTable(text);
+    QCOMPARE(table.blocks.size(), size_t(2));
+    QCOMPARE(table.blocks[0].rowCount(), secondBlock);
+    QCOMPARE(table.blocks[1].rowCount(), rows - secondBlock);
+    QCOMPARE(table.blocks[1].name, QStringLiteral("node 2"));
+    int row = 0;
+    for (const TableBlock& block : table.blocks) {
+        QCOMPARE(block.columnCount(), 3);
+        for (qsizetype r = 0; r < block.rowCount(); ++r, ++row) {
+            if (block.value(r, 0) != row || block.value(r, 1) != 2.0 * row ||
+                (row % 99991 == 5 ? !std::isnan(block.value(r, 2)) : block.value(r, 2) != 3.0 * row))
+                QFAIL(qPrintable(QStringLiteral("row %1 is read wrong").arg(row)));
+        }
+    }
 }
 
 void TableParserTest::labelsCarryUnits()

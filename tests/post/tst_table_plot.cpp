@@ -82,6 +82,7 @@ private Q_SLOTS:
     void gapsAndMissingValues();
     void curvesStayApart();
     void legendKeepsOffTheData();
+    void legendMovesWithTheMouse();
     void followsTheColourScheme();
     void bigTablesDrawWhatShows();
     void compareWithAnotherTable();
@@ -483,6 +484,68 @@ void TablePlotTest::legendKeepsOffTheData()
         text += QStringLiteral("%1 %2 %3\n").arg(i).arg(100 - i).arg(102 - i);
     showTable(text);
     QCOMPARE(plot.axisRect()->insetLayout()->insetAlignment(0), Qt::AlignTop | Qt::AlignRight);
+}
+
+void TablePlotTest::legendMovesWithTheMouse()
+{
+    auto lines = [](bool rising) {
+        QString text = QStringLiteral("x a b\n");
+        for (int i = 0; i <= 100; ++i)
+            text +=
+                QStringLiteral("%1 %2 %3\n").arg(i).arg(rising ? i : 100 - i).arg(rising ? i + 2 : 102 - i);
+        return text;
+    };
+    showTable(lines(true));
+    window().resize(900, 600);
+    QCustomPlot& plot = pane().plot();
+    QTRY_VERIFY(plot.axisRect()->rect().width() > 300);
+    pane().resetView();
+    const QRect area = plot.axisRect()->rect();
+    auto inner = [&plot] { return plot.axisRect()->insetLayout()->rect(); }; // the axes less a margin
+    const QRect before = plot.legend->outerRect();
+    QCOMPARE(before.topLeft(), inner().topLeft()); // the emptiest corner, upper left
+    const QCPRange x = plot.xAxis->range();
+
+    // Over the legend the pointer is an open hand; a drag with the left button moves the legend, not the
+    // view.
+    const QPoint grip = before.center();
+    QTest::mouseMove(&plot, grip);
+    QCOMPARE(plot.cursor().shape(), Qt::OpenHandCursor);
+    QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(&plot, grip + QPoint(150, 100));
+    QTest::mouseMove(&plot, grip + QPoint(300, 200));
+    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, grip + QPoint(300, 200));
+    plot.replot();
+    QVERIFY(pane().legendMoved());
+    QCOMPARE(plot.xAxis->range(), x);
+    QVERIFY2((plot.legend->outerRect().topLeft() - (before.topLeft() + QPoint(300, 200))).manhattanLength() <=
+                 2,
+             qPrintable(QStringLiteral("legend at %1,%2")
+                            .arg(plot.legend->outerRect().x())
+                            .arg(plot.legend->outerRect().y())));
+    const QRect moved = plot.legend->outerRect();
+
+    // It stays where it was put when the table changes, though another corner is emptier now.
+    showTable(lines(false));
+    plot.replot();
+    QCOMPARE(plot.legend->outerRect(), moved);
+
+    // Dragged past the axes it stays inside them, also when the window shrinks.
+    QTest::mousePress(&plot, Qt::LeftButton, Qt::NoModifier, moved.center());
+    QTest::mouseMove(&plot, moved.center() + QPoint(2000, 2000));
+    QTest::mouseRelease(&plot, Qt::LeftButton, Qt::NoModifier, moved.center() + QPoint(2000, 2000));
+    plot.replot();
+    QCOMPARE(plot.legend->outerRect().bottomRight(), inner().bottomRight());
+    window().resize(700, 450);
+    QTRY_VERIFY(plot.axisRect()->rect().width() < area.width());
+    plot.replot();
+    QVERIFY(inner().contains(plot.legend->outerRect()));
+
+    // Reset puts it back in the emptiest corner, now upper right.
+    pane().findChild<QToolButton*>(QStringLiteral("cmdPlotReset"))->click();
+    QVERIFY(!pane().legendMoved());
+    QCOMPARE(plot.axisRect()->insetLayout()->insetAlignment(0), Qt::AlignTop | Qt::AlignRight);
+    QVERIFY((plot.legend->outerRect().topRight() - inner().topRight()).manhattanLength() <= 1);
 }
 
 void TablePlotTest::followsTheColourScheme()
