@@ -44,9 +44,27 @@ SlurmQueue::SlurmQueue(JobList& jobs, TempNames& names, QObject* parent)
 {
     m_poll.setInterval(2000);
     connect(&m_poll, &QTimer::timeout, this, &SlurmQueue::poll);
+    m_save.setSingleShot(true);
+    m_save.setInterval(0);
+    connect(&m_save, &QTimer::timeout, this, [this] {
+        try {
+            saveManifest();
+        } catch (const FailureError& error) {
+            qWarning("Kelvane: could not write the batch manifest: %s", qPrintable(error.failure().description));
+        }
+    });
+    connect(this, &BatchBackend::finished, this, &SlurmQueue::dropManifest);
 }
 
-SlurmQueue::~SlurmQueue() = default;
+SlurmQueue::~SlurmQueue()
+{
+    if (m_save.isActive()) {
+        try {
+            saveManifest();
+        } catch (const FailureError&) {
+        }
+    }
+}
 
 bool SlurmQueue::available()
 {
@@ -197,6 +215,18 @@ void SlurmQueue::submitWaiting()
         return;
     }
 
+    if (m_keepManifest) {
+        // On the disk before sbatch, so that no job Slurm accepts is left without a trace.
+        try {
+            if (m_manifestFile.isEmpty()) {
+                m_manifestFile = createManifestFile(work);
+                Q_EMIT manifestFileChanged(m_manifestFile);
+            }
+            saveManifest();
+        } catch (const FailureError& error) {
+            qWarning("Kelvane: could not write the batch manifest: %s", qPrintable(error.failure().description));
+        }
+    }
     m_submitting = true;
     const QString name = taken.size() == 1 ? QFileInfo(m_jobs.at(taken.first()).problem).completeBaseName()
                                            : QStringLiteral("kelvane-batch");
@@ -261,6 +291,7 @@ void SlurmQueue::takeSubmission(int number, const QString& command, const Answer
         return;
     }
     m_submissions.at(number).arrayId = id;
+    manifestChanged();
     if (!cancelled.isEmpty())
         runCommand(QStringLiteral("scancel"), cancelled, m_commandTimeout, [](const Answer&) {});
     if (!m_poll.isActive())
@@ -459,6 +490,7 @@ void SlurmQueue::stopAll()
         if (!array.isEmpty() && !arrays.contains(array))
             arrays << array;
     }
+    manifestChanged();
     // Jobs still being submitted are cancelled once their ids are known.
     if (!arrays.isEmpty())
         runCommand(QStringLiteral("scancel"), arrays, m_commandTimeout, [](const Answer&) {});
@@ -476,6 +508,7 @@ void SlurmQueue::stop(int row)
         return;
     }
     found->second.stopRequested = true;
+    manifestChanged();
     // A job being submitted is cancelled once its id is known.
     if (!m_jobs.at(row).slurmId.isEmpty())
         cancel(row);

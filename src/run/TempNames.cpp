@@ -125,6 +125,26 @@ void TempNames::release(const QStringList& names)
         release(name);
 }
 
+void TempNames::keep(const QStringList& names)
+{
+    for (const QString& name : names)
+        m_held.removeOne(name);
+}
+
+void TempNames::adopt(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (name.isEmpty() || m_held.contains(name))
+            continue;
+        try {
+            claim(name);
+        } catch (const FailureError&) {
+            // The claim only keeps others off the name; the file itself is the earlier run's.
+        }
+        m_held << name;
+    }
+}
+
 QString makeTempName(TempNames& names, const Settings& settings, Dialogs& dialogs)
 {
     try {

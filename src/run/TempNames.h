@@ -39,6 +39,11 @@ public:
     // Lets a taken name go (its file, if any, stays the caller's). Names not held are ignored.
     void release(const QString& name);
     void release(const QStringList& names);
+    // Lets taken names go with their claims kept: the files belong to jobs that outlive this run, and
+    // a later run adopts them again.
+    void keep(const QStringList& names);
+    // Holds names claimed by an earlier run (their claims are made again where they are gone).
+    void adopt(const QStringList& names);
     // The claim file that holds a name while it is taken.
     static QString claimName(const QString& name);
 
