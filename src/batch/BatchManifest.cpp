@@ -103,8 +103,9 @@ int numberIn(const QString& text, int lineNumber)
 QByteArray BatchManifest::toText() const
 {
     QByteArray text = firstLine + '\n';
-    text += "# A batch solve on Slurm. Batch Solve's Open Batch... follows its jobs again; the files named here\n"
-            "# go when every job has ended and been collected.\n";
+    text +=
+        "# A batch solve on Slurm. Batch Solve's Open Batch... follows its jobs again; the files named here\n"
+        "# go when every job has ended and been collected.\n";
     text += "[batch]\n";
     line(text, "working-folder", options.workFolder);
     line(text, "partition", options.partition);
@@ -198,7 +199,7 @@ BatchManifest BatchManifest::parse(const QByteArray& text)
             fail(number, QStringLiteral("a backslash that is not \\\\, \\n or \\r"));
         if (section == Section::Batch) {
             SlurmOptions& o = manifest.options;
-            QString* field = key == "working-folder"  ? &o.workFolder
+            QString* field = key == "working-folder"   ? &o.workFolder
                              : key == "partition"      ? &o.partition
                              : key == "time-limit"     ? &o.timeLimit
                              : key == "cpus-per-task"  ? &o.cpusPerTask
@@ -269,8 +270,9 @@ BatchManifest BatchManifest::parse(const QByteArray& text)
             fail(int(lines.size()), QStringLiteral("job %1 lacks its problem, result or log").arg(i));
         if (m.submission < 0)
             continue;
-        const bool known = std::any_of(manifest.submissions.cbegin(), manifest.submissions.cend(),
-                                       [&m](const ManifestSubmission& s) { return s.number == m.submission; });
+        const bool known =
+            std::any_of(manifest.submissions.cbegin(), manifest.submissions.cend(),
+                        [&m](const ManifestSubmission& s) { return s.number == m.submission; });
         if (!known)
             fail(int(lines.size()), QStringLiteral("job %1 names a submission that is not there").arg(i));
         if (m.engineResult.isEmpty() || m.script.isEmpty())
@@ -332,8 +334,8 @@ QString createManifestFile(const QString& folder)
 QStringList manifestsIn(const QString& folder)
 {
     QStringList names;
-    const QStringList found = QDir(folder).entryList({QStringLiteral("kelvane-batch-*.txt")}, QDir::Files,
-                                                     QDir::Name);
+    const QStringList found =
+        QDir(folder).entryList({QStringLiteral("kelvane-batch-*.txt")}, QDir::Files, QDir::Name);
     for (const QString& name : found)
         names << QDir(folder).filePath(name);
     return names;

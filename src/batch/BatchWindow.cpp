@@ -431,19 +431,17 @@ bool BatchWindow::confirmStop(const QString& question, Dialogs& dialogs)
     if (!m_batch->isActive())
         return true;
     if (!m_batch->canLeave())
-        return dialogs.message({batchTitle(),
-                                MessageIcon::Question,
-                                question,
-                                {Button::Yes, Button::No},
-                                Button::No}) == Button::Yes;
-    const Button answer =
-        dialogs.message({batchTitle(),
-                         MessageIcon::Question,
-                         QStringLiteral("the batch still has jobs on Slurm.\n\n"
-                                        "Yes leaves them queued (Open Batch... follows them again), No cancels "
-                                        "them, Cancel closes nothing."),
-                         {Button::Yes, Button::No, Button::Cancel},
-                         Button::Cancel});
+        return dialogs.message(
+                   {batchTitle(), MessageIcon::Question, question, {Button::Yes, Button::No}, Button::No}) ==
+               Button::Yes;
+    const Button answer = dialogs.message(
+        {batchTitle(),
+         MessageIcon::Question,
+         QStringLiteral("the batch still has jobs on Slurm.\n\n"
+                        "Yes leaves them queued (Open Batch... follows them again), No cancels "
+                        "them, Cancel closes nothing."),
+         {Button::Yes, Button::No, Button::Cancel},
+         Button::Cancel});
     if (answer == Button::Cancel)
         return false;
     if (answer == Button::No) {

@@ -50,7 +50,8 @@ SlurmQueue::SlurmQueue(JobList& jobs, TempNames& names, QObject* parent)
         try {
             saveManifest();
         } catch (const FailureError& error) {
-            qWarning("Kelvane: could not write the batch manifest: %s", qPrintable(error.failure().description));
+            qWarning("Kelvane: could not write the batch manifest: %s",
+                     qPrintable(error.failure().description));
         }
     });
     connect(this, &BatchBackend::finished, this, &SlurmQueue::dropManifest);
@@ -224,7 +225,8 @@ void SlurmQueue::submitWaiting()
             }
             saveManifest();
         } catch (const FailureError& error) {
-            qWarning("Kelvane: could not write the batch manifest: %s", qPrintable(error.failure().description));
+            qWarning("Kelvane: could not write the batch manifest: %s",
+                     qPrintable(error.failure().description));
         }
     }
     m_submitting = true;

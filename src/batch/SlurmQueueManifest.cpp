@@ -124,7 +124,8 @@ void SlurmQueue::reattach(const QString& file, const BatchManifest& manifest)
             std::find_if(manifest.submissions.cbegin(), manifest.submissions.cend(),
                          [&left](const ManifestSubmission& s) { return s.number == left.submission; });
         if (submission == manifest.submissions.cend()) {
-            m_jobs.setState(row, JobState::Stopped, QStringLiteral("not submitted before the batch was left"));
+            m_jobs.setState(row, JobState::Stopped,
+                            QStringLiteral("not submitted before the batch was left"));
             continue;
         }
         if (submission->arrayId.isEmpty()) {

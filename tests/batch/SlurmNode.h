@@ -32,11 +32,13 @@ public:
     {
         if (geteuid() != 0)
             return QStringLiteral("a private Slurm node needs root: this run is not root");
-        for (const char* program : {"slurmctld", "slurmd", "munged", "sbatch", "squeue", "scontrol", "scancel"}) {
+        for (const char* program :
+             {"slurmctld", "slurmd", "munged", "sbatch", "squeue", "scontrol", "scancel"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(program),
                                                {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
                     .isEmpty())
-                return QStringLiteral("Slurm is not installed (no %1): install slurm-wlm, slurm-client and munge")
+                return QStringLiteral(
+                           "Slurm is not installed (no %1): install slurm-wlm, slurm-client and munge")
                     .arg(QString::fromLatin1(program));
         }
         return QString();

@@ -128,10 +128,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QByteArray head = "Kelvane batch 1\n[batch]\nworking-folder=/w\n";
         const QByteArray job = "[job 0]\nproblem=/p/a.cab\nresult=/p/a.crs\nlog=/p/a.log\n";
-        QTest::newRow("empty") << QByteArray() << QStringLiteral("line 1: this is not a Kelvane batch manifest");
+        QTest::newRow("empty") << QByteArray()
+                               << QStringLiteral("line 1: this is not a Kelvane batch manifest");
         QTest::newRow("another file") << QByteArray("SECTION line\r\nlength = 100\r\n")
                                       << QStringLiteral("line 1: this is not a Kelvane batch manifest");
-        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0",
+                                              10)
                                 << QStringLiteral("line 1: this is not a Kelvane batch manifest");
         QTest::newRow("no jobs") << head << QStringLiteral("line 4: the manifest has no jobs");
         QTest::newRow("unknown section") << head + "[jobs]\n"
@@ -144,12 +147,15 @@ private Q_SLOTS:
                                        << QStringLiteral("line 8: unknown state finished");
         QTest::newRow("bad escape") << head + job + "last-line=a\\tb\n"
                                     << QStringLiteral("line 8: a backslash that is not \\\\, \\n or \\r");
-        QTest::newRow("escape at the end") << head + job + "last-line=a\\\n"
-                                           << QStringLiteral("line 8: a backslash that is not \\\\, \\n or \\r");
-        QTest::newRow("jobs out of order") << head + "[job 1]\n"
-                                           << QStringLiteral("line 4: the jobs are not numbered 0, 1, 2 ... in order");
+        QTest::newRow("escape at the end")
+            << head + job + "last-line=a\\\n"
+            << QStringLiteral("line 8: a backslash that is not \\\\, \\n or \\r");
+        QTest::newRow("jobs out of order")
+            << head + "[job 1]\n"
+            << QStringLiteral("line 4: the jobs are not numbered 0, 1, 2 ... in order");
         QTest::newRow("bad number") << head + "[job x]\n" << QStringLiteral("line 4: not a number: x");
-        QTest::newRow("bad time") << head + job + "started=soon\n" << QStringLiteral("line 8: not a time: soon");
+        QTest::newRow("bad time") << head + job + "started=soon\n"
+                                  << QStringLiteral("line 8: not a time: soon");
         QTest::newRow("job without its log")
             << head + "[job 0]\nproblem=/p/a.cab\nresult=/p/a.crs\n"
             << QStringLiteral("line 7: job 0 lacks its problem, result or log");
@@ -176,16 +182,19 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("kelvane-batch-9.txt"));
         QVERIFY(failureOf([&] { BatchManifest::read(missing); })
-                    .startsWith(QStringLiteral("the batch manifest ") + missing + QStringLiteral(" cannot be read: ")));
+                    .startsWith(QStringLiteral("the batch manifest ") + missing +
+                                QStringLiteral(" cannot be read: ")));
         QVERIFY(failureOf([&] { BatchManifest::read(dir.path()); })
-                    .startsWith(QStringLiteral("the batch manifest ") + dir.path() + QStringLiteral(" cannot be read: ")));
+                    .startsWith(QStringLiteral("the batch manifest ") + dir.path() +
+                                QStringLiteral(" cannot be read: ")));
 
         const QString file = dir.filePath(QStringLiteral("kelvane-batch-1.txt"));
         BatchManifest m = sample(dir.path());
         m.jobs[0].input = QStringLiteral("/home/ann/cases/mooring.cab");
         m.write(file);
         QCOMPARE(failureOf([&] { BatchManifest::read(file); }),
-                 QStringLiteral("the batch manifest %1 names a file outside its folder: /home/ann/cases/mooring.cab")
+                 QStringLiteral(
+                     "the batch manifest %1 names a file outside its folder: /home/ann/cases/mooring.cab")
                      .arg(file));
     }
 
@@ -199,7 +208,8 @@ private Q_SLOTS:
         QCOMPARE(first, dir.filePath(QStringLiteral("kelvane-batch-2.txt")));
         QCOMPARE(second, dir.filePath(QStringLiteral("kelvane-batch-3.txt")));
         QCOMPARE(fileBytes(dir.filePath(QStringLiteral("kelvane-batch-1.txt"))), QByteArray("someone's"));
-        QCOMPARE(manifestsIn(dir.path()), QStringList({dir.filePath(QStringLiteral("kelvane-batch-1.txt")), first, second}));
+        QCOMPARE(manifestsIn(dir.path()),
+                 QStringList({dir.filePath(QStringLiteral("kelvane-batch-1.txt")), first, second}));
         QVERIFY(failureOf([&] { createManifestFile(dir.filePath(QStringLiteral("no-such-folder"))); }) !=
                 QStringLiteral("<no failure>"));
     }

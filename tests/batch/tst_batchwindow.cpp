@@ -57,7 +57,8 @@ struct StandInSlurm
         const QList<std::pair<const char*, QByteArray>> programs = {
             {"sbatch", "#!/bin/sh\necho 77\n"},
             {"squeue", "#!/bin/sh\ncat " + QFile::encodeName(states) + "\n"},
-            {"scontrol", "#!/bin/sh\necho 'slurm_load_jobs error: Unable to contact slurm controller' >&2\nexit 1\n"},
+            {"scontrol",
+             "#!/bin/sh\necho 'slurm_load_jobs error: Unable to contact slurm controller' >&2\nexit 1\n"},
             {"scancel", "#!/bin/sh\necho \"$@\" >>" + QFile::encodeName(cancels) + "\n"}};
         for (const auto& [name, script] : programs) {
             const QString file = QDir(bin).filePath(QLatin1String(name));
@@ -413,8 +414,8 @@ private Q_SLOTS:
         f.window.addProblems(f.makeProblems(2));
         f.window.show();
         f.button("cmdStart")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(f.window.batch().jobs().at(1).slurmState, QStringLiteral("PENDING (Priority)"),
-                                  patience);
+        QTRY_COMPARE_WITH_TIMEOUT(f.window.batch().jobs().at(1).slurmState,
+                                  QStringLiteral("PENDING (Priority)"), patience);
         const QString manifest = QDir(work).filePath(QStringLiteral("kelvane-batch-1.txt"));
         QCOMPARE(f.settings.text(batchSettings::leftBatch), manifest);
         QVERIFY(!f.button("cmdOpenBatch")->isEnabled());
@@ -458,16 +459,18 @@ private Q_SLOTS:
 
             // Opened again, the window offers the batch; Yes follows it, and its jobs end as Slurm says.
             slurm.setStates("RUNNING");
-            f.dialogs.expectMessage(QStringLiteral("Batch Solve"),
-                                    QStringLiteral("a batch on Slurm was left with jobs queued (%1).\n\n"
-                                                   "Yes opens it again, No forgets it here (Open Batch... can "
-                                                   "still open it).")
-                                        .arg(manifest),
-                                    Button::Yes);
+            f.dialogs.expectMessage(
+                QStringLiteral("Batch Solve"),
+                QStringLiteral("a batch on Slurm was left with jobs queued (%1).\n\n"
+                               "Yes opens it again, No forgets it here (Open Batch... can "
+                               "still open it).")
+                    .arg(manifest),
+                Button::Yes);
             f.window.show();
             QTRY_VERIFY_WITH_TIMEOUT(f.window.batch().isActive(), patience);
             QCOMPARE(f.window.batch().jobs().at(0).slurmId, QStringLiteral("77_0"));
-            QTRY_COMPARE_WITH_TIMEOUT(f.window.batch().jobs().at(0).slurmState, QStringLiteral("RUNNING"), patience);
+            QTRY_COMPARE_WITH_TIMEOUT(f.window.batch().jobs().at(0).slurmState, QStringLiteral("RUNNING"),
+                                      patience);
             QVERIFY(!f.button("cmdOpenBatch")->isEnabled());
             slurm.setStates("CANCELLED");
             QVERIFY(f.finish());
@@ -490,13 +493,15 @@ private Q_SLOTS:
         const QString manifest = QDir(work).filePath(QStringLiteral("kelvane-batch-1.txt"));
         writeBytes(manifest, "Kelvane batch 1\n[batch]\n[job 0]\nproblem=/p/a.cab\n");
         f.window.findChild<QLineEdit*>(QStringLiteral("txtWorkFolder"))->setText(work);
-        f.settings.setText(batchSettings::leftBatch, QDir(work).filePath(QStringLiteral("kelvane-batch-2.txt")));
+        f.settings.setText(batchSettings::leftBatch,
+                           QDir(work).filePath(QStringLiteral("kelvane-batch-2.txt")));
         f.window.show();
         QTRY_COMPARE(f.settings.text(batchSettings::leftBatch), QString());
 
         f.dialogs.chooseFile(manifest);
         f.dialogs.expectError(
-            QStringLiteral("the batch manifest %1 cannot be read: line 5: job 0 lacks its problem, result or log")
+            QStringLiteral(
+                "the batch manifest %1 cannot be read: line 5: job 0 lacks its problem, result or log")
                 .arg(manifest));
         f.button("cmdOpenBatch")->click();
         const ShownDialog& asked = f.dialogs.shown().first();

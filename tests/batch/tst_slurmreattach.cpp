@@ -21,9 +21,10 @@ constexpr int patience = SlurmNode::patience;
 // The states Slurm gives the tasks of an array, one a line.
 QByteArray arrayStates(const QString& array)
 {
-    return SlurmNode::runTool(QStringLiteral("squeue"), {QStringLiteral("-h"), QStringLiteral("-r"), QStringLiteral("-t"),
-                                                          QStringLiteral("all"), QStringLiteral("-o"), QStringLiteral("%T"),
-                                                          QStringLiteral("-j"), array});
+    return SlurmNode::runTool(QStringLiteral("squeue"),
+                              {QStringLiteral("-h"), QStringLiteral("-r"), QStringLiteral("-t"),
+                               QStringLiteral("all"), QStringLiteral("-o"), QStringLiteral("%T"),
+                               QStringLiteral("-j"), array});
 }
 } // namespace
 
@@ -80,7 +81,8 @@ private Q_SLOTS:
         first->stop(3);
         if (!left) {
             // A program that is killed takes its scancel along: this one is gone once Slurm has the stop.
-            QTRY_VERIFY_WITH_TIMEOUT(arrayStates(array + QStringLiteral("_3")).contains("CANCELLED"), patience);
+            QTRY_VERIFY_WITH_TIMEOUT(arrayStates(array + QStringLiteral("_3")).contains("CANCELLED"),
+                                     patience);
         }
         if (left) {
             QVERIFY(first->canLeave());
@@ -135,9 +137,10 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         BatchRun run(f.settings, dialogs, f.names);
         const QString manifest = f.dir.filePath(QStringLiteral("kelvane-batch-1.txt"));
-        dialogs.expectError(QStringLiteral("the batch manifest %1 cannot be read: line 1: this is not a Kelvane "
-                                           "batch manifest")
-                                .arg(manifest));
+        dialogs.expectError(
+            QStringLiteral("the batch manifest %1 cannot be read: line 1: this is not a Kelvane "
+                           "batch manifest")
+                .arg(manifest));
         writeBytes(manifest, "half a manif");
         QVERIFY(!run.reopen(manifest, SolveChoices()));
         QVERIFY(!run.isActive());
