@@ -167,6 +167,70 @@ SlurmJobState scontrolState(const QString& answer)
     return {state.match(answer).captured(1), reason.match(answer).captured(1)};
 }
 
+QStringList scontrolArrayArguments(const QString& arrayId)
+{
+    return {QStringLiteral("-o"), QStringLiteral("show"), QStringLiteral("job"), arrayId};
+}
+
+namespace {
+
+// Task ids of a record as scontrol writes them: "7", "5-49", "5-49%4", "1,3,7-9:2".
+struct TaskRange
+{
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 step = 1;
+    bool contains(qint64 task) const { return task >= first && task <= last && (task - first) % step == 0; }
+};
+
+std::optional<QList<TaskRange>> taskRanges(QString spec)
+{
+    spec = spec.section(QLatin1Char('%'), 0, 0);
+    QList<TaskRange> ranges;
+    for (const QString& part : spec.split(QLatin1Char(','))) {
+        TaskRange range;
+        bool ok = true;
+        const QString span = part.section(QLatin1Char(':'), 0, 0);
+        if (part.contains(QLatin1Char(':')))
+            range.step = part.section(QLatin1Char(':'), 1).toLongLong(&ok);
+        bool firstOk = false;
+        bool lastOk = true;
+        range.first = span.section(QLatin1Char('-'), 0, 0).toLongLong(&firstOk);
+        range.last = span.contains(QLatin1Char('-')) ? span.section(QLatin1Char('-'), 1).toLongLong(&lastOk)
+                                                     : range.first;
+        if (!ok || !firstOk || !lastOk || range.step < 1 || range.first < 0 || range.last < range.first)
+            return std::nullopt;
+        ranges << range;
+    }
+    return ranges;
+}
+
+} // namespace
+
+std::optional<QHash<int, SlurmJobState>> scontrolTaskStates(const QString& answer, const QString& arrayId,
+                                                            const QList<int>& tasks)
+{
+    static const QRegularExpression arrayJob(QStringLiteral("\\bArrayJobId=(\\S+)"));
+    static const QRegularExpression arrayTask(QStringLiteral("\\bArrayTaskId=(\\S+)"));
+    QHash<int, SlurmJobState> states;
+    const QStringList lines = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (arrayJob.match(line).captured(1) != arrayId)
+            continue;
+        const SlurmJobState state = scontrolState(line);
+        const std::optional<QList<TaskRange>> ranges = taskRanges(arrayTask.match(line).captured(1));
+        if (!ranges || state.state.isEmpty())
+            return std::nullopt;
+        for (const int task : tasks) {
+            for (const TaskRange& range : *ranges) {
+                if (range.contains(task))
+                    states.insert(task, state);
+            }
+        }
+    }
+    return states;
+}
+
 bool slurmForgotJob(const QString& errorOutput)
 {
     // scontrol says "Job 123_7 not found" of an array task that Slurm dropped (a cancelled waiting task

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kelvane {
 
@@ -73,6 +74,14 @@ QStringList squeueArguments(const QStringList& ids);
 QHash<QString, SlurmJobState> squeueStates(const QString& answer);
 // The JobState and Reason of scontrol show job's answer; an empty state when there is none.
 SlurmJobState scontrolState(const QString& answer);
+// The arguments of scontrol for every record of a job array, one line each.
+QStringList scontrolArrayArguments(const QString& arrayId);
+// The states of the given tasks of job array arrayId in the answer of scontrolArrayArguments; a task the
+// answer does not have is left out. Tasks still pending together are one record with a range of task ids
+// ("5-49%4", "1,3,7-9:2"). Empty (std::nullopt) when a record's tasks cannot be read: then the answer says
+// nothing about which tasks Slurm has.
+std::optional<QHash<int, SlurmJobState>> scontrolTaskStates(const QString& answer, const QString& arrayId,
+                                                            const QList<int>& tasks);
 // Whether a failed squeue or scontrol said that Slurm does not know the job (any more).
 bool slurmForgotJob(const QString& errorOutput);
 

@@ -271,6 +271,7 @@ void SlurmQueue::takeSubmission(int number, const QString& command, const Answer
             if (logged)
                 log.write("Slurm job " + task.toLocal8Bit() + '\n');
             m_jobs.setSlurmId(row, task);
+            m_rowOfId.insert(task, row);
             m_jobs.setSlurmState(row, QStringLiteral("PENDING"));
             if (m_submitted.at(row).stopRequested)
                 cancelled << task;
@@ -312,29 +313,28 @@ void SlurmQueue::closeSubmission(int number)
     m_submissions.erase(found);
 }
 
+// One squeue for every array of the batch; the tasks it no longer lists are looked up with one scontrol per
+// array they belong to.
 void SlurmQueue::poll()
 {
     if (m_querying)
         return;
-    QStringList ids;
     QStringList arrays;
-    for (const auto& [row, job] : m_submitted) {
-        if (!m_jobs.at(row).slurmId.isEmpty())
-            ids << m_jobs.at(row).slurmId;
-    }
     for (const auto& [number, submission] : m_submissions) {
         if (!submission.arrayId.isEmpty())
             arrays << submission.arrayId;
     }
-    if (ids.isEmpty()) {
+    if (m_rowOfId.isEmpty()) {
         if (!m_submitting)
             m_poll.stop();
         return;
     }
     m_querying = true;
+    // The tasks asked about: a submission answered meanwhile waits for the next poll.
+    const QHash<QString, int> asked = m_rowOfId;
     runCommand(QStringLiteral("squeue"), squeueArguments(arrays), m_commandTimeout,
-               [this, ids](const Answer& answer) {
-                   // squeue fails when it knows none of the jobs: scontrol then asks one by one.
+               [this, asked](const Answer& answer) {
+                   // squeue fails when it knows none of the jobs: scontrol then tells what it knows.
                    if (!answer.ok() && !(answer.ended && slurmForgotJob(answer.errors))) {
                        heard(false);
                        m_querying = false;
@@ -342,46 +342,61 @@ void SlurmQueue::poll()
                    }
                    heard(true);
                    const QHash<QString, SlurmJobState> states = squeueStates(answer.output);
-                   QStringList unknown;
-                   for (const QString& id : ids) {
-                       const auto state = states.constFind(id);
-                       if (state == states.constEnd())
-                           unknown << id;
-                       else if (const int row = rowOf(id); row >= 0)
-                           apply(row, *state);
+                   std::map<QString, QList<int>> unlisted;
+                   for (auto id = asked.cbegin(); id != asked.cend(); ++id) {
+                       if (rowOf(id.key()) != id.value())
+                           continue;
+                       const auto state = states.constFind(id.key());
+                       if (state != states.constEnd())
+                           apply(id.value(), *state);
+                       else
+                           unlisted[id.key().section(QLatin1Char('_'), 0, 0)] << id.value();
                    }
-                   askScontrol(unknown);
+                   askScontrol(std::move(unlisted));
                });
 }
 
-// squeue forgets jobs some time after they end: scontrol show job may still know them. A job that Slurm
-// no longer knows at all has ended, and its result decides. Any other failure leaves the job as it is.
-void SlurmQueue::askScontrol(QStringList ids)
+// squeue forgets jobs some time after they end: scontrol show job may still know them. A task that Slurm
+// no longer knows at all has ended, and its result decides. Any other failure leaves the jobs as they are.
+void SlurmQueue::askScontrol(std::map<QString, QList<int>> unlisted)
 {
-    if (ids.isEmpty()) {
+    if (unlisted.empty()) {
         m_querying = false;
         checkFinished();
         return;
     }
-    const QString id = ids.takeFirst();
-    runCommand(QStringLiteral("scontrol"), {QStringLiteral("show"), QStringLiteral("job"), id},
-               m_commandTimeout, [this, id, ids](const Answer& answer) {
-                   const int row = rowOf(id);
-                   if (answer.ok()) {
-                       heard(true);
-                       const SlurmJobState state = scontrolState(answer.output);
-                       if (row >= 0 && !state.state.isEmpty())
-                           apply(row, state);
-                   } else if (answer.ended && slurmForgotJob(answer.errors)) {
-                       heard(true);
-                       if (row >= 0)
-                           apply(row, forgottenState(row));
-                   } else {
+    const auto first = unlisted.begin();
+    const QString array = first->first;
+    const QList<int> rows = first->second;
+    unlisted.erase(first);
+    runCommand(QStringLiteral("scontrol"), scontrolArrayArguments(array), m_commandTimeout,
+               [this, array, rows, unlisted = std::move(unlisted)](const Answer& answer) mutable {
+                   const bool forgotten = !answer.ok() && answer.ended && slurmForgotJob(answer.errors);
+                   if (!answer.ok() && !forgotten) {
                        heard(false);
                        m_querying = false;
                        return;
                    }
-                   askScontrol(ids);
+                   heard(true);
+                   QList<int> tasks;
+                   for (const int row : rows) {
+                       if (m_submitted.count(row))
+                           tasks << m_submitted.at(row).task;
+                   }
+                   const std::optional<QHash<int, SlurmJobState>> states =
+                       forgotten ? QHash<int, SlurmJobState>()
+                                 : scontrolTaskStates(answer.output, array, tasks);
+                   // An answer that cannot be read tells nothing: the jobs stay as they are.
+                   if (states) {
+                       for (const int row : rows) {
+                           const auto job = m_submitted.find(row);
+                           if (job == m_submitted.end())
+                               continue;
+                           const auto state = states->constFind(job->second.task);
+                           apply(row, state != states->constEnd() ? *state : forgottenState(row));
+                       }
+                   }
+                   askScontrol(std::move(unlisted));
                });
 }
 
@@ -397,11 +412,7 @@ SlurmJobState SlurmQueue::forgottenState(int row) const
 
 int SlurmQueue::rowOf(const QString& id) const
 {
-    for (const auto& [row, job] : m_submitted) {
-        if (m_jobs.at(row).slurmId == id)
-            return row;
-    }
-    return -1;
+    return m_rowOfId.value(id, -1);
 }
 
 void SlurmQueue::apply(int row, const SlurmJobState& state)
@@ -462,6 +473,7 @@ void SlurmQueue::finish(int row, JobState state, const QString& line)
         removeFileQuietly(job.slurmOutput);
         m_names.release(job.script);
         const int number = job.submission;
+        m_rowOfId.remove(m_jobs.at(row).slurmId);
         m_submitted.erase(found);
         if (const auto submission = m_submissions.find(number);
             submission != m_submissions.end() && --submission->second.open == 0)

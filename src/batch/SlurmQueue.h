@@ -5,6 +5,7 @@
 #include "batch/JobFiles.h"
 #include "batch/SlurmCommands.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <map>
@@ -100,7 +101,8 @@ private:
     QList<int> rowsOf(int submission) const;
     void closeSubmission(int submission);
     void poll();
-    void askScontrol(QStringList ids);
+    // One scontrol for each array in unlisted (array id to rows), one after another.
+    void askScontrol(std::map<QString, QList<int>> unlisted);
     SlurmJobState forgottenState(int row) const;
     void apply(int row, const SlurmJobState& state);
     void finish(int row, JobState state, const QString& line = QString());
@@ -126,6 +128,7 @@ private:
     BatchPlan m_plan;
     std::map<int, Job> m_submitted;
     std::map<int, Submission> m_submissions;
+    QHash<QString, int> m_rowOfId; // the submitted jobs that Slurm accepted, by task id ("42_7")
     int m_nextSubmission = 0;
     bool m_submitting = false;
     bool m_querying = false;

@@ -2,6 +2,7 @@
 // how jobs end (done, failed, stopped, skipped).
 #include "BatchFixture.h"
 #include "batch/LocalQueue.h"
+#include "support/RunWaits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -12,10 +13,6 @@ Q_DECLARE_METATYPE(kelvane::SolveMode)
 
 using namespace kelvane;
 using namespace kelvane::test;
-
-namespace {
-constexpr int patience = 120000; // ms; the wait ends at the recorded state, long before this
-}
 
 class TestLocalQueue : public QObject
 {
@@ -146,6 +143,47 @@ private Q_SLOTS:
         for (const BatchJob& job : f.jobs.jobs())
             QVERIFY(!QFileInfo::exists(job.result));
         QCOMPARE(f.tmpFiles(), QStringList());
+    }
+
+    // An engine that is a wrapper script: what it started ends with it, however the job is ended.
+    void endingAJobEndsTheEnginesChildren_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("Stop") << "stop";
+        QTest::newRow("Stop All") << "stopAll";
+        QTest::newRow("the program ends") << "abandon";
+    }
+    void endingAJobEndsTheEnginesChildren()
+    {
+        QFETCH(QString, end);
+        BatchFixture f;
+        const QString wrapper = f.dir.filePath(QStringLiteral("engine wrapper"));
+        const QString childFile = f.dir.filePath(QStringLiteral("child"));
+        QVERIFY(writeBytes(wrapper, "#!/bin/sh\nsleep 600 &\necho $! > '" + childFile.toLocal8Bit() +
+                                        ".new'\nmv '" + childFile.toLocal8Bit() + ".new' '" +
+                                        childFile.toLocal8Bit() + "'\nwait\n"));
+        QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        f.settings.write(Settings::files, Settings::engine, wrapper);
+        f.jobs.setJobs(makeJobs(f.makeProblems(1), QString()));
+        LocalQueue queue(f.jobs, f.names);
+        QSignalSpy finished(&queue, &BatchBackend::finished);
+        queue.run(f.plan());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(childFile), patience);
+        const QByteArray child = fileBytes(childFile).trimmed();
+        QVERIFY(processAlive(child));
+
+        if (end == QLatin1String("stop")) {
+            queue.stop(0);
+        } else if (end == QLatin1String("stopAll")) {
+            queue.stopAll();
+        } else {
+            queue.abandon();
+            QTRY_VERIFY_WITH_TIMEOUT(!processAlive(child), patience);
+            return;
+        }
+        QVERIFY(finished.wait(patience) || finished.count() == 1);
+        QCOMPARE(f.jobs.at(0).state, JobState::Stopped);
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(child), patience);
     }
 
     void existingResults_data()

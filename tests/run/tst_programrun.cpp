@@ -188,7 +188,7 @@ private Q_SLOTS:
         run->start();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(childFile), patience);
         const QByteArray child = fileBytes(childFile).trimmed();
-        QVERIFY(alive(child));
+        QVERIFY(processAlive(child));
         if (end == QLatin1String("stop"))
             run->stop();
         else if (end == QLatin1String("kill"))
@@ -196,21 +196,10 @@ private Q_SLOTS:
         else
             owner.reset();
         QVERIFY(waitUntilOver(run));
-        QTRY_VERIFY_WITH_TIMEOUT(!alive(child), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!processAlive(child), patience);
     }
 
 private:
-    // A process that still runs: it exists and is not a zombie waiting to be reaped.
-    static bool alive(const QByteArray& pid)
-    {
-        const QByteArray stat =
-            fileBytes(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
-        if (stat == "<missing>")
-            return false;
-        const qsizetype close = stat.lastIndexOf(')');
-        return close < 0 || stat.mid(close + 2, 1) != "Z";
-    }
-
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakePrograms> m_fakes;
 };

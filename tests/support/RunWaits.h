@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSignalSpy>
@@ -22,6 +24,17 @@ inline bool waitUntilOver(QObject* run)
 inline bool waitForSignals(const QSignalSpy& spy, int count = 1)
 {
     return QTest::qWaitFor([&spy, count] { return spy.count() >= count; }, patience);
+}
+
+// A process that still runs: it exists and is not a zombie waiting to be reaped.
+inline bool processAlive(const QByteArray& pid)
+{
+    const QByteArray stat =
+        fileBytes(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+    if (stat == "<missing>")
+        return false;
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || stat.mid(close + 2, 1) != "Z";
 }
 
 } // namespace kelvane::test
