@@ -107,6 +107,7 @@ void SlurmQueue::leave()
         QProcess::startDetached(QStringLiteral("scancel"), stopped);
     m_submitted.clear();
     m_submissions.clear();
+    m_rowOfId.clear();
     m_manifestFile.clear();
 }
 
@@ -146,6 +147,8 @@ void SlurmQueue::reattach(const QString& file, const BatchManifest& manifest)
         job.stopRequested = left.stopRequested;
         m_names.adopt({job.files.input, job.files.preprocessed, job.files.result, job.script});
         m_submitted.emplace(row, job);
+        if (!left.job.slurmId.isEmpty())
+            m_rowOfId.insert(left.job.slurmId, row);
         ++open[left.submission];
     }
     for (const ManifestSubmission& left : manifest.submissions) {
