@@ -46,25 +46,14 @@ SlurmQueue::SlurmQueue(JobList& jobs, TempNames& names, QObject* parent)
     connect(&m_poll, &QTimer::timeout, this, &SlurmQueue::poll);
     m_save.setSingleShot(true);
     m_save.setInterval(0);
-    connect(&m_save, &QTimer::timeout, this, [this] {
-        try {
-            saveManifest();
-        } catch (const FailureError& error) {
-            qWarning("Kelvane: could not write the batch manifest: %s",
-                     qPrintable(error.failure().description));
-        }
-    });
+    connect(&m_save, &QTimer::timeout, this, &SlurmQueue::trySaveManifest);
     connect(this, &BatchBackend::finished, this, &SlurmQueue::dropManifest);
 }
 
 SlurmQueue::~SlurmQueue()
 {
-    if (m_save.isActive()) {
-        try {
-            saveManifest();
-        } catch (const FailureError&) {
-        }
-    }
+    if (m_save.isActive())
+        trySaveManifest();
 }
 
 bool SlurmQueue::available()
@@ -216,19 +205,9 @@ void SlurmQueue::submitWaiting()
         return;
     }
 
-    if (m_keepManifest) {
-        // On the disk before sbatch, so that no job Slurm accepts is left without a trace.
-        try {
-            if (m_manifestFile.isEmpty()) {
-                m_manifestFile = createManifestFile(work);
-                Q_EMIT manifestFileChanged(m_manifestFile);
-            }
-            saveManifest();
-        } catch (const FailureError& error) {
-            qWarning("Kelvane: could not write the batch manifest: %s",
-                     qPrintable(error.failure().description));
-        }
-    }
+    // On the disk before sbatch, so that no job Slurm accepts is left without a trace.
+    if (m_keepManifest)
+        startManifest(work);
     m_submitting = true;
     const QString name = taken.size() == 1 ? QFileInfo(m_jobs.at(taken.first()).problem).completeBaseName()
                                            : QStringLiteral("kelvane-batch");
@@ -294,7 +273,9 @@ void SlurmQueue::takeSubmission(int number, const QString& command, const Answer
         return;
     }
     m_submissions.at(number).arrayId = id;
-    manifestChanged();
+    // At once: a program killed now must still find the jobs Slurm accepted.
+    if (m_keepManifest)
+        trySaveManifest();
     if (!cancelled.isEmpty())
         runCommand(QStringLiteral("scancel"), cancelled, m_commandTimeout, [](const Answer&) {});
     if (!m_poll.isActive())

@@ -118,6 +118,10 @@ private:
     BatchManifest manifest() const;
     // Writes the manifest now (throws FailureError); soon, for changes that come in bursts.
     void saveManifest();
+    // Creates the manifest in the working folder when there is none yet, and writes it.
+    void startManifest(const QString& work);
+    // The same with a failure only reported in the program's output: the jobs go on all the same.
+    void trySaveManifest();
     void manifestChanged();
     void dropManifest();
     // Every temporary name the jobs still hold.

@@ -60,6 +60,30 @@ void SlurmQueue::saveManifest()
     manifest().write(m_manifestFile);
 }
 
+void SlurmQueue::startManifest(const QString& work)
+{
+    if (m_manifestFile.isEmpty()) {
+        try {
+            m_manifestFile = createManifestFile(work);
+        } catch (const FailureError& error) {
+            qWarning("Kelvane: could not create a batch manifest: %s",
+                     qPrintable(error.failure().description));
+            return;
+        }
+        Q_EMIT manifestFileChanged(m_manifestFile);
+    }
+    trySaveManifest();
+}
+
+void SlurmQueue::trySaveManifest()
+{
+    try {
+        saveManifest();
+    } catch (const FailureError& error) {
+        qWarning("Kelvane: could not write the batch manifest: %s", qPrintable(error.failure().description));
+    }
+}
+
 void SlurmQueue::manifestChanged()
 {
     // Many jobs change at once (a poll, Stop All): one write for them all.
