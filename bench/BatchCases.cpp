@@ -56,9 +56,9 @@ void writeStandInSlurm(const QString& bin, const QString& state)
                     "echo $((last + 1)) >\"$state/tasks-$id\"\n"
                     ": >\"$state/states-$id\"\n"
                     "cd \"$chdir\" || exit 1\n"
-                    "seq 0 \"$last\" | xargs -P 8 -I{} sh -c 'echo \"$2_$3|RUNNING|None\" >>\"$0\"; "
+                    "(seq 0 \"$last\" | xargs -P 8 -I{} sh -c 'echo \"$2_$3|RUNNING|None\" >>\"$0\"; "
                     "SLURM_ARRAY_TASK_ID=$3 sh \"$1\"; echo \"$2_$3|COMPLETED|None\" >>\"$0\"' "
-                    "\"$state/states-$id\" \"$script\" $id {} </dev/null >/dev/null 2>&1 &\n"
+                    "\"$state/states-$id\" \"$script\" $id {}) </dev/null >/dev/null 2>&1 &\n"
                     "echo $id\n");
     writeScript(QDir(bin).filePath(QStringLiteral("squeue")),
                 "#!/bin/sh\n"
