@@ -113,12 +113,13 @@ QStringList SlurmQueue::heldNames() const
 
 void SlurmQueue::leave()
 {
-    m_poll.stop();
+    // Until the manifest is written the batch goes on here as before.
     if (m_manifestFile.isEmpty()) {
         m_manifestFile = createManifestFile(QFileInfo(m_options.workFolder).absoluteFilePath());
         Q_EMIT manifestFileChanged(m_manifestFile);
     }
     saveManifest();
+    m_poll.stop();
     // The jobs' files stay theirs after this run: no other batch may take their names meanwhile.
     m_names.keep(heldNames());
     // A scancel under way ends with this queue: the stops asked for are asked again, on their own.

@@ -4,6 +4,7 @@
 #include "batch/BatchManifest.h"
 #include "batch/BatchSettings.h"
 #include "batch/BatchWindow.h"
+#include "robustness/FailingDisks.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAccessible>
@@ -32,6 +33,23 @@ struct WindowFixture : BatchFixture
 
     QPushButton* button(const char* name) { return window.findChild<QPushButton*>(QLatin1String(name)); }
     QString optionsText() { return window.findChild<QLabel*>(QStringLiteral("lblOptions"))->text(); }
+    // Starts a batch of two problems on Slurm (the stand-ins must be on PATH before the window is made);
+    // returns the working folder once Slurm has both jobs, an empty text when it never had them.
+    QString startOnSlurm()
+    {
+        const QString work = dir.filePath(QStringLiteral("shared"));
+        QDir().mkpath(work);
+        window.findChild<QRadioButton*>(QStringLiteral("optSlurm"))->click();
+        window.findChild<QLineEdit*>(QStringLiteral("txtWorkFolder"))->setText(work);
+        window.batch().setSlurmPollInterval(50);
+        window.addProblems(makeProblems(2));
+        window.show();
+        button("cmdStart")->click();
+        const bool taken = QTest::qWaitFor(
+            [this] { return window.batch().jobs().at(1).slurmState == QLatin1String("PENDING (Priority)"); },
+            patience);
+        return taken ? work : QString();
+    }
     bool finish()
     {
         QSignalSpy finished(&window.batch(), &BatchRun::finished);
@@ -406,16 +424,9 @@ private Q_SLOTS:
         QTemporaryDir folder;
         StandInSlurm slurm(folder.path());
         WindowFixture f;
-        const QString work = f.dir.filePath(QStringLiteral("shared"));
-        QDir().mkpath(work);
-        f.window.findChild<QRadioButton*>(QStringLiteral("optSlurm"))->click();
-        f.window.findChild<QLineEdit*>(QStringLiteral("txtWorkFolder"))->setText(work);
-        f.window.batch().setSlurmPollInterval(50);
-        f.window.addProblems(f.makeProblems(2));
-        f.window.show();
-        f.button("cmdStart")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(f.window.batch().jobs().at(1).slurmState,
-                                  QStringLiteral("PENDING (Priority)"), patience);
+        const QString work = f.startOnSlurm();
+        QVERIFY(!work.isEmpty());
+        QCOMPARE(f.window.batch().jobs().at(1).slurmState, QStringLiteral("PENDING (Priority)"));
         const QString manifest = QDir(work).filePath(QStringLiteral("kelvane-batch-1.txt"));
         QCOMPARE(f.settings.text(batchSettings::leftBatch), manifest);
         QVERIFY(!f.button("cmdOpenBatch")->isEnabled());
@@ -480,6 +491,35 @@ private Q_SLOTS:
         QVERIFY2(leftBehind.isEmpty(), qPrintable(leftBehind.join(QStringLiteral(", "))));
         QCOMPARE(f.settings.text(batchSettings::leftBatch), QString());
         QVERIFY(f.button("cmdOpenBatch")->isEnabled());
+        QCOMPARE(f.dialogs.problems(), QStringList());
+    }
+
+    // A batch whose manifest cannot be written cannot be left: the message says why, and it goes on.
+    void leavingNeedsTheManifest()
+    {
+        QTemporaryDir folder;
+        StandInSlurm slurm(folder.path());
+        WindowFixture f;
+        const QString work = f.startOnSlurm();
+        QVERIFY(!work.isEmpty());
+        const QString manifest = QDir(work).filePath(QStringLiteral("kelvane-batch-1.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(fileBytes(manifest).contains("array-job=77"), patience);
+        const QByteArray before = fileBytes(manifest);
+        {
+            const FileSizeLimit limit(100);
+            f.dialogs.answer(Button::Yes);
+            f.dialogs.expectErrorStart(
+                QStringLiteral("the jobs cannot be left queued: the batch's manifest cannot be written: "));
+            QVERIFY(!f.window.close());
+        }
+        QVERIFY(f.window.isVisible());
+        QVERIFY(f.window.batch().isActive());
+        QCOMPARE(fileBytes(manifest), before);
+        QCOMPARE(fileBytes(slurm.cancels), QByteArray("<missing>"));
+        f.dialogs.answer(Button::No);
+        QVERIFY(f.window.close());
+        slurm.setStates("CANCELLED");
+        QVERIFY(f.finish());
         QCOMPARE(f.dialogs.problems(), QStringList());
     }
 
