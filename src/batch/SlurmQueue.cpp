@@ -124,7 +124,7 @@ bool SlurmQueue::prepareJob(int row, const QString& work, Job& job)
                                                      QStringLiteral(": ") + log.errorString());
         job.files = prepareJobFiles(batchJob.problem, m_names, work);
         job.script = m_names.next(work);
-        writeNewFile(job.script, jobScript(m_plan, job.files, batchJob.log, work));
+        writeNewFile(job.script, jobScript(m_plan, job.files, batchJob.log, work), FileSync::Scratch);
     } catch (const FailureError& error) {
         job.files.remove();
         if (!job.script.isEmpty()) {
@@ -197,8 +197,8 @@ void SlurmQueue::submitWaiting()
         return;
     }
     try {
-        writeNewFile(submission.manifest, manifest);
-        writeNewFile(submission.script, arrayScript(submission.manifest));
+        writeNewFile(submission.manifest, manifest, FileSync::Scratch);
+        writeNewFile(submission.script, arrayScript(submission.manifest), FileSync::Scratch);
     } catch (const FailureError& error) {
         for (const int row : taken)
             finish(row, JobState::Failed, error.failure().description);

@@ -105,7 +105,7 @@ QString TempNames::next(const QString& directory)
             QFile::remove(claimName(candidate));
             continue;
         }
-        m_held << candidate;
+        m_held.insert(candidate);
         return candidate;
     }
     throw FailureError(int(QFileDevice::OpenError),
@@ -115,7 +115,7 @@ QString TempNames::next(const QString& directory)
 
 void TempNames::release(const QString& name)
 {
-    if (!name.isEmpty() && m_held.removeOne(name))
+    if (!name.isEmpty() && m_held.remove(name))
         QFile::remove(claimName(name));
 }
 

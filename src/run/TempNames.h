@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,7 +57,7 @@ public:
 private:
     int m_counter = 0;
     int m_series = 0;
-    QStringList m_held;
+    QSet<QString> m_held; // a batch holds thousands at once
 };
 
 // Reads "TmpDir" and takes the next name; reports a failure with "error occurred generating temp names"
