@@ -128,7 +128,7 @@ void TempNames::release(const QStringList& names)
 void TempNames::keep(const QStringList& names)
 {
     for (const QString& name : names)
-        m_held.removeOne(name);
+        m_held.remove(name);
 }
 
 void TempNames::adopt(const QStringList& names)
@@ -141,7 +141,7 @@ void TempNames::adopt(const QStringList& names)
         } catch (const FailureError&) {
             // The claim only keeps others off the name; the file itself is the earlier run's.
         }
-        m_held << name;
+        m_held.insert(name);
     }
 }
 
