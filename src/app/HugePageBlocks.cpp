@@ -2,7 +2,8 @@
 // mapped on their own and marked for transparent huge pages. Filling 100 MB then costs some fifty
 // page faults instead of 25,000, which was most of the time an open of such a file took, and the
 // memory goes back to the system as soon as the block is freed.
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) // sanitizers keep their own heap
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) &&                                                  \
+    !defined(__SANITIZE_THREAD__) // sanitizers keep their own heap
 
 #include <sys/mman.h>
 
@@ -16,7 +17,8 @@ namespace {
 constexpr std::size_t largeBlock = std::size_t(32) << 20;
 constexpr int slotCount = 64;
 
-struct Slot {
+struct Slot
+{
     std::atomic<void*> start{nullptr};
     std::atomic<std::size_t> size{0};
 };

@@ -25,7 +25,8 @@ qint64 residentKiB()
 
 } // namespace
 
-class TestHugePageBlocks : public QObject {
+class TestHugePageBlocks : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
