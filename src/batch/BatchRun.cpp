@@ -1,9 +1,13 @@
 #include "batch/BatchRun.h"
 
+#include "batch/BatchManifest.h"
+#include "batch/BatchSettings.h"
 #include "batch/LocalQueue.h"
 #include "batch/SlurmQueue.h"
 #include "core/Dialogs.h"
+#include "core/Failure.h"
 #include "core/Messages.h"
+#include "core/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,11 +25,48 @@ BatchRun::BatchRun(Settings& settings, Dialogs& dialogs, TempNames& names, QObje
 {
 }
 
-BatchRun::~BatchRun() = default;
+BatchRun::~BatchRun()
+{
+    // Before the job list it works on goes.
+    delete m_backend;
+}
 
 bool BatchRun::isActive() const
 {
     return m_backend && m_backend->isActive();
+}
+
+SlurmQueue* BatchRun::newSlurmQueue(SlurmOptions options)
+{
+    auto* slurm = new SlurmQueue(m_jobs, m_names, this);
+    options.workFolder = QFileInfo(options.workFolder).absoluteFilePath();
+    slurm->setOptions(options);
+    slurm->setPollInterval(m_slurmPoll);
+    connect(slurm, &SlurmQueue::silenceChanged, this, &BatchRun::clusterSilenceChanged);
+    connect(slurm, &SlurmQueue::manifestFileChanged, this, [this](const QString& file) {
+        // A batch whose manifest is gone has nothing left to come back to.
+        const QString left = m_settings.text(batchSettings::leftBatch);
+        if (!file.isEmpty())
+            m_settings.setText(batchSettings::leftBatch, file);
+        else if (!left.isEmpty() && !QFileInfo::exists(left))
+            m_settings.setText(batchSettings::leftBatch, QString());
+    });
+    return slurm;
+}
+
+void BatchRun::replaceBackend(BatchBackend* backend)
+{
+    const bool wasSilent = !clusterSilence().isEmpty();
+    delete m_backend;
+    m_backend = backend;
+    if (wasSilent)
+        Q_EMIT clusterSilenceChanged(QString());
+    if (!m_backend)
+        return;
+    connect(m_backend, &BatchBackend::finished, this, [this] {
+        Q_EMIT activeChanged(false);
+        Q_EMIT finished();
+    });
 }
 
 bool BatchRun::start(const BatchRequest& request)
@@ -75,29 +116,18 @@ bool BatchRun::start(const BatchRequest& request)
         applyExistingResults(jobs, answer == Button::Yes ? ExistingResults::Replace : ExistingResults::Skip);
     }
 
-    const bool wasSilent = !clusterSilence().isEmpty();
-    delete m_backend;
-    m_backend = nullptr;
-    if (wasSilent)
-        Q_EMIT clusterSilenceChanged(QString());
     if (request.onCluster) {
-        auto* slurm = new SlurmQueue(m_jobs, m_names, this);
-        SlurmOptions options = request.slurm;
-        options.workFolder = QFileInfo(options.workFolder).absoluteFilePath();
-        slurm->setOptions(options);
-        slurm->setPollInterval(m_slurmPoll);
-        connect(slurm, &SlurmQueue::silenceChanged, this, &BatchRun::clusterSilenceChanged);
-        m_backend = slurm;
+        SlurmQueue* slurm = newSlurmQueue(request.slurm);
+        if (m_keepManifest)
+            slurm->keepManifest(plan.options.tail().trimmed());
+        replaceBackend(slurm);
     } else {
         auto* local = new LocalQueue(m_jobs, m_names, this);
         if (request.maxJobs > 0)
             local->setMaxJobs(request.maxJobs);
-        m_backend = local;
+        replaceBackend(local);
     }
-    connect(m_backend, &BatchBackend::finished, this, [this] {
-        Q_EMIT activeChanged(false);
-        Q_EMIT finished();
-    });
+    m_planError.clear();
     m_plan = plan;
     m_jobs.setJobs(jobs);
     Q_EMIT activeChanged(true);
@@ -121,6 +151,10 @@ void BatchRun::retryFailed()
 {
     if (!m_backend || m_jobs.count(JobState::Failed) == 0)
         return;
+    if (!m_planError.isEmpty()) {
+        showError(m_dialogs, m_planError);
+        return;
+    }
     const bool wasActive = isActive();
     for (int row = 0; row < m_jobs.size(); ++row) {
         if (m_jobs.at(row).state == JobState::Failed)
@@ -139,8 +173,59 @@ QString BatchRun::clusterSilence() const
 
 void BatchRun::abandon()
 {
+    if (canLeave() && leave().isEmpty())
+        return;
     if (m_backend)
         m_backend->abandon();
+}
+
+bool BatchRun::canLeave() const
+{
+    return m_keepManifest && isActive() && qobject_cast<const SlurmQueue*>(m_backend);
+}
+
+QString BatchRun::leave()
+{
+    if (!canLeave())
+        return QString();
+    auto* slurm = qobject_cast<SlurmQueue*>(m_backend);
+    try {
+        slurm->leave();
+    } catch (const FailureError& error) {
+        return QStringLiteral("the jobs cannot be left queued: the batch's manifest cannot be written: ") +
+               error.failure().description;
+    }
+    replaceBackend(nullptr);
+    m_jobs.setJobs({});
+    Q_EMIT activeChanged(false);
+    return QString();
+}
+
+bool BatchRun::reopen(const QString& file, const SolveChoices& choices)
+{
+    if (isActive())
+        return false;
+    BatchManifest manifest;
+    try {
+        manifest = BatchManifest::read(file);
+    } catch (const FailureError& error) {
+        showError(m_dialogs, error.failure().description);
+        return false;
+    }
+    QList<BatchJob> jobs;
+    jobs.reserve(manifest.jobs.size());
+    for (const ManifestJob& job : std::as_const(manifest.jobs))
+        jobs << job.job;
+    // Retry Failed runs with today's choices and programs; the jobs left queued run as they were submitted.
+    m_plan = BatchPlan();
+    m_planError = planBatch(choices, m_settings, jobs, m_plan);
+    SlurmQueue* slurm = newSlurmQueue(manifest.options);
+    replaceBackend(slurm);
+    m_jobs.setJobs(jobs);
+    m_settings.setText(batchSettings::leftBatch, QFileInfo(file).absoluteFilePath());
+    Q_EMIT activeChanged(true);
+    slurm->reattach(QFileInfo(file).absoluteFilePath(), manifest);
+    return true;
 }
 
 } // namespace kelvane

@@ -18,6 +18,8 @@ inline const TextSetting workFolder{Settings::batch, QStringLiteral("WorkFolder"
 inline const TextSetting runOn{Settings::batch, QStringLiteral("RunOn"), QString()};
 // Jobs at once on this computer; empty: the number of cores.
 inline const TextSetting jobsAtOnce{Settings::batch, QStringLiteral("Jobs"), QString()};
+// The manifest of the last batch on the cluster that may still have jobs queued; empty when none.
+inline const TextSetting leftBatch{Settings::batch, QStringLiteral("LeftBatch"), QString()};
 
 inline const QString runOnSlurm = QStringLiteral("Slurm");
 inline const QString runOnLocal = QStringLiteral("Local");

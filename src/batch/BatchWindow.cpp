@@ -1,5 +1,6 @@
 #include "batch/BatchWindow.h"
 
+#include "batch/BatchManifest.h"
 #include "batch/BatchSettings.h"
 #include "batch/JobLogWindow.h"
 #include "batch/JobTableModel.h"
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kelvane {
@@ -54,6 +56,7 @@ BatchWindow::BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names,
     setObjectName(QStringLiteral("frmBatch"));
     setWindowTitle(batchTitle());
     setAcceptDrops(true);
+    m_batch->setKeepManifest(true);
     m_model = new JobTableModel(m_batch->jobs(), this);
     buildControls();
     readRemembered();
@@ -249,8 +252,9 @@ QHBoxLayout* BatchWindow::buildButtons()
     m_stop = button(QStringLiteral("cmdStop"), QStringLiteral("S&top"), this);
     m_stopAll = button(QStringLiteral("cmdStopAll"), QStringLiteral("Stop &All"), this);
     m_retry = button(QStringLiteral("cmdRetry"), QStringLiteral("R&etry Failed"), this);
+    m_openBatch = button(QStringLiteral("cmdOpenBatch"), QStringLiteral("Ope&n Batch..."), this);
     QPushButton* close = button(QStringLiteral("cmdClose"), QStringLiteral("Close"), this);
-    for (QPushButton* b : {m_start, m_stop, m_stopAll, m_retry})
+    for (QPushButton* b : {m_start, m_stop, m_stopAll, m_retry, m_openBatch})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -262,6 +266,7 @@ QHBoxLayout* BatchWindow::buildButtons()
     });
     connect(m_stopAll, &QPushButton::clicked, m_batch, &BatchRun::stopAll);
     connect(m_retry, &QPushButton::clicked, m_batch, &BatchRun::retryFailed);
+    connect(m_openBatch, &QPushButton::clicked, this, &BatchWindow::openBatch);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     return buttons;
 }
@@ -384,6 +389,7 @@ void BatchWindow::updateButtons()
 {
     const bool active = m_batch->isActive();
     m_start->setEnabled(!active);
+    m_openBatch->setEnabled(!active);
     m_stopAll->setEnabled(active);
     m_stop->setEnabled(active && m_table->selectionModel()->hasSelection());
     m_retry->setEnabled(m_batch->jobs().count(JobState::Failed) > 0);
@@ -424,18 +430,84 @@ bool BatchWindow::confirmStop(const QString& question, Dialogs& dialogs)
 {
     if (!m_batch->isActive())
         return true;
-    return dialogs.message(
-               {batchTitle(), MessageIcon::Question, question, {Button::Yes, Button::No}, Button::No}) ==
-           Button::Yes;
+    if (!m_batch->canLeave())
+        return dialogs.message(
+                   {batchTitle(), MessageIcon::Question, question, {Button::Yes, Button::No}, Button::No}) ==
+               Button::Yes;
+    const Button answer = dialogs.message(
+        {batchTitle(),
+         MessageIcon::Question,
+         QStringLiteral("the batch still has jobs on Slurm.\n\n"
+                        "Yes leaves them queued (Open Batch... follows them again), No cancels "
+                        "them, Cancel closes nothing."),
+         {Button::Yes, Button::No, Button::Cancel},
+         Button::Cancel});
+    if (answer == Button::Cancel)
+        return false;
+    if (answer == Button::No) {
+        m_batch->stopAll();
+        return true;
+    }
+    if (const QString error = m_batch->leave(); !error.isEmpty()) {
+        showError(dialogs, error);
+        return false;
+    }
+    return true;
+}
+
+void BatchWindow::openBatch()
+{
+    if (m_batch->isActive())
+        return;
+    const QString work = QDir::fromNativeSeparators(m_workFolder->text().trimmed());
+    const QStringList found = work.isEmpty() ? QStringList() : manifestsIn(work);
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Open Batch");
+    spec.filter = QStringLiteral("Batches (kelvane-batch-*.txt)|kelvane-batch-*.txt|All Files (*)|*");
+    if (!found.isEmpty())
+        spec.fileName = QDir::toNativeSeparators(found.first());
+    else if (!work.isEmpty())
+        spec.fileName = QDir::toNativeSeparators(QDir(work).filePath(QString()));
+    const auto chosen = m_dialogs.openFile(spec);
+    if (chosen)
+        m_batch->reopen(QDir::fromNativeSeparators(*chosen), m_choices ? m_choices() : SolveChoices());
+    updateButtons();
+}
+
+void BatchWindow::offerLeftBatch()
+{
+    const QString left = m_settings.text(batchSettings::leftBatch);
+    if (left.isEmpty() || m_batch->isActive())
+        return;
+    if (!QFileInfo::exists(left)) {
+        m_settings.setText(batchSettings::leftBatch, QString());
+        return;
+    }
+    const Button answer = m_dialogs.message(
+        {batchTitle(),
+         MessageIcon::Question,
+         QStringLiteral("a batch on Slurm was left with jobs queued (%1).\n\n"
+                        "Yes opens it again, No forgets it here (Open Batch... can still open it).")
+             .arg(QDir::toNativeSeparators(left)),
+         {Button::Yes, Button::No},
+         Button::Yes});
+    if (answer == Button::Yes)
+        m_batch->reopen(left, m_choices ? m_choices() : SolveChoices());
+    else
+        m_settings.setText(batchSettings::leftBatch, QString());
+    updateButtons();
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event)
 {
+    // A batch on the cluster is left or stopped by the question itself.
+    const bool asksAboutCluster = m_batch->canLeave();
     if (!confirmStop(QStringLiteral("the batch is still running; stop it and close?"))) {
         event->ignore();
         return;
     }
-    m_batch->stopAll();
+    if (!asksAboutCluster)
+        m_batch->stopAll();
     event->accept();
 }
 
@@ -443,6 +515,9 @@ void BatchWindow::showEvent(QShowEvent* event)
 {
     updateOptions();
     QWidget::showEvent(event);
+    // Asked once the window is on the screen, over it.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, &BatchWindow::offerLeftBatch);
 }
 
 void BatchWindow::changeEvent(QEvent* event)

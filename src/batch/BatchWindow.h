@@ -43,6 +43,10 @@ public:
     // The question goes over the window whose command asks it (dialogs), by default this one.
     bool confirmStop(const QString& question, Dialogs& dialogs);
     bool confirmStop(const QString& question) { return confirmStop(question, m_dialogs); }
+    // Open Batch...: follows again a batch of a working folder that was left queued.
+    void openBatch();
+    // Offers the last batch left queued, when its manifest is still there and no batch runs here.
+    void offerLeftBatch();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -102,6 +106,7 @@ private:
     QPushButton* m_stop = nullptr;
     QPushButton* m_stopAll = nullptr;
     QPushButton* m_retry = nullptr;
+    QPushButton* m_openBatch = nullptr;
 };
 
 } // namespace kelvane

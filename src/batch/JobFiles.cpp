@@ -3,6 +3,7 @@
 #include "batch/BatchPlan.h"
 #include "core/Failure.h"
 #include "core/FileMove.h"
+#include "core/SafeFile.h"
 #include "core/TextFile.h"
 #include "run/TempNames.h"
 #include "solve/SolveCommand.h"
@@ -36,7 +37,7 @@ JobFiles prepareJobFiles(const QString& problem, TempNames& names, const QString
         files.input = names.next(folder);
         files.preprocessed = names.next(folder);
         files.result = names.next(folder);
-        writeNewFile(files.input, toFileBytes(text, content.encoding));
+        writeNewFile(files.input, toFileBytes(text, content.encoding), FileSync::Scratch);
     } catch (const FailureError&) {
         names.release({files.input, files.preprocessed, files.result});
         throw;

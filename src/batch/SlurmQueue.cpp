@@ -44,9 +44,17 @@ SlurmQueue::SlurmQueue(JobList& jobs, TempNames& names, QObject* parent)
 {
     m_poll.setInterval(2000);
     connect(&m_poll, &QTimer::timeout, this, &SlurmQueue::poll);
+    m_save.setSingleShot(true);
+    m_save.setInterval(0);
+    connect(&m_save, &QTimer::timeout, this, &SlurmQueue::trySaveManifest);
+    connect(this, &BatchBackend::finished, this, &SlurmQueue::dropManifest);
 }
 
-SlurmQueue::~SlurmQueue() = default;
+SlurmQueue::~SlurmQueue()
+{
+    if (m_save.isActive())
+        trySaveManifest();
+}
 
 bool SlurmQueue::available()
 {
@@ -116,7 +124,7 @@ bool SlurmQueue::prepareJob(int row, const QString& work, Job& job)
                                                      QStringLiteral(": ") + log.errorString());
         job.files = prepareJobFiles(batchJob.problem, m_names, work);
         job.script = m_names.next(work);
-        writeNewFile(job.script, jobScript(m_plan, job.files, batchJob.log, work));
+        writeNewFile(job.script, jobScript(m_plan, job.files, batchJob.log, work), FileSync::Scratch);
     } catch (const FailureError& error) {
         job.files.remove();
         if (!job.script.isEmpty()) {
@@ -189,14 +197,17 @@ void SlurmQueue::submitWaiting()
         return;
     }
     try {
-        writeNewFile(submission.manifest, manifest);
-        writeNewFile(submission.script, arrayScript(submission.manifest));
+        writeNewFile(submission.manifest, manifest, FileSync::Scratch);
+        writeNewFile(submission.script, arrayScript(submission.manifest), FileSync::Scratch);
     } catch (const FailureError& error) {
         for (const int row : taken)
             finish(row, JobState::Failed, error.failure().description);
         return;
     }
 
+    // On the disk before sbatch, so that no job Slurm accepts is left without a trace.
+    if (m_keepManifest)
+        startManifest(work);
     m_submitting = true;
     const QString name = taken.size() == 1 ? QFileInfo(m_jobs.at(taken.first()).problem).completeBaseName()
                                            : QStringLiteral("kelvane-batch");
@@ -262,6 +273,9 @@ void SlurmQueue::takeSubmission(int number, const QString& command, const Answer
         return;
     }
     m_submissions.at(number).arrayId = id;
+    // At once: a program killed now must still find the jobs Slurm accepted.
+    if (m_keepManifest)
+        trySaveManifest();
     if (!cancelled.isEmpty())
         runCommand(QStringLiteral("scancel"), cancelled, m_commandTimeout, [](const Answer&) {});
     if (!m_poll.isActive())
@@ -471,6 +485,7 @@ void SlurmQueue::stopAll()
         if (!array.isEmpty() && !arrays.contains(array))
             arrays << array;
     }
+    manifestChanged();
     // Jobs still being submitted are cancelled once their ids are known.
     if (!arrays.isEmpty())
         runCommand(QStringLiteral("scancel"), arrays, m_commandTimeout, [](const Answer&) {});
@@ -488,6 +503,7 @@ void SlurmQueue::stop(int row)
         return;
     }
     found->second.stopRequested = true;
+    manifestChanged();
     // A job being submitted is cancelled once its id is known.
     if (!m_jobs.at(row).slurmId.isEmpty())
         cancel(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchBackend.h"
+#include "batch/BatchManifest.h"
 #include "batch/JobFiles.h"
 #include "batch/SlurmCommands.h"
 
@@ -44,9 +45,23 @@ public:
     void stopAll() override;
     void abandon() override;
 
+    // Keeps the batch's manifest in the working folder (see BatchManifest), so that the jobs can be left
+    // queued and followed again: created before the first submission, written again whenever a job
+    // changes, removed once every job has ended and been collected. engineOptions are for its reader.
+    void keepManifest(const QString& engineOptions);
+    // The manifest's file; empty while there is none.
+    QString manifestFile() const { return m_manifestFile; }
+    // Follows again the jobs of a manifest that an earlier run left; the job list holds its jobs already.
+    void reattach(const QString& file, const BatchManifest& manifest);
+    // Leaves the jobs queued: the manifest is written now, the names of the jobs' files stay claimed and
+    // Slurm is asked nothing more. Throws FailureError when the manifest cannot be written.
+    void leave();
+
 Q_SIGNALS:
     // Slurm stopped or started answering (see silence()).
     void silenceChanged(const QString& text);
+    // The manifest was created (its file) or removed (empty).
+    void manifestFileChanged(const QString& file);
 
 private:
     struct Job
@@ -100,6 +115,17 @@ private:
     // timeout milliseconds (0: no limit) is killed and counts as unanswered.
     void runCommand(const QString& program, const QStringList& arguments, int timeout,
                     std::function<void(const Answer&)> done);
+    BatchManifest manifest() const;
+    // Writes the manifest now (throws FailureError); soon, for changes that come in bursts.
+    void saveManifest();
+    // Creates the manifest in the working folder when there is none yet, and writes it.
+    void startManifest(const QString& work);
+    // The same with a failure only reported in the program's output: the jobs go on all the same.
+    void trySaveManifest();
+    void manifestChanged();
+    void dropManifest();
+    // Every temporary name the jobs still hold.
+    QStringList heldNames() const;
 
     TempNames& m_names;
     SlurmOptions m_options;
@@ -113,6 +139,10 @@ private:
     QTimer m_poll;
     int m_commandTimeout = 60000;
     qint64 m_silentSince = 0; // milliseconds since the epoch; 0 while Slurm answers
+    bool m_keepManifest = false;
+    QString m_engineOptions;
+    QString m_manifestFile;
+    QTimer m_save;
 };
 
 } // namespace kelvane

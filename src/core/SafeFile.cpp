@@ -187,7 +187,7 @@ void writeFileSafely(const QString& fileName, const std::function<qint64()>& siz
     replaceFile(fileName, source);
 }
 
-void writeNewFile(const QString& fileName, const QByteArray& bytes)
+void writeNewFile(const QString& fileName, const QByteArray& bytes, FileSync sync)
 {
     requireName(fileName);
     QFile file(fileName);
@@ -210,7 +210,8 @@ void writeNewFile(const QString& fileName, const QByteArray& bytes)
 #endif
     try {
         writeAll(file, bytes);
-        syncToDisk(file);
+        if (sync == FileSync::ToDisk)
+            syncToDisk(file);
     } catch (const FailureError& error) {
         // The file is ours: it was created new above.
         file.close();

@@ -38,9 +38,13 @@ void writeFileSafely(const QString& fileName, const QByteArray& bytes);
 void writeFileSafely(const QString& fileName, const std::function<qint64()>& size,
                      const std::function<void(const std::function<void(const char*, qint64)>&)>& produce);
 
+// Whether writeNewFile waits until the file is on the disk. A scratch file (a batch job's input and scripts)
+// is worthless after a crash of the system anyway, and a thousand waits for the disk make a batch slow.
+enum class FileSync { ToDisk, Scratch };
+
 // Creates a new file with the bytes, readable and writable by this user alone: a file or link already at
 // the name is an error, never followed or replaced. A write that fails removes the part written.
-void writeNewFile(const QString& fileName, const QByteArray& bytes);
+void writeNewFile(const QString& fileName, const QByteArray& bytes, FileSync sync = FileSync::ToDisk);
 
 // Copies a regular file onto target as writeFileSafely writes: target is replaced only by a complete
 // copy that is on the disk.

@@ -105,7 +105,7 @@ QString TempNames::next(const QString& directory)
             QFile::remove(claimName(candidate));
             continue;
         }
-        m_held << candidate;
+        m_held.insert(candidate);
         return candidate;
     }
     throw FailureError(int(QFileDevice::OpenError),
@@ -115,7 +115,7 @@ QString TempNames::next(const QString& directory)
 
 void TempNames::release(const QString& name)
 {
-    if (!name.isEmpty() && m_held.removeOne(name))
+    if (!name.isEmpty() && m_held.remove(name))
         QFile::remove(claimName(name));
 }
 
@@ -123,6 +123,26 @@ void TempNames::release(const QStringList& names)
 {
     for (const QString& name : names)
         release(name);
+}
+
+void TempNames::keep(const QStringList& names)
+{
+    for (const QString& name : names)
+        m_held.remove(name);
+}
+
+void TempNames::adopt(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (name.isEmpty() || m_held.contains(name))
+            continue;
+        try {
+            claim(name);
+        } catch (const FailureError&) {
+            // The claim only keeps others off the name; the file itself is the earlier run's.
+        }
+        m_held.insert(name);
+    }
 }
 
 QString makeTempName(TempNames& names, const Settings& settings, Dialogs& dialogs)

@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,11 @@ public:
     // Lets a taken name go (its file, if any, stays the caller's). Names not held are ignored.
     void release(const QString& name);
     void release(const QStringList& names);
+    // Lets taken names go with their claims kept: the files belong to jobs that outlive this run, and
+    // a later run adopts them again.
+    void keep(const QStringList& names);
+    // Holds names claimed by an earlier run (their claims are made again where they are gone).
+    void adopt(const QStringList& names);
     // The claim file that holds a name while it is taken.
     static QString claimName(const QString& name);
 
@@ -51,7 +57,7 @@ public:
 private:
     int m_counter = 0;
     int m_series = 0;
-    QStringList m_held;
+    QSet<QString> m_held; // a batch holds thousands at once
 };
 
 // Reads "TmpDir" and takes the next name; reports a failure with "error occurred generating temp names"

@@ -1,7 +1,10 @@
 // The Batch Solve window and the batch it starts: the checks before anything runs, the one question about
 // results that exist, the buttons through a batch, Retry Failed and closing during a batch.
 #include "BatchFixture.h"
+#include "batch/BatchManifest.h"
+#include "batch/BatchSettings.h"
 #include "batch/BatchWindow.h"
+#include "robustness/FailingDisks.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAccessible>
@@ -30,12 +33,71 @@ struct WindowFixture : BatchFixture
 
     QPushButton* button(const char* name) { return window.findChild<QPushButton*>(QLatin1String(name)); }
     QString optionsText() { return window.findChild<QLabel*>(QStringLiteral("lblOptions"))->text(); }
+    // Starts a batch of two problems on Slurm (the stand-ins must be on PATH before the window is made);
+    // returns the working folder once Slurm has both jobs, an empty text when it never had them.
+    QString startOnSlurm()
+    {
+        const QString work = dir.filePath(QStringLiteral("shared"));
+        QDir().mkpath(work);
+        window.findChild<QRadioButton*>(QStringLiteral("optSlurm"))->click();
+        window.findChild<QLineEdit*>(QStringLiteral("txtWorkFolder"))->setText(work);
+        window.batch().setSlurmPollInterval(50);
+        window.addProblems(makeProblems(2));
+        window.show();
+        button("cmdStart")->click();
+        const bool taken = QTest::qWaitFor(
+            [this] { return window.batch().jobs().at(1).slurmState == QLatin1String("PENDING (Priority)"); },
+            patience);
+        return taken ? work : QString();
+    }
     bool finish()
     {
         QSignalSpy finished(&window.batch(), &BatchRun::finished);
         return !window.batch().isActive() || finished.wait(patience) || !window.batch().isActive();
     }
 };
+// Stand-ins for Slurm's commands on PATH, so that a batch on the cluster can run in the window on any
+// machine: sbatch answers job 77, squeue reports the states written to a file, scancel records its
+// arguments. Nothing runs.
+struct StandInSlurm
+{
+    QString bin;
+    QString states;
+    QString cancels;
+    QByteArray path = qgetenv("PATH");
+
+    explicit StandInSlurm(const QString& folder)
+        : bin(QDir(folder).filePath(QStringLiteral("slurm-bin"))),
+          states(QDir(folder).filePath(QStringLiteral("states"))),
+          cancels(QDir(folder).filePath(QStringLiteral("cancels")))
+    {
+        QDir().mkpath(bin);
+        const QList<std::pair<const char*, QByteArray>> programs = {
+            {"sbatch", "#!/bin/sh\necho 77\n"},
+            {"squeue", "#!/bin/sh\ncat " + QFile::encodeName(states) + "\n"},
+            {"scontrol",
+             "#!/bin/sh\necho 'slurm_load_jobs error: Unable to contact slurm controller' >&2\nexit 1\n"},
+            {"scancel", "#!/bin/sh\necho \"$@\" >>" + QFile::encodeName(cancels) + "\n"}};
+        for (const auto& [name, script] : programs) {
+            const QString file = QDir(bin).filePath(QLatin1String(name));
+            writeBytes(file, script);
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        setStates("PENDING", "Priority");
+        qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    }
+    ~StandInSlurm() { qputenv("PATH", path); }
+
+    // Both tasks of job 77 in this state ("PENDING", "RUNNING", "CANCELLED"), waiting for the reason given.
+    void setStates(const QByteArray& state, const QByteArray& reason = "None")
+    {
+        writeBytes(states, "77_0|" + state + '|' + reason + "\n77_1|" + state + '|' + reason + "\n");
+    }
+};
+
+const QString leaveQuestion =
+    QStringLiteral("the batch still has jobs on Slurm.\n\nYes leaves them queued (Open Batch... follows them "
+                   "again), No cancels them, Cancel closes nothing.");
 } // namespace
 
 class TestBatchWindow : public QObject
@@ -343,6 +405,154 @@ private Q_SLOTS:
         QVERIFY(f.finish());
         QCOMPARE(f.window.batch().jobs().count(JobState::Done), 2);
         QCOMPARE(f.engineStarts(), 3);
+        QCOMPARE(f.dialogs.problems(), QStringList());
+    }
+
+    // Closing during a batch on Slurm asks once: leave the jobs queued, cancel them, or stay. Left, the
+    // batch is offered again when the window next opens, and once its jobs have ended nothing of it is left.
+    void closingASlurmBatchAsks_data()
+    {
+        QTest::addColumn<Button>("answer");
+        QTest::newRow("cancel stays") << Button::Cancel;
+        QTest::newRow("yes leaves the jobs queued") << Button::Yes;
+        QTest::newRow("no cancels them") << Button::No;
+    }
+
+    void closingASlurmBatchAsks()
+    {
+        QFETCH(Button, answer);
+        QTemporaryDir folder;
+        StandInSlurm slurm(folder.path());
+        WindowFixture f;
+        const QString work = f.startOnSlurm();
+        QVERIFY(!work.isEmpty());
+        QCOMPARE(f.window.batch().jobs().at(1).slurmState, QStringLiteral("PENDING (Priority)"));
+        const QString manifest = QDir(work).filePath(QStringLiteral("kelvane-batch-1.txt"));
+        QCOMPARE(f.settings.text(batchSettings::leftBatch), manifest);
+        QVERIFY(!f.button("cmdOpenBatch")->isEnabled());
+
+        f.dialogs.answer(answer);
+        QCOMPARE(f.window.close(), answer != Button::Cancel);
+        const ShownDialog& asked = f.dialogs.shown().last();
+        QCOMPARE(asked.message.title, QStringLiteral("Batch Solve"));
+        QCOMPARE(asked.message.icon, MessageIcon::Question);
+        QCOMPARE(asked.message.text, leaveQuestion);
+        QCOMPARE(asked.message.buttons, QList<Button>({Button::Yes, Button::No, Button::Cancel}));
+        QCOMPARE(asked.message.defaultButton, Button::Cancel);
+        QCOMPARE(asked.window.data(), &f.window);
+        QCOMPARE(f.window.isVisible(), answer == Button::Cancel);
+
+        if (answer == Button::Cancel) {
+            QVERIFY(f.window.batch().isActive());
+            QCOMPARE(fileBytes(slurm.cancels), QByteArray("<missing>"));
+            f.dialogs.answer(Button::No);
+            QVERIFY(f.window.close());
+            QTRY_COMPARE_WITH_TIMEOUT(fileBytes(slurm.cancels), QByteArray("77\n"), patience);
+            slurm.setStates("CANCELLED");
+            QVERIFY(f.finish());
+        } else if (answer == Button::No) {
+            // The Stop All path: one scancel of the array; the jobs end as Slurm reports them.
+            QTRY_COMPARE_WITH_TIMEOUT(fileBytes(slurm.cancels), QByteArray("77\n"), patience);
+            QVERIFY(f.window.batch().isActive());
+            slurm.setStates("CANCELLED");
+            QVERIFY(f.finish());
+            QCOMPARE(f.window.batch().jobs().count(JobState::Stopped), 2);
+        } else {
+            // Left: nothing cancelled, the manifest kept and remembered, nothing followed here any more.
+            QVERIFY(!f.window.batch().isActive());
+            QCOMPARE(f.window.batch().jobs().size(), 0);
+            QVERIFY(QFileInfo::exists(manifest));
+            QCOMPARE(f.settings.text(batchSettings::leftBatch), manifest);
+            const BatchManifest kept = BatchManifest::read(manifest);
+            QCOMPARE(kept.jobs.size(), 2);
+            QCOMPARE(kept.jobs[1].job.slurmId, QStringLiteral("77_1"));
+            QCOMPARE(kept.submissions.first().arrayId, QStringLiteral("77"));
+
+            // Opened again, the window offers the batch; Yes follows it, and its jobs end as Slurm says.
+            slurm.setStates("RUNNING");
+            f.dialogs.expectMessage(
+                QStringLiteral("Batch Solve"),
+                QStringLiteral("a batch on Slurm was left with jobs queued (%1).\n\n"
+                               "Yes opens it again, No forgets it here (Open Batch... can "
+                               "still open it).")
+                    .arg(manifest),
+                Button::Yes);
+            f.window.show();
+            QTRY_VERIFY_WITH_TIMEOUT(f.window.batch().isActive(), patience);
+            QCOMPARE(f.window.batch().jobs().at(0).slurmId, QStringLiteral("77_0"));
+            QTRY_COMPARE_WITH_TIMEOUT(f.window.batch().jobs().at(0).slurmState, QStringLiteral("RUNNING"),
+                                      patience);
+            QVERIFY(!f.button("cmdOpenBatch")->isEnabled());
+            slurm.setStates("CANCELLED");
+            QVERIFY(f.finish());
+            QCOMPARE(fileBytes(slurm.cancels), QByteArray("<missing>"));
+        }
+        const QStringList leftBehind = QDir(work).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(leftBehind.isEmpty(), qPrintable(leftBehind.join(QStringLiteral(", "))));
+        QCOMPARE(f.settings.text(batchSettings::leftBatch), QString());
+        QVERIFY(f.button("cmdOpenBatch")->isEnabled());
+        QCOMPARE(f.dialogs.problems(), QStringList());
+    }
+
+    // A batch whose manifest cannot be written cannot be left: the message says why, and it goes on.
+    void leavingNeedsTheManifest()
+    {
+        QTemporaryDir folder;
+        StandInSlurm slurm(folder.path());
+        WindowFixture f;
+        const QString work = f.startOnSlurm();
+        QVERIFY(!work.isEmpty());
+        const QString manifest = QDir(work).filePath(QStringLiteral("kelvane-batch-1.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(fileBytes(manifest).contains("array-job=77"), patience);
+        const QByteArray before = fileBytes(manifest);
+        {
+            const FileSizeLimit limit(100);
+            f.dialogs.answer(Button::Yes);
+            f.dialogs.expectErrorStart(
+                QStringLiteral("the jobs cannot be left queued: the batch's manifest cannot be written: "));
+            QVERIFY(!f.window.close());
+        }
+        QVERIFY(f.window.isVisible());
+        QVERIFY(f.window.batch().isActive());
+        QCOMPARE(fileBytes(manifest), before);
+        QCOMPARE(fileBytes(slurm.cancels), QByteArray("<missing>"));
+        f.dialogs.answer(Button::No);
+        QVERIFY(f.window.close());
+        slurm.setStates("CANCELLED");
+        QVERIFY(f.finish());
+        QCOMPARE(f.dialogs.problems(), QStringList());
+    }
+
+    // Open Batch asks for a manifest in the working folder; one that cannot be read is reported, and a
+    // remembered batch whose manifest is gone is forgotten without a word.
+    void openBatchChecksTheManifest()
+    {
+        WindowFixture f;
+        const QString work = f.dir.filePath(QStringLiteral("shared"));
+        QDir().mkpath(work);
+        const QString manifest = QDir(work).filePath(QStringLiteral("kelvane-batch-1.txt"));
+        writeBytes(manifest, "Kelvane batch 1\n[batch]\n[job 0]\nproblem=/p/a.cab\n");
+        f.window.findChild<QLineEdit*>(QStringLiteral("txtWorkFolder"))->setText(work);
+        f.settings.setText(batchSettings::leftBatch,
+                           QDir(work).filePath(QStringLiteral("kelvane-batch-2.txt")));
+        f.window.show();
+        QTRY_COMPARE(f.settings.text(batchSettings::leftBatch), QString());
+
+        f.dialogs.chooseFile(manifest);
+        f.dialogs.expectError(
+            QStringLiteral(
+                "the batch manifest %1 cannot be read: line 5: job 0 lacks its problem, result or log")
+                .arg(manifest));
+        f.button("cmdOpenBatch")->click();
+        const ShownDialog& asked = f.dialogs.shown().first();
+        QCOMPARE(asked.kind, ShownDialog::Kind::OpenFile);
+        QCOMPARE(asked.file.title, QStringLiteral("Open Batch"));
+        QCOMPARE(asked.file.filter,
+                 QStringLiteral("Batches (kelvane-batch-*.txt)|kelvane-batch-*.txt|All Files (*)|*"));
+        QCOMPARE(asked.presetName, manifest);
+        QVERIFY(!f.window.batch().isActive());
+        QVERIFY(f.button("cmdStart")->isEnabled());
+        QCOMPARE(f.dialogs.shown().size(), 2);
         QCOMPARE(f.dialogs.problems(), QStringList());
     }
 

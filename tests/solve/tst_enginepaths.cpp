@@ -203,6 +203,32 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // Names kept for jobs that outlive the run stay claimed after it; a later run adopts them (its claim
+    // made again where it went) and lets them go when the jobs are done.
+    void keptNamesOutliveTheirRun()
+    {
+        QTemporaryDir dir;
+        QString kept;
+        QString lost;
+        {
+            TempNames names;
+            kept = names.next(dir.path());
+            lost = names.next(dir.path());
+            names.keep({kept, lost});
+        }
+        QVERIFY(QFileInfo::exists(TempNames::claimName(kept)));
+        TempNames other;
+        const QString fresh = other.next(dir.path());
+        QVERIFY(fresh != kept && fresh != lost);
+        QFile::remove(TempNames::claimName(lost));
+        TempNames later;
+        later.adopt({kept, lost});
+        QVERIFY(QFileInfo::exists(TempNames::claimName(lost)));
+        later.release({kept, lost});
+        other.release(fresh);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // A folder where no claim can be made ends the search with the system's reason.
     void folderWithoutClaims()
     {
