@@ -40,8 +40,10 @@ void waitForPaint(QWidget& widget)
     widget.update();
     QElapsedTimer timer;
     timer.start();
+    // One pass at a time: other work that keeps posting events (styling in idle time) would otherwise keep
+    // the loop going after the paint.
     while (!watch.painted && timer.elapsed() < giveUpMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     widget.removeEventFilter(&watch);
 }
 

@@ -277,6 +277,16 @@ QList<CaseResult> largeViewCases(const BenchContext& context)
             });
         if (!typing.measured.isEmpty() && statsOf(typing.measured).median >= typingLimitSeconds)
             typing.failures << QStringLiteral("median not under 8 ms");
+        if (place != Place::Start) {
+            // A key that comes while the styles catch up after a jump waits for what runs at that moment.
+            unstyle(editor);
+            editor.setCursorPosition(line, 0);
+            editor.ensureCursorVisible();
+            waitForPaint(*editor.viewport());
+            typing.notes << QStringLiteral(
+                                "longest stop in the 1 s after a jump, the styles catching up: %1 ms")
+                                .arg(longestGap(1000) * 1000, 0, 'f', 1);
+        }
         if (!uncoloured.isEmpty())
             typing.failures << QStringLiteral("lines not coloured: ") +
                                    uncoloured.mid(0, 5).join(QStringLiteral(", "));

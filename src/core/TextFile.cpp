@@ -124,6 +124,39 @@ qsizetype cutSequence(const char* data, qsizetype size)
     return 0;
 }
 
+// What the first pass counts in the bytes of a file: the CRs that a LF follows (the editor drops them) and
+// the bytes of 0x80 and above (two bytes each once Latin-1 is converted).
+struct ByteCounts
+{
+    qint64 crLf = 0;
+    qint64 high = 0;
+    bool afterCr = false; // the last byte counted was a CR
+};
+
+void countBytes(const char* data, qsizetype size, ByteCounts& counts)
+{
+    qsizetype at = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a call to memchr for each short line costs more than the count.
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; size - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturn)));
+        const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        counts.crLf += std::popcount(((crs << 1) | unsigned(counts.afterCr)) & lfs);
+        counts.high += std::popcount(unsigned(_mm_movemask_epi8(bytes)));
+        counts.afterCr = (crs >> 15) != 0;
+    }
+#endif
+    for (; at < size; ++at) {
+        const char c = data[at];
+        counts.crLf += counts.afterCr && c == '\n';
+        counts.high += static_cast<unsigned char>(c) >> 7;
+        counts.afterCr = c == '\r';
+    }
+}
+
 // Drops each CR that a LF follows, in place; a CR at the end waits for the next block (pendingCr).
 qsizetype dropCrBeforeLf(char* data, qsizetype size, bool& pendingCr, QByteArray& out)
 {
@@ -160,31 +193,39 @@ TextFileReader::TextFileReader(const QString& fileName, const ReadLimit& limit) 
     qint64 offset = 0;
     qsizetype carried = 0; // the start of a UTF-8 sequence cut at the end of the last block
     bool utf8 = true;
-    unsigned char bits = 0;
+    ByteCounts counts;
+    // Read to the end whatever the encoding: the editor's size, known before the text goes in, lets the
+    // editor take room for it once, no more than it needs.
     while (offset < m_size) {
         const qint64 got = readBlock(block, offset, carried);
         if (got == 0)
             break;
         offset += got;
         const qsizetype size = carried + got;
-        for (qsizetype i = carried; i < size; ++i)
-            bits |= static_cast<unsigned char>(block[i]);
+        countBytes(block.constData() + carried, qsizetype(got), counts);
+        if (!utf8)
+            continue;
         if (offset == got && block.startsWith(byteOrderMark))
             m_encoding = TextEncoding::Utf8WithBom;
         const qsizetype cut = offset < m_size ? cutSequence(block.constData(), size) : 0;
         if (!QUtf8StringView(block.constData(), size - cut).isValidUtf8()) {
             utf8 = false;
-            break;
+            carried = 0;
+            continue;
         }
         std::memmove(block.data(), block.constData() + size - cut, size_t(cut));
         carried = cut;
     }
+    m_size = offset; // a file that shrank meanwhile is read as far as it goes
     if (utf8) {
-        m_size = offset; // a file that shrank meanwhile is read as far as it goes
-        m_ascii = bits < 0x80;
+        m_ascii = counts.high == 0;
+        m_editorSize = m_size - counts.crLf;
+        if (m_encoding == TextEncoding::Utf8WithBom)
+            m_editorSize -= byteOrderMark.size();
     } else {
         m_encoding = TextEncoding::Latin1;
         m_ascii = false;
+        m_editorSize = m_size + counts.high - counts.crLf;
     }
 }
 

@@ -49,7 +49,8 @@ void forEachEditorPiece(const QByteArray& fileBytes, TextEncoding encoding,
                         const std::function<void(QByteArrayView)>& take);
 
 // A regular file read for an editor in blocks, so that a large file is never held whole beside the
-// editor's own copy: a first pass finds its encoding as readTextFile does, a second hands its text over as
+// editor's own copy: a first pass finds its encoding as readTextFile does and the size of the editor's text,
+// a second hands its text over as
 // forEachEditorPiece does. The constructor opens the file and makes the first pass; both throw
 // FailureError (FileTooLargeError over the limit). Bytes that come to the second pass otherwise than the
 // first saw them (the file was changed meanwhile) are a failure too.
@@ -62,6 +63,8 @@ public:
     // Bytes below 0x80 only: the editor's text is the file's without its CRs.
     bool isAscii() const { return m_ascii; }
     qint64 size() const { return m_size; }
+    // The size in bytes of the editor's text (forEachEditorPiece's pieces together).
+    qint64 editorSize() const { return m_editorSize; }
 
     // The editor's text in pieces (each whole UTF-8, together the text of toEditorBytes).
     void forEachEditorPiece(const std::function<void(QByteArrayView)>& take);
@@ -72,6 +75,7 @@ private:
     QString m_fileName;
     QFile m_file;
     qint64 m_size = 0;
+    qint64 m_editorSize = 0;
     TextEncoding m_encoding = TextEncoding::Utf8;
     bool m_ascii = true;
 };

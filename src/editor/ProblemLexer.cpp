@@ -51,8 +51,10 @@ int foldLevel(int depth, LineStart::Kind kind)
     return level | (qMin(BlockDepths::after(depth, kind), ProblemLexer::deepest) << ProblemLexer::depthShift);
 }
 
-// A slice of styling leaves the window free to answer: the rest is asked for again in idle time.
-constexpr qint64 styleSliceNs = 3'000'000;
+// A slice of styling leaves the window free to answer: the rest is asked for again in idle time. Each
+// slice before the screen also repaints it (Scintilla redraws after styling above the view), and that paint
+// styles another slice, so a key typed while the styles catch up waits for about two.
+constexpr qint64 styleSliceNs = 1'000'000;
 
 } // namespace
 

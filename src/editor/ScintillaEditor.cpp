@@ -308,7 +308,7 @@ void ScintillaEditor::setFileText(const QByteArray& fileBytes, TextEncoding enco
 
 void ScintillaEditor::setFileText(TextFileReader& reader)
 {
-    const bool readOnly = beginText(qsizetype(reader.size()));
+    const bool readOnly = beginText(qsizetype(reader.editorSize()));
     try {
         reader.forEachEditorPiece([this](QByteArrayView piece) { appendText(piece); });
     } catch (const FailureError&) {

@@ -13,9 +13,10 @@ namespace {
 
 using Base = QsciScintillaBase;
 
-// A slice leaves the window free to answer within a frame.
+// A slice leaves the window free to answer within a frame; the time is looked at after each block of
+// bytes, small enough that a key typed meanwhile is not kept waiting for a whole megabyte.
 constexpr qint64 sliceNs = 2'000'000;
-constexpr long sliceBytes = 1 << 20;
+constexpr long sliceBytes = 1 << 16;
 
 } // namespace
 

@@ -195,12 +195,12 @@ bool holds(QByteArrayView bytes, QByteArrayView part)
 
 } // namespace
 
-std::optional<ReplaceAllBytesResult> replaceAllInBytes(QByteArrayView utf8, const QString& what,
-                                                       const QString& replacement, FindOptions options)
+std::optional<ByteMatches> findAllInBytes(QByteArrayView utf8, const QString& what,
+                                          const QString& replacement, FindOptions options)
 {
-    ReplaceAllBytesResult result;
+    ByteMatches matches;
     if (what.isEmpty())
-        return result;
+        return matches;
     // The UTF-8 of a text that matches what letter for letter is what's UTF-8; a lone surrogate has none.
     if (!QStringView(what).isValidUtf16())
         return std::nullopt;
@@ -218,52 +218,77 @@ std::optional<ReplaceAllBytesResult> replaceAllInBytes(QByteArrayView utf8, cons
             return std::nullopt;
     }
     const QByteArray needle = options.matchCase ? what.toUtf8() : what.toLatin1().toLower();
-    const QByteArray with = replacement.toUtf8();
+    matches.length = needle.size();
+    matches.with = replacement.toUtf8();
     const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = begin + utf8.size();
+    const auto* const withBegin = reinterpret_cast<const unsigned char*>(matches.with.constData());
+    const auto* const withEnd = withBegin + matches.with.size();
     const bool boundedStart = isWordCharacter(what.front());
     const bool boundedEnd = isWordCharacter(what.back());
+    // The last character of the new text so far, from the original or a replacement; none at its start.
+    const unsigned char* lastBegin = nullptr;
+    const unsigned char* lastEnd = nullptr;
 
     const ByteFinder finder(needle, !options.matchCase);
-    auto search = [&](const unsigned char* at) { return finder.find(at, end); };
-
     const unsigned char* from = begin;
-    for (const unsigned char* at = search(from); at != end; at = search(at)) {
+    for (const unsigned char* at = finder.find(from, end); at != end; at = finder.find(at, end)) {
         const unsigned char* const matchEnd = at + needle.size();
         if (options.wholeWord) {
             // Right after a replacement the character before is the last one put in, as a repeated
             // find and replace sees it.
-            bool before = false;
-            if (at == from && result.count > 0 && !result.replaced.isEmpty()) {
-                const auto* const put = reinterpret_cast<const unsigned char*>(result.replaced.constData());
-                before = wordBefore(put, put + result.replaced.size());
-            } else if (at == from && result.count > 0) {
-                before = wordBefore(begin, begin + result.firstMatch);
-            } else {
-                before = wordBefore(begin, at);
-            }
+            const bool before = at == from && !matches.starts.empty()
+                                    ? lastEnd && isWordAt(lastBegin, lastEnd)
+                                    : wordBefore(begin, at);
             const bool after = matchEnd < end && isWordAt(matchEnd, end);
             if ((boundedStart && before) || (boundedEnd && after)) {
                 ++at;
                 continue;
             }
         }
-        if (result.count == 0) {
-            result.firstMatch = at - begin;
-            // Room for the rest at once, as much as it can grow to (up to twice): the text between the
-            // matches is most of it, and room never written is never taken from the system.
-            const qsizetype rest = end - at;
-            const qsizetype grown = with.size() > needle.size() ? rest / needle.size() * with.size() : rest;
-            result.replaced.reserve(std::min(grown, 2 * rest));
-        } else {
-            result.replaced.append(reinterpret_cast<const char*>(from), at - from);
+        if (at > begin && (at != from || matches.starts.empty())) {
+            lastBegin = characterBefore(begin, at);
+            lastEnd = at;
         }
-        result.replaced.append(with);
-        ++result.count;
+        if (withEnd > withBegin) {
+            lastBegin = characterBefore(withBegin, withEnd);
+            lastEnd = withEnd;
+        }
+        matches.starts.push_back(at - begin);
         from = matchEnd;
         at = matchEnd;
     }
-    result.originalEnd = result.count > 0 ? from - begin : 0;
+    return matches;
+}
+
+void appendReplaced(QByteArrayView bytes, qsizetype offset, const ByteMatches& matches, size_t first,
+                    size_t last, QByteArray& out)
+{
+    for (size_t i = first; i <= last; ++i) {
+        if (i > first) {
+            const qsizetype after = matches.starts[i - 1] + matches.length;
+            out.append(bytes.sliced(after - offset, matches.starts[i] - after));
+        }
+        out.append(matches.with);
+    }
+}
+
+std::optional<ReplaceAllBytesResult> replaceAllInBytes(QByteArrayView utf8, const QString& what,
+                                                       const QString& replacement, FindOptions options)
+{
+    const std::optional<ByteMatches> matches = findAllInBytes(utf8, what, replacement, options);
+    if (!matches)
+        return std::nullopt;
+    ReplaceAllBytesResult result;
+    if (matches->starts.empty())
+        return result;
+    result.count = int(matches->starts.size());
+    result.firstMatch = matches->starts.front();
+    result.originalEnd = matches->starts.back() + matches->length;
+    const qsizetype count = result.count;
+    result.replaced.reserve(result.originalEnd - result.firstMatch +
+                            count * (matches->with.size() - matches->length));
+    appendReplaced(utf8, 0, *matches, 0, matches->starts.size() - 1, result.replaced);
     return result;
 }
 

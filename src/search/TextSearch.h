@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace kelvane {
 
@@ -56,5 +57,21 @@ struct ReplaceAllBytesResult
 };
 std::optional<ReplaceAllBytesResult> replaceAllInBytes(QByteArrayView utf8, const QString& what,
                                                        const QString& replacement, FindOptions options);
+
+// The matches that pass finds, without the new text: where each starts in the bytes, each length bytes
+// long, each to be replaced by with. Nothing where replaceAllInBytes gives nothing.
+struct ByteMatches
+{
+    std::vector<qsizetype> starts;
+    qsizetype length = 0;
+    QByteArray with;
+};
+std::optional<ByteMatches> findAllInBytes(QByteArrayView utf8, const QString& what,
+                                          const QString& replacement, FindOptions options);
+// The new text of the bytes from the start of match first to the end of match last (first <= last): the
+// replacements and the bytes between them, appended to out. bytes holds the original text from position
+// offset on, at least to the end of match last.
+void appendReplaced(QByteArrayView bytes, qsizetype offset, const ByteMatches& matches, size_t first,
+                    size_t last, QByteArray& out);
 
 } // namespace kelvane

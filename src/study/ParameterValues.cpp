@@ -35,10 +35,40 @@ qint64 powerOfTen(int n)
     return p;
 }
 
+// [+-]0x followed by hexadecimal digits: the length of the sign, or -1 when text is not one.
+qsizetype hexPrefixEnd(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    if (text.size() < i + 3 || text[i] != u'0' || (text[i + 1] != u'x' && text[i + 1] != u'X'))
+        return -1;
+    for (qsizetype d = i + 2; d < text.size(); ++d) {
+        const char16_t c = text[d].unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return -1;
+    }
+    return i;
+}
+
+bool parseHex(QStringView text, qsizetype signLength, qint64& out)
+{
+    bool ok = false;
+    const qint64 value = text.sliced(signLength + 2).toLongLong(&ok, 16);
+    if (!ok || value > maxUnits)
+        return false;
+    out = signLength > 0 && text[0] == u'-' ? -value : value;
+    return true;
+}
+
 bool parseDecimal(QStringView text, Decimal& out)
 {
     if (!isNumberText(text))
         return false;
+    if (const qsizetype sign = hexPrefixEnd(text); sign >= 0) {
+        out.scale = 0;
+        return parseHex(text, sign, out.units);
+    }
     qsizetype i = 0;
     bool negative = false;
     if (text[i] == u'+' || text[i] == u'-')
@@ -156,8 +186,8 @@ QStringList expandPoints(const QString& text, QString* error)
         return fail(error, QStringLiteral("there are more than %1 points").arg(maxParameterValues));
     if (count == 1)
         return {parts[0]};
-    const double first = parts[0].toDouble();
-    const double last = parts[1].toDouble();
+    const double first = numberValue(parts[0]);
+    const double last = numberValue(parts[1]);
     QStringList values;
     values.reserve(count);
     values.append(parts[0]);
@@ -196,6 +226,8 @@ bool valueKindFromWord(const QString& word, ValueKind& kind)
 
 bool isNumberText(QStringView text)
 {
+    if (hexPrefixEnd(text) >= 0)
+        return true;
     const auto digit = [&text](qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; };
     qsizetype i = 0;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
@@ -220,6 +252,17 @@ bool isNumberText(QStringView text)
             ++i;
     }
     return i == text.size();
+}
+
+double numberValue(QStringView text)
+{
+    if (const qsizetype sign = hexPrefixEnd(text); sign >= 0) {
+        double value = 0;
+        for (const QChar c : text.sliced(sign + 2))
+            value = value * 16 + QStringView(&c, 1).toInt(nullptr, 16);
+        return sign > 0 && text[0] == u'-' ? -value : value;
+    }
+    return text.toDouble();
 }
 
 QStringList expandValues(ValueKind kind, const QString& text, QString* error)

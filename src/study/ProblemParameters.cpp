@@ -107,6 +107,81 @@ bool readDefinition(QByteArrayView line, Definition& out)
     return true;
 }
 
+// The word of a directive line ("if", "else", ...) and where the text after it begins; empty when the line
+// is no directive.
+QByteArrayView directive(QByteArrayView line, qsizetype& after)
+{
+    qsizetype i = skipBlanks(line, 0);
+    if (i == line.size() || line[i] != '#')
+        return {};
+    i = skipBlanks(line, i + 1);
+    const qsizetype wordAt = i;
+    while (i < line.size() && isNameByte(line[i]))
+        ++i;
+    after = i;
+    return line.sliced(wordAt, i - wordAt);
+}
+
+// The value of an #if or #elif condition when it is a plain integer such as "0" or "1"; anything else
+// depends on what the preprocessor knows, and counts as possibly true.
+enum class Condition { False, True, Unknown };
+
+Condition conditionOf(QByteArrayView line, qsizetype after)
+{
+    const qsizetype at = skipBlanks(line, after);
+    qsizetype end = at;
+    while (end < line.size() && isNameByte(line[end]))
+        ++end;
+    if (end == at || !commentOrEnd(line, end))
+        return Condition::Unknown;
+    bool ok = false;
+    const qlonglong value = line.sliced(at, end - at).toByteArray().toLongLong(&ok, 0);
+    if (!ok)
+        return Condition::Unknown;
+    return value == 0 ? Condition::False : Condition::True;
+}
+
+// Which lines the preprocessor may keep: text in an "#if 0" branch (or after an "#if 1" branch) is
+// inactive, and so is everything nested in it.
+class ActiveRegions
+{
+public:
+    bool active() const { return m_frames.isEmpty() || !m_frames.last().inactive; }
+
+    // Follows a directive line; other lines change nothing.
+    void read(QByteArrayView line)
+    {
+        qsizetype after = 0;
+        const QByteArrayView word = directive(line, after);
+        if (word == "if" || word == "ifdef" || word == "ifndef") {
+            const Condition condition = word == "if" ? conditionOf(line, after) : Condition::Unknown;
+            Frame frame;
+            frame.outerInactive = !active();
+            frame.taken = condition == Condition::True;
+            frame.inactive = frame.outerInactive || condition == Condition::False;
+            m_frames.append(frame);
+        } else if ((word == "elif" || word == "else") && !m_frames.isEmpty()) {
+            Frame& frame = m_frames.last();
+            if (frame.outerInactive)
+                return;
+            const Condition condition = word == "elif" ? conditionOf(line, after) : Condition::True;
+            frame.inactive = frame.taken || condition == Condition::False;
+            frame.taken = frame.taken || condition == Condition::True;
+        } else if (word == "endif" && !m_frames.isEmpty()) {
+            m_frames.removeLast();
+        }
+    }
+
+private:
+    struct Frame
+    {
+        bool outerInactive = false; // the whole conditional stands in inactive text
+        bool taken = false;         // a branch that is certainly kept came before, so later ones are not
+        bool inactive = false;      // the current branch
+    };
+    QList<Frame> m_frames;
+};
+
 } // namespace
 
 QList<ProblemParameter> findParameters(const QByteArray& problem)
@@ -115,6 +190,7 @@ QList<ProblemParameter> findParameters(const QByteArray& problem)
     QHash<QString, int> byName;
     bool inComment = false;
     bool continued = false; // the line before ended in a backslash: this one belongs to its directive
+    ActiveRegions regions;
     // A UTF-8 byte-order mark is no part of the first line.
     qsizetype start = problem.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     int lineNumber = 0;
@@ -127,7 +203,9 @@ QList<ProblemParameter> findParameters(const QByteArray& problem)
             line.chop(1);
         ++lineNumber;
         Definition definition;
-        if (!inComment && !continued && readDefinition(line, definition)) {
+        if (!inComment && !continued)
+            regions.read(line);
+        if (!inComment && !continued && regions.active() && readDefinition(line, definition)) {
             auto found = byName.constFind(definition.name);
             if (found == byName.constEnd()) {
                 found = byName.insert(definition.name, int(parameters.size()));

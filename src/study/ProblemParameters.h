@@ -19,8 +19,9 @@ struct ProblemParameter
 
 // The parameters of a problem file's bytes, in the order they are first defined. A definition counts when
 // the preprocessor would read it: not in a "! ..." line or a /* ... */ comment, the name not followed by
-// "(", and nothing after the number but blanks or a comment the preprocessor removes (// or /*). A
-// name defined twice (#if ... #else) is one parameter whose every definition takes the case's value.
+// "(", and nothing after the number but blanks or a comment the preprocessor removes (// or /*), and not in
+// text the preprocessor drops for certain (an "#if 0" branch). A name defined twice (#if ... #else) is one
+// parameter whose every definition takes the case's value.
 QList<ProblemParameter> findParameters(const QByteArray& problem);
 
 // The problem's bytes with each parameter's value replaced: values holds one text per parameter, in the

@@ -140,7 +140,7 @@ StudyCases makeCases(const QList<ProblemParameter>& parameters, const QList<Para
         const auto add = [&](const QStringList& values) {
             QList<double> key;
             for (const QString& value : values)
-                key.append(value.toDouble());
+                key.append(numberValue(value));
             if (!seen.contains(key)) {
                 seen.insert(key);
                 result.cases.append(values);

@@ -9,6 +9,7 @@
 #include "run/ProgramRunner.h"
 #include "run/TempNames.h"
 #include "study/CaseFigures.h"
+#include "study/ParameterValues.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -257,7 +258,7 @@ QString StudySummary::plotText(int xParameter, int curveParameter, int figure) c
                 continue;
             const QList<double> figures = m_rows.value(c);
             if (figure < figures.size() && !std::isnan(figures[figure]))
-                points.append({m_cases[c].value(xParameter).toDouble(), figures[figure]});
+                points.append({numberValue(m_cases[c].value(xParameter)), figures[figure]});
         }
         if (points.isEmpty())
             continue;

@@ -109,7 +109,7 @@ void StudyWindow::buildControls()
 
 QWidget* StudyWindow::buildParameters()
 {
-    auto* box = named(new QGroupBox(QStringLiteral("Parameters"), this), "fraParameters");
+    auto* box = named(new QGroupBox(QStringLiteral("&Parameters"), this), "fraParameters");
     auto* layout = new QVBoxLayout(box);
     m_parameters = named(new QTableWidget(0, 4, box), "tblParameters");
     m_parameters->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Own value"),
@@ -157,6 +157,9 @@ QWidget* StudyWindow::buildSummaryChoices()
     });
 
     m_symbols = named(new QListWidget(box), "lstVariables");
+    auto* symbolsLabel = new QLabel(QStringLiteral("Tab&ulate:"), box);
+    symbolsLabel->setBuddy(m_symbols);
+    layout->addWidget(symbolsLabel);
     connect(m_symbols, &QListWidget::itemChanged, this, [this] {
         const QString column = m_column->currentText();
         m_column->clear();
@@ -184,6 +187,9 @@ QWidget* StudyWindow::buildSummaryChoices()
     m_block->setPrefix(QStringLiteral("block "));
     auto* add = button("cmdAddFigure", QStringLiteral("&Add"), box);
     connect(add, &QPushButton::clicked, this, &StudyWindow::addFigure);
+    auto* figureLabel = new QLabel(QStringLiteral("&Figure:"), box);
+    figureLabel->setBuddy(m_statistic);
+    figureRow->addWidget(figureLabel);
     figureRow->addWidget(m_statistic);
     figureRow->addWidget(m_column, 1);
     figureRow->addWidget(m_block);

@@ -163,6 +163,10 @@ private Q_SLOTS:
         QTest::newRow("lone cr at the end of a block") << filler + QByteArray("\rb");
         QTest::newRow("latin-1 in the second block") << filler + QByteArray("x\r\n\xe4\r\n");
         QTest::newRow("cut sequence at the end of the file") << filler + QByteArray("x\xe2\x82");
+        QTest::newRow("line ends at sixteen-byte edges")
+            << QByteArray(15, 'a') + QByteArray("\r\n") + QByteArray(13, 'b') + QByteArray("\r\r\n\n\r\r");
+        QTest::newRow("latin-1 and cr lf in both blocks")
+            << QByteArray("\xe4\r\n") + QByteArray(block - 4, 'a') + QByteArray("\r\n\xfc\r\n");
     }
 
     void readerMatchesWholeRead()
@@ -183,6 +187,7 @@ private Q_SLOTS:
         QByteArray read;
         reader.forEachEditorPiece([&read](QByteArrayView piece) { read.append(piece); });
         QVERIFY(read == toEditorBytes(bytes, encoding));
+        QCOMPARE(reader.editorSize(), read.size());
     }
 
     void readerRefusesWhatTheWholeReadRefuses()

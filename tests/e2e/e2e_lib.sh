@@ -200,6 +200,31 @@ answer_save_as() {
     wait_no_window '^Save As$'
 }
 
+# Export > Save Image of the plot in a window (its pane's Export button is Alt+P) into a file, at the given
+# width and height or the size the Image Size box proposes; waits until the file is written.
+save_plot_image() {
+    local window="$1" image="$2" width="${3:-}" height="${4:-}" dialog size
+    focus_window "$window"
+    key alt+p
+    key i
+    dialog=$(wait_window '^Save Image$')
+    focus_window "$dialog"
+    type_text "$image"
+    key Return
+    size=$(wait_window '^Image Size$')
+    focus_window "$size"
+    if [ -n "$width" ]; then
+        key ctrl+a
+        type_text "$width"
+        key Tab ctrl+a
+        type_text "$height"
+    fi
+    key Return
+    wait_no_window '^Image Size$'
+    for _ in $(seq 1 300); do [ -s "$image" ] && break; sleep 0.1; done
+    [ -s "$image" ] || fail "no image saved"
+}
+
 # Arguments that a fake program received on its last run, one per line.
 fake_arguments() {
     local role="$1"

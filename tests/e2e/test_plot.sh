@@ -29,23 +29,7 @@ fake_arguments tessary | grep -qx 'Sn' || fail "tessary did not get Sn"
 
 # Export > Save Image, as SVG at 800 x 500.
 image="$E2E_TMP/tension plot.svg"
-focus_window "$table"
-key alt+p
-key i
-dialog=$(wait_window '^Save Image$')
-focus_window "$dialog"
-type_text "$image"
-key Return
-size=$(wait_window '^Image Size$')
-focus_window "$size"
-key ctrl+a
-type_text 800
-key Tab ctrl+a
-type_text 500
-key Return
-wait_no_window '^Image Size$'
-for _ in $(seq 1 50); do [ -s "$image" ] && break; sleep 0.1; done
-[ -s "$image" ] || fail "no image saved"
+save_plot_image "$table" "$image" 800 500
 head -c 2000 "$image" | grep -q 'width="800" height="500"' || fail "the image is not 800 x 500: $(head -c 600 "$image")"
 grep -q 'polyline' "$image" || fail "the image holds no curve"
 grep -q '>Sn<' "$image" || fail "the image's legend does not name Sn"

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void replaceAll_data();
     void replaceAll();
     void replaceAllIsOneUndoStep();
+    void replaceAllOfALargeText_data();
+    void replaceAllOfALargeText();
     void findDialogLayout();
     void replaceDialogLayoutAndEnabling();
     void cancelHidesAndKeepsTexts();
@@ -334,6 +336,48 @@ void TestFindReplace::replaceAllIsOneUndoStep()
 
     editor.undo();
     QCOMPARE(editor.text(), text);
+    QVERIFY(!editor.canUndo());
+}
+
+// A text of several megabytes is replaced a piece at a time: every match of every piece, the text between
+// them kept, and still one undo step with the caret after the last replacement.
+void TestFindReplace::replaceAllOfALargeText_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::newRow("longer") << QStringLiteral("finish");
+    QTest::newRow("shorter") << QStringLiteral("e");
+    QTest::newRow("none") << QString();
+}
+
+void TestFindReplace::replaceAllOfALargeText()
+{
+    QFETCH(QString, replacement);
+    const std::unique_ptr<TextEditor> held = test::makeEditor();
+    TextEditor& editor = *held;
+    QString text;
+    QString expected;
+    int count = 0;
+    for (int i = 0; text.size() < 5'000'000; ++i) {
+        // Matches next to each other, and a word that holds the find text but is no match.
+        const QString line = QStringLiteral("L\u00e4nge %1 end endless end,end\n").arg(i);
+        text += line;
+        expected += QStringLiteral("L\u00e4nge %1 %2 endless %2,%2\n").arg(i).arg(replacement);
+        count += 3;
+    }
+    editor.setText(text);
+    const QString message = QStringLiteral("found %1 matches").arg(count);
+    m_dialogs.expectMessage(QStringLiteral("Kelvane"), message);
+
+    QCOMPARE(
+        kelvane::replaceAll(editor, m_dialogs, QStringLiteral("end"), replacement, FindOptions{true, true}),
+        count);
+    QVERIFY(editor.text() == expected);
+    QCOMPARE(m_dialogs.messages(), QStringList{message});
+    QVERIFY(!editor.hasSelection());
+    QCOMPARE(editor.selectionEnd(), expected.size() - 1);
+
+    editor.undo();
+    QVERIFY(editor.text() == text);
     QVERIFY(!editor.canUndo());
 }
 

@@ -1,6 +1,6 @@
 // A study run end to end with the stand-in engine and tabulator: the cases solve as a batch, each result is
 // tabulated and reduced to its figures, and a study opened again knows which cases are done.
-#include "../batch/BatchFixture.h"
+#include "StudyFixture.h"
 #include "core/SafeFile.h"
 #include "plot/PlotPane.h"
 #include "study/Study.h"
@@ -21,63 +21,6 @@
 using namespace kelvane;
 using namespace Qt::StringLiterals;
 using namespace kelvane::test;
-
-namespace {
-
-constexpr char problemText[] = "! a mooring\r\n#define DEPTH 150\r\n#define CURRENT 0.6\r\n"
-                               "water\r\n    depth = DEPTH\r\nend\r\n";
-
-struct StudyFixture : BatchFixture
-{
-    ScriptedDialogs dialogs;
-    QString problem = QDir(problems).filePath(QStringLiteral("mooring.cab"));
-
-    StudyFixture()
-    {
-        settings.write(Settings::files, Settings::tessary, FakePrograms::path(QStringLiteral("tessary")));
-        qputenv("FAKE_ENGINE_DEFINES", "1");
-        qputenv("FAKE_TESSARY_DEFINES", "1");
-        writeBytes(problem, problemText);
-    }
-    ~StudyFixture()
-    {
-        qunsetenv("FAKE_ENGINE_DEFINES");
-        qunsetenv("FAKE_TESSARY_DEFINES");
-        qunsetenv("FAKE_ENGINE_FAIL_ON");
-    }
-
-    static BatchRequest local()
-    {
-        BatchRequest request;
-        request.maxJobs = 4;
-        return request;
-    }
-
-    // Runs the study's cases and waits until the batch and the summary are done.
-    static bool runAndWait(Study& study)
-    {
-        QSignalSpy finished(&study.batch(), &BatchRun::finished);
-        if (!study.run(local()))
-            return false;
-        return waitForSignals(finished) &&
-               QTest::qWaitFor([&study] { return !study.summary().isBusy(); }, patience);
-    }
-
-    static StudyDefinition grid(const QString& problem)
-    {
-        StudyDefinition d;
-        d.problem = problem;
-        d.choices = {{u"DEPTH"_s, ValueKind::List, u"100, 200, 300"_s},
-                     {u"CURRENT"_s, ValueKind::Range, u"-1:1:2"_s}};
-        d.tabulation.symbols = {u"T"_s, u"Sn"_s};
-        d.figures = {{Statistic::Max, u"T"_s, 0},     {Statistic::Min, u"T"_s, 0},
-                     {Statistic::MaxAbs, u"Sn"_s, 0}, {Statistic::Mean, u"T"_s, 0},
-                     {Statistic::Last, u"Sn"_s, 1},   {Statistic::Min, u"T"_s, 1}};
-        return d;
-    }
-};
-
-} // namespace
 
 class TestStudy : public QObject
 {

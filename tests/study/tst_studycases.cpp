@@ -76,6 +76,12 @@ private Q_SLOTS:
         QTest::newRow("step away from the end") << range << "1:-1:2" << QStringList();
         QTest::newRow("two numbers") << range << "1:2" << QStringList();
         QTest::newRow("far too many") << range << "0:1:1e9" << QStringList();
+        QTest::newRow("hexadecimal list as typed")
+            << list << "0x1F 0X20,-0xa" << QStringList{u"0x1F"_s, u"0X20"_s, u"-0xa"_s};
+        QTest::newRow("hexadecimal range")
+            << range << "0x10:8:0x20" << QStringList{u"16"_s, u"24"_s, u"32"_s};
+        QTest::newRow("hexadecimal points")
+            << points << "0x0, 0x10, 3" << QStringList{u"0x0"_s, u"8"_s, u"0x10"_s};
         QTest::newRow("points") << points << "100, 200, 5"
                                 << QStringList{u"100"_s, u"125"_s, u"150"_s, u"175"_s, u"200"_s};
         QTest::newRow("points of thirds")
@@ -102,8 +108,11 @@ private Q_SLOTS:
         QTest::newRow("names with digits and blanks") << QByteArray("  #  define L2_0 1.5e3\n#define X9 -4\n")
                                                       << QStringList{u"L2_0=1.5e3"_s, u"X9=-4"_s};
         QTest::newRow("not numbers")
-            << QByteArray("#define A steel\n#define B 1+2\n#define C\n#define D 2 3\n#define E 0x10\n")
+            << QByteArray("#define A steel\n#define B 1+2\n#define C\n#define D 2 3\n#define E 0x\n"
+                          "#define F 0x1G\n#define G 1.5f\n")
             << QStringList();
+        QTest::newRow("hexadecimal") << QByteArray("#define MASK 0x1F\n#define N -0XaB // bits\n")
+                                     << QStringList{u"MASK=0x1F"_s, u"N=-0XaB"_s};
         QTest::newRow("after a byte-order mark")
             << QByteArray("\xEF\xBB\xBF#define A 1\r\n") << QStringList{u"A=1"_s};
         QTest::newRow("a macro with arguments")
@@ -127,6 +136,22 @@ private Q_SLOTS:
             << QByteArray(
                    "#define DEPTH 150\n#if DEPTH > 100\n#define DEEP 1\n#else\n#define DEEP 0\n#endif\n")
             << QStringList{u"DEPTH=150"_s, u"DEEP=1"_s};
+        QTest::newRow("inactive code")
+            << QByteArray("#if 0\n#define A 1\n#if X\n#define B 2\n#else\n#define C 3\n#endif\n"
+                          "#define D 4\n#else\n#define E 5\n#endif\n#define F 6\n")
+            << QStringList{u"E=5"_s, u"F=6"_s};
+        QTest::newRow("branches after a kept one")
+            << QByteArray("#if 1 // new\n#define A 1\n#elif X\n#define B 2\n#else\n#define C 3\n#endif\n")
+            << QStringList{u"A=1"_s};
+        QTest::newRow("elif chains")
+            << QByteArray("#ifdef X\n#define A 1\n#elif 0\n#define B 2\n#elif 0x1\n#define C 3\n#else\n"
+                          "#define D 4\n#endif\n")
+            << QStringList{u"A=1"_s, u"C=3"_s};
+        QTest::newRow("an #if 0 in a comment or with a condition")
+            << QByteArray("/*\n#if 0\n*/\n#define A 1\n#if 0 || X\n#define B 2\n#endif\n")
+            << QStringList{u"A=1"_s, u"B=2"_s};
+        QTest::newRow("stray #endif and #else")
+            << QByteArray("#endif\n#else\n#define A 1\n") << QStringList{u"A=1"_s};
         QTest::newRow("undefine and other directives")
             << QByteArray("#undef A\n#include \"x.cab\"\n#defineX 1\n#define\tT\t7\n")
             << QStringList{u"T=7"_s};
@@ -156,6 +181,21 @@ private Q_SLOTS:
                 "#endif\r\n#define CURRENT 1\r\ndepth = DEPTH"));
         QCOMPARE(writer.caseBytes({u"150"_s, u".6"_s}),
                  QByteArray(problem).replace("DEPTH  80", "DEPTH  150"));
+    }
+
+    void hexadecimalAndInactiveDefinitions()
+    {
+        // The inactive definition of the same name keeps its value; hexadecimal values are compared by
+        // number and written as given.
+        const QByteArray problem("#if 0\r\n#define MASK 7\r\n#endif\r\n#define MASK 0x1F\r\n");
+        const QList<ProblemParameter> parameters = findParameters(problem);
+        QCOMPARE(namesAndValues(parameters), QStringList{u"MASK=0x1F"_s});
+        QCOMPARE(parameters[0].line, 4);
+        const StudyCases cases = makeCases(parameters, {{u"MASK"_s, ValueKind::List, u"31, 0x20, 0x1f"_s}},
+                                           Combination::OneAtATime);
+        QCOMPARE(joined(cases.cases), (QStringList{u"0x1F"_s, u"0x20"_s}));
+        QCOMPARE(CaseWriter(problem, parameters).caseBytes({u"0x20"_s}),
+                 QByteArray("#if 0\r\n#define MASK 7\r\n#endif\r\n#define MASK 0x20\r\n"));
     }
 
     void combinations_data()
