@@ -37,6 +37,8 @@ start)
     chmod 400 "$dir/munge/key"
     munged --force --key-file="$dir/munge/key" --socket="$dir/munge/socket" \
         --pid-file="$dir/munge/pid" --log-file="$dir/munge/log" --seed-file="$dir/munge/seed"
+    # The node has every processor of the machine, also when the test runs pinned to fewer (taskset): a
+    # case that needs three jobs running at once must not wait for a slot.
     # Jobs are tracked by process group: a program that a cancelled job's shell starts just as the job is
     # killed stays in the group, where following the process tree loses it once the shell is gone.
     cat >"$conf" <<CONF
@@ -66,7 +68,7 @@ MpiDefault=none
 SwitchType=switch/none
 SchedulerType=sched/backfill
 MinJobAge=600
-NodeName=$name NodeHostname=$host NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
+NodeName=$name NodeHostname=$host NodeAddr=127.0.0.1 CPUs=$(nproc --all) State=UNKNOWN
 PartitionName=batch Nodes=$name Default=YES MaxTime=INFINITE State=UP
 CONF
     export SLURM_CONF=$conf
