@@ -327,8 +327,10 @@ bool ScintillaEditor::beginText(qsizetype size)
     send(Sci::SCI_SETREADONLY, 0);
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
     send(Sci::SCI_CLEARALL);
-    // Room for all of it at once: the buffer does not grow and copy itself piece by piece.
-    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(size) + 1);
+    // Room for all of it at once, so the buffer does not grow and copy itself piece by piece, and up to
+    // 1 MB more: the first key typed would otherwise make it copy the whole text into fresh memory.
+    const qsizetype typingRoom = qMin<qsizetype>(size, qsizetype(1) << 20);
+    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(size + typingRoom) + 1);
     return readOnly;
 }
 
