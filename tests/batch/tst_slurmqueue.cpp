@@ -3,6 +3,7 @@
 #include "BatchFixture.h"
 #include "batch/ShellQuote.h"
 #include "batch/SlurmQueue.h"
+#include "support/SlurmNode.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,14 +17,11 @@ using namespace kelvane;
 using namespace kelvane::test;
 
 namespace {
-constexpr int patience = 120000; // ms; the waits end at the recorded state, long before this
+constexpr int patience = SlurmNode::patience;
 
 QByteArray runTool(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(patience);
-    return process.readAllStandardOutput() + process.readAllStandardError();
+    return SlurmNode::runTool(program, arguments);
 }
 } // namespace
 
@@ -31,8 +29,7 @@ class TestSlurmQueue : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_cluster{QDir::temp().filePath(QStringLiteral("kelvane-slurm-XXXXXX"))};
-    bool m_started = false;
+    SlurmNode m_node;
 
     static QByteArray showJob(const QString& id)
     {
@@ -55,47 +52,22 @@ class TestSlurmQueue : public QObject
 
     void node(const QString& command)
     {
-        const QByteArray answer = runTool(QStringLiteral(KELVANE_SLURM_NODE), {command, m_cluster.path()});
-        if (command == QLatin1String("start"))
-            qputenv("SLURM_CONF", answer.trimmed());
-        else if (command == QLatin1String("startctld"))
+        const QByteArray answer = m_node.command(command);
+        if (command == QLatin1String("startctld"))
             QVERIFY2(answer.isEmpty(), answer.constData());
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (geteuid() != 0)
-            QSKIP("a private Slurm node needs root: this run is not root");
-        for (const char* program :
-             {"slurmctld", "slurmd", "munged", "sbatch", "squeue", "scontrol", "scancel"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program),
-                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
-                    .isEmpty())
-                QSKIP(qPrintable(QStringLiteral("Slurm is not installed (no %1): install slurm-wlm, "
-                                                "slurm-client and munge")
-                                     .arg(QString::fromLatin1(program))));
-        }
-        QVERIFY(m_cluster.isValid());
-        node(QStringLiteral("start"));
-        m_started = true;
-        QVERIFY2(QFileInfo(qEnvironmentVariable("SLURM_CONF")).isFile(),
-                 "the private Slurm node did not start; see its logs");
+        if (const QString why = SlurmNode::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        m_node.command(QStringLiteral("start"));
+        QVERIFY2(m_node.started(), "the private Slurm node did not start; see its logs");
     }
 
-    void cleanupTestCase()
-    {
-        if (m_started)
-            node(QStringLiteral("stop"));
-        // Nothing of the cluster is left running.
-        for (const QString& pidFile :
-             {QStringLiteral("slurmd.pid"), QStringLiteral("slurmctld.pid"), QStringLiteral("munge/pid")}) {
-            const QByteArray pid = fileBytes(m_cluster.filePath(pidFile)).trimmed();
-            if (pid != "<missing>")
-                QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)),
-                         qPrintable(pidFile));
-        }
-    }
+    // Nothing of the cluster is left running.
+    void cleanupTestCase() { QVERIFY2(m_node.stop(), "a daemon of the private Slurm node is still running"); }
 
     void runsStopsAndCollectsJobs()
     {

@@ -2,11 +2,11 @@
 // word), its jobs run on; a later run opens its manifest, shows what Slurm reports, collects the results
 // and logs of the jobs that ended meanwhile, and leaves nothing of the batch behind.
 #include "BatchFixture.h"
-#include "SlurmNode.h"
 #include "batch/BatchManifest.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchSettings.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SlurmNode.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -3,6 +3,7 @@
 #include "StudyFixture.h"
 #include "batch/ShellQuote.h"
 #include "study/StudyCases.h"
+#include "support/SlurmNode.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,40 +18,18 @@ class TestStudySlurm : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_cluster{QDir::temp().filePath(QStringLiteral("kelvane-slurm-XXXXXX"))};
-    bool m_started = false;
-
-    QByteArray node(const QString& command)
-    {
-        QProcess process;
-        process.start(QStringLiteral(KELVANE_SLURM_NODE), {command, m_cluster.path()});
-        process.waitForFinished(patience);
-        return process.readAllStandardOutput().trimmed();
-    }
+    SlurmNode m_node;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (geteuid() != 0)
-            QSKIP("a private Slurm node needs root: this run is not root");
-        for (const char* program : {"slurmctld", "slurmd", "munged", "sbatch", "squeue", "scontrol"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program),
-                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")})
-                    .isEmpty())
-                QSKIP("Slurm is not installed: install slurm-wlm, slurm-client and munge");
-        }
-        QVERIFY(m_cluster.isValid());
-        qputenv("SLURM_CONF", node(QStringLiteral("start")));
-        m_started = true;
-        QVERIFY2(QFileInfo(qEnvironmentVariable("SLURM_CONF")).isFile(),
-                 "the private Slurm node did not start; see its logs");
+        if (const QString why = SlurmNode::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        m_node.command(QStringLiteral("start"));
+        QVERIFY2(m_node.started(), "the private Slurm node did not start; see its logs");
     }
 
-    void cleanupTestCase()
-    {
-        if (m_started)
-            node(QStringLiteral("stop"));
-    }
+    void cleanupTestCase() { QVERIFY2(m_node.stop(), "a daemon of the private Slurm node is still running"); }
 
     // Three depths by three currents: one sbatch with an array of nine tasks, every case's result, and
     // the summary figure by figure (the stand-in tabulator's maximum of T is 2 (DEPTH + CURRENT)).
