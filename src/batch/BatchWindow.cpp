@@ -75,7 +75,11 @@ BatchWindow::BatchWindow(Settings& settings, Dialogs& dialogs, TempNames& names,
     resize(900, 640);
 }
 
-BatchWindow::~BatchWindow() = default;
+BatchWindow::~BatchWindow()
+{
+    // The file list's model resets as the list is destroyed, after this window has stopped being one.
+    m_files->model()->disconnect(this);
+}
 
 // "Problem files": the list and its buttons.
 QGroupBox* BatchWindow::buildFilesBox()
