@@ -200,6 +200,15 @@ answer_save_as() {
     wait_no_window '^Save As$'
 }
 
+# Results > Tabulate Results from the main window; sets `tabulate` to the dialog, focused, on its list.
+open_tabulate() {
+    focus_window "$1"
+    key alt+r
+    key t
+    tabulate=$(wait_window '^Tabulate Results$')
+    focus_window "$tabulate"
+}
+
 # Export > Save Image of the plot in a window (its pane's Export button is Alt+P) into a file, at the given
 # width and height or the size the Image Size box proposes; waits until the file is written.
 save_plot_image() {

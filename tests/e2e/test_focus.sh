@@ -87,11 +87,7 @@ key alt+d                      # Dismiss
 wait_no_window '^Results Controls$'
 
 # --- The table's Save As into a folder that does not exist -------------------------------------------------
-focus_window "$main"
-key alt+r
-key t
-tabulate=$(wait_window '^Tabulate Results$')
-focus_window "$tabulate"
+open_tabulate "$main"
 key Home Down Down Down Down   # "T - tension"
 key alt+a
 key alt+t

@@ -37,16 +37,12 @@ looks_right() {
 
 # Solves the problem (the engine's run $1), tabulates T, Sn and Mb; window is the Tabular Results window.
 solve_and_tabulate() {
-    local main tabulate
+    local main
     main=$(wait_window '^Kelvane: ')
     focus_window "$main"
     key ctrl+r
     wait_engine_done "$1"
-    focus_window "$main"
-    key alt+r
-    key t
-    tabulate=$(wait_window '^Tabulate Results$')
-    focus_window "$tabulate"
+    open_tabulate "$main"
     key Home Down Down Down Down   # "T - tension"
     key alt+a
     key Down                        # "Sn - normal shear force"

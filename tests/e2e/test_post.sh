@@ -55,11 +55,7 @@ main=$(wait_window '^Kelvane: ')
 focus_window "$main"
 key ctrl+r
 wait_engine_done
-focus_window "$main"
-key alt+r
-key t
-tabulate=$(wait_window '^Tabulate Results$')
-focus_window "$tabulate"
+open_tabulate "$main"
 key Home Down Down Down Down   # "T - tension"
 key alt+a
 key alt+t
